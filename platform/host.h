@@ -1,0 +1,63 @@
+// The host side of the emulated PC: what the program's start-up, the tools and the
+// tests use to set the machine up and look at it. The installer's own code never
+// includes this header.
+#pragma once
+#include <cstdint>
+
+// ---- Start-up (platform/host_options.cpp, platform/program_main.cpp) ----
+// Parses the host options, maps the drives, starts the window or the headless runner.
+// Returns -1 when the program should go on, else the exit status to end with
+// (0 after --help / --version, 2 on a bad option).
+int host_start(int argc, char** argv);
+// Starts a headless machine with no key script and no drives (tools and tests).
+void host_start_headless();
+// Leaves the front end cleanly (closes the window, reports the headless end).
+void host_shutdown();
+// Exit hook for in-process tests: when set, dos_exit calls it instead of ending the process.
+void host_set_exit_hook(void (*hook)(int code));
+
+// ---- Drives (platform/dos_drives.cpp) ----
+int host_map_drive(char letter, const char* host_dir);  // 0 on success
+void host_unmap_all_drives();
+int host_set_current_drive(char letter);                  // 0 on success
+char host_current_drive();
+// Host path of a DOS path, for tests and tools ("" when it cannot be resolved).
+const char* host_path_of(const char* dos_path);
+
+// Fault injection: the next `times` operations of kind `operation` on drive `letter`
+// fail with critical-error `code` (2 not ready, 0 write-protected, 10 write fault, ...).
+enum HostOperation { HOST_OP_OPEN, HOST_OP_CREATE, HOST_OP_READ, HOST_OP_WRITE,
+                     HOST_OP_FIND, HOST_OP_MKDIR, HOST_OP_CHDIR, HOST_OP_DELETE,
+                     HOST_OP_FREE_SPACE, HOST_OP_ANY };
+void host_inject_fault(char letter, HostOperation operation, int times, uint8_t code);
+void host_clear_faults();
+// Caps what writes on a drive may add to it, in bytes (a full disk); -1 removes the cap.
+void host_set_drive_capacity(char letter, int64_t bytes);
+// Overrides the free-space report of a drive (clusters, bytes per sector, sectors per cluster).
+void host_set_free_space(char letter, uint16_t clusters, uint16_t bytes_per_sector,
+                         uint16_t sectors_per_cluster);
+
+// ---- Memory (platform/dos_memory.cpp) ----
+void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program
+uint32_t host_memory_free();
+
+// ---- Keyboard, time, console (platform/bios_keyboard.cpp, bios_ticks.cpp) ----
+void host_queue_key(uint16_t code);
+void host_set_ticks(uint32_t ticks);
+void host_advance_ticks(uint32_t ticks);
+// 0 freezes virtual time (tests that step it by hand); 1 lets polling advance it.
+void host_set_time_running(int running);
+uint32_t host_bell_count();
+
+// ---- Adapter (platform/vga_*.cpp) ----
+uint8_t host_plane_byte(int plane, uint16_t offset);
+void host_set_plane_byte(int plane, uint16_t offset, uint8_t value);
+uint8_t host_video_mode();
+int host_visible_rows();                 // 350, 400 or 480 in graphics modes
+// Colour index of a pixel, through nothing (the planes' bits).
+uint8_t host_pixel_index(int x, int y);
+// 8-bit RGB of a pixel as shown: index -> attribute palette register -> DAC (6-bit to 8-bit).
+void host_pixel_rgb(int x, int y, uint8_t rgb[3]);
+void host_border_rgb(uint8_t rgb[3]);
+// Writes the visible screen as a PNG in its exact colours; 0 on success.
+int host_write_screenshot(const char* path);

@@ -1,0 +1,12 @@
+// The 16 colours: attribute palette registers, the DAC, and fades between palettes.
+#pragma once
+#include <cstdint>
+
+struct PaletteRGB {
+    uint8_t level[48];   // 16 entries of red, green, blue, 0-63
+};
+
+void init_palette_registers();
+void set_palette(uint8_t first, uint8_t count, const PaletteRGB* palette);
+// from / to may be nullptr for all black.
+void fade_palette(const PaletteRGB* from, const PaletteRGB* to, uint8_t steps);
