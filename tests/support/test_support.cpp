@@ -1,0 +1,70 @@
+#include "support/test_support.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+int run_command(const std::string& command_line) {
+    int status = std::system(command_line.c_str());
+    if (status == -1) return -1;
+    // On Linux std::system returns the wait status: exit code in bits 8-15, signal in 0-6.
+    if ((status & 0x7F) != 0) return -1;
+    return (status >> 8) & 0xFF;
+}
+
+int run_command_output(const std::string& command_line, std::string* output) {
+    std::string capture = make_temp_dir("capture") + "/out.txt";
+    int status = run_command(command_line + " >" + capture + " 2>&1");
+    *output = read_file(capture);
+    return status;
+}
+
+std::string make_temp_dir(const std::string& tag) {
+    static int serial = 0;
+    fs::path base = fs::temp_directory_path() / "installer-tests";
+    fs::create_directories(base);
+    for (;;) {
+        fs::path dir = base / (tag + "-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+        std::error_code error;
+        if (fs::create_directory(dir, error)) return dir.string();
+    }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+bool write_file(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), std::streamsize(data.size()));
+    return bool(out);
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+bool load_png(const std::string& path, Image* image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    image->width = int(png.width);
+    image->height = int(png.height);
+    image->rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+std::string bin_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
+std::string source_path(const std::string& relative) { return std::string(SOURCE_DIR) + "/" + relative; }

@@ -1,0 +1,30 @@
+// Helpers shared by the tests: running the real programs, temporary folders, files, PNGs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs a shell command line (the tests' own, never a user's) and returns its exit status,
+// or -1 when it did not exit normally.
+int run_command(const std::string& command_line);
+// Same, and captures standard output and standard error together into *output.
+int run_command_output(const std::string& command_line, std::string* output);
+
+// A fresh empty folder under the build's temporary area, named after the test.
+std::string make_temp_dir(const std::string& tag);
+
+std::string read_file(const std::string& path);
+bool write_file(const std::string& path, const std::string& data);
+bool file_exists(const std::string& path);
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;   // width * height * 3
+    const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+bool load_png(const std::string& path, Image* image);
+
+// Path of a program or tool built beside the installer.
+std::string bin_path(const std::string& name);
+std::string source_path(const std::string& relative);
