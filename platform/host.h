@@ -21,6 +21,9 @@ int host_map_drive(char letter, const char* host_dir);  // 0 on success
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
 char host_current_drive();
+// Opens a host file outside every drive for reading, as a DOS handle (tools that read an
+// archive named on their command line); 0 on failure.
+uint16_t host_open_file(const char* host_path);
 // Host path of a DOS path, for tests and tools ("" when it cannot be resolved).
 const char* host_path_of(const char* dos_path);
 
