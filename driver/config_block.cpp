@@ -1,0 +1,56 @@
+// The config block: the five install parameters inside the program's own initialised
+// data, and their parsing into the values the rest of the installer reads.
+#include "driver/installer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// Five NUL-terminated strings back to back, then filler that is never read. The block is
+// writable data so that a delivered program can be patched in place with other values.
+char config_block[CONFIG_BLOCK_SIZE] =
+    "3493000\0"       // bytes of archive data on the source disks
+    "6053298\0"       // bytes the archive expands to
+    "A:\0"            // default source drive
+    "C:\\VEXO\0"      // default install directory
+    "INSTALL.FRM\0"   // the form file
+    ".frm          ";  // filler, with the literal's own NUL the 54th byte
+
+int32_t archive_size;
+int32_t unpacked_size;
+char source_drive[10];
+char install_path[41];
+char form_file_name[20];
+
+// The longest each string may be: the number scratch buffer holds 9 digits, and the two
+// field texts are held to their fields' maximum lengths so that the editor never meets a
+// text longer than it allows.
+constexpr size_t NUMBER_MAX = 9, SOURCE_DRIVE_MAX = 2, INSTALL_PATH_MAX = 25,
+                 FORM_NAME_MAX = sizeof form_file_name - 1;
+
+// Copies the string starting at *pos into out, cut to max bytes, and moves *pos one byte
+// past its terminator. A string that runs to the end of the block without a terminator
+// ends there, so the walk never leaves the block.
+static void take_string(size_t* pos, char* out, size_t max) {
+    size_t n = 0;
+    while (*pos < CONFIG_BLOCK_SIZE && config_block[*pos] != '\0') {
+        if (n < max) out[n++] = config_block[*pos];
+        ++*pos;
+    }
+    out[n] = '\0';
+    if (*pos < CONFIG_BLOCK_SIZE) ++*pos;
+}
+
+static int32_t take_number(size_t* pos) {
+    char scratch[NUMBER_MAX + 1];
+    take_string(pos, scratch, NUMBER_MAX);
+    return int32_t(std::strtol(scratch, nullptr, 10));
+}
+
+void parse_config() {
+    size_t pos = 0;
+    archive_size = take_number(&pos);
+    unpacked_size = take_number(&pos);
+    take_string(&pos, source_drive, SOURCE_DRIVE_MAX);
+    take_string(&pos, install_path, INSTALL_PATH_MAX);
+    take_string(&pos, form_file_name, FORM_NAME_MAX);
+}

@@ -1,0 +1,28 @@
+// The critical-error prompt: a failing disk operation asks abort or retry in the panel.
+#include "driver/installer.h"
+#include "platform/dos.h"
+
+enum { ACTION_IGNORE = 0, ACTION_RETRY = 1, ACTION_ABORT = 2 };
+constexpr char BELL = 7;
+
+// Rings once, shows the text, then waits for a, A, r or R; every other character
+// (a key without one comes as 0 and its scan code) is passed over without a sound.
+int ask_abort_retry(const char* text) {
+    dos_write_char(BELL);
+    show_message(text);
+    for (;;) {
+        int c = dos_read_char();
+        if (c == 'a' || c == 'A') return ACTION_ABORT;
+        if (c == 'r' || c == 'R') return ACTION_RETRY;
+    }
+}
+
+// Called by the platform from inside the failing operation. Errors that do not concern
+// a disk are ignored silently; codes above 15 fold onto the table by their low bits.
+// Abort ends the program from here; retry clears the panel and lets DOS try again.
+int critical_error_prompt(uint16_t not_disk, uint8_t code) {
+    if (not_disk) return ACTION_IGNORE;
+    if (ask_abort_retry(critical_error_texts[code & 0x0F]) == ACTION_ABORT) finish_install(0);
+    show_message("");
+    return ACTION_RETRY;
+}

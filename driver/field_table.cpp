@@ -1,0 +1,11 @@
+// The two fields of the form and the flags shared across the installer.
+#include "driver/installer.h"
+#include "screen/layout.h"
+
+FieldDef field_table[2] = {
+    {208, 281, 2, source_drive, COLOUR_TEXT, COLOUR_EDIT},    // the source floppy drive
+    {208, 321, 25, install_path, COLOUR_TEXT, COLOUR_EDIT},   // the install directory
+};
+
+uint16_t message_pending = 0;  // a refusal is in the panel; the editor restores the help text
+uint16_t temp_handle = 0;      // temp.arj while the extraction reads it, else 0

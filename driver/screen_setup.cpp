@@ -1,0 +1,62 @@
+// The installer's screen: the artwork faded in from black, the help panel, the labels
+// and the field texts, with clean copies of the panel and the field rows kept off screen.
+#include "driver/driver_texts.h"
+#include "driver/installer.h"
+#include "platform/dos.h"
+#include "screen/display.h"
+#include "screen/draw.h"
+#include "screen/form.h"
+#include "screen/layout.h"
+#include "screen/palette.h"
+#include "screen/text.h"
+
+#include <cstring>
+
+constexpr uint8_t FADE_IN_STEPS = 10;
+constexpr size_t PALETTE_BYTES = sizeof(PaletteRGB);
+
+// Draws image 0 of the open form under an all-black palette and puts its palette in
+// *palette; 1 when it did. When the image cannot be loaded nothing is drawn and no
+// memory is touched: 0.
+static int draw_artwork(FormDirectory* directory, PaletteRGB* palette) {
+    uint8_t* block = nullptr;
+    if (!load_form_image(directory, 0, &block) || block == nullptr) return 0;
+    set_palette(0, 16, palette);
+    std::memcpy(palette->level, block, PALETTE_BYTES);
+    put_bitmap(0, 0, block + PALETTE_BYTES);
+    dos_release_memory(block);
+    return 1;
+}
+
+void setup_screen() {
+    PaletteRGB palette;
+    std::memset(&palette, 0, sizeof palette);
+    set_display_mode();
+
+    static FormDirectory directory;  // the form file stays open until the program ends
+    if (open_form(&directory, form_file_name)) {
+        int have_image = draw_artwork(&directory, &palette);
+        copy_block(PANEL_X, PANEL_Y, PANEL_X, PANEL_SAVE_Y, PANEL_SAVE_W, PANEL_SAVE_H);
+        draw_help_panel();
+        for (const FieldDef& field : field_table) {
+            copy_block(field.x, field.y, field.x, uint16_t(field.y + SAVE_ROW_OFFSET),
+                       FIELD_STRIP_W, FIELD_STRIP_H);
+            draw_text(field.x, field.y, COLOUR_TEXT, field.text);
+        }
+        // Without an image there is no palette to fade to: the mode's own colours stay,
+        // so the help and the fields are seen rather than faded to black.
+        if (have_image) fade_palette(nullptr, &palette, FADE_IN_STEPS);
+    }
+    dos_set_critical_error_handler(critical_error_prompt);
+}
+
+// Restores the panel's clean background, then the three help lines and the two labels,
+// which sit 16 rows above their fields.
+void draw_help_panel() {
+    copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
+    draw_text(200, 180, COLOUR_TEXT, help_text_move);
+    draw_text(200, 200, COLOUR_TEXT, help_text_install);
+    draw_text(200, 220, COLOUR_TEXT, help_text_quit);
+    draw_text(field_table[0].x, uint16_t(field_table[0].y - 16), COLOUR_LABEL, label_text_source);
+    draw_text(field_table[1].x, uint16_t(field_table[1].y - 16), COLOUR_LABEL, label_text_path);
+}
