@@ -1,0 +1,129 @@
+// formtool: builds the installer's form files from PNG pictures and takes them apart again.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/formtool/form_file.h"
+#include "tools/formtool/png_io.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: formtool pack OUT.FRM IMAGE.png...\n"
+    "       formtool unpack IN.FRM OUTPREFIX\n"
+    "       formtool info IN.FRM\n"
+    "\n"
+    "pack    packs the PNG images, in order, as images 0, 1, ... of a new form file.\n"
+    "        Each has at most 16 colours: an indexed PNG keeps its palette order (pixel\n"
+    "        index i is palette entry i); any other PNG gets its colours numbered in the\n"
+    "        order they first appear, row by row. Levels are rounded to 6 bits.\n"
+    "unpack  writes image i as the indexed PNG OUTPREFIX_iii.png (OUTPREFIX_000.png, ...).\n"
+    "info    lists the directory: each image's offset, packed length, memory size and size.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read, written or is damaged, 2 usage.\n";
+
+int usage_error()
+{
+    fputs(USAGE, stderr);
+    return 2;
+}
+
+int fail(const std::string& path, const std::string& why)
+{
+    fprintf(stderr, "formtool: %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>* data)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+int pack_command(const std::string& out_path, const std::vector<std::string>& png_paths)
+{
+    std::vector<IndexedImage> images(png_paths.size());
+    std::string error;
+    for (size_t i = 0; i < png_paths.size(); i++) {
+        if (!read_png_16(png_paths[i], &images[i], &error))
+            return fail(png_paths[i], error);
+    }
+    std::vector<uint8_t> file;
+    if (!pack_form(images, &file, &error))
+        return fail(out_path, error);
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    out.close();
+    if (!out)
+        return fail(out_path, "could not be written");
+    return 0;
+}
+
+int load_form(const std::string& path, std::vector<FormImageInfo>* infos,
+              std::vector<IndexedImage>* images)
+{
+    std::vector<uint8_t> file;
+    if (!read_whole_file(path, &file))
+        return fail(path, "cannot be read");
+    std::string error;
+    if (!parse_form(file, infos, images, &error))
+        return fail(path, error);
+    return 0;
+}
+
+int unpack_command(const std::string& in_path, const std::string& prefix)
+{
+    std::vector<FormImageInfo> infos;
+    std::vector<IndexedImage> images;
+    if (int status = load_form(in_path, &infos, &images))
+        return status;
+    for (size_t i = 0; i < images.size(); i++) {
+        char number[24];
+        snprintf(number, sizeof number, "_%03zu", i);
+        std::string path = prefix + number + ".png";
+        std::string error;
+        if (!write_png_16(path, images[i], &error))
+            return fail(path, error);
+    }
+    return 0;
+}
+
+int info_command(const std::string& in_path)
+{
+    std::vector<FormImageInfo> infos;
+    std::vector<IndexedImage> images;
+    if (int status = load_form(in_path, &infos, &images))
+        return status;
+    printf("%s: %zu image%s\n", in_path.c_str(), infos.size(), infos.size() == 1 ? "" : "s");
+    if (!infos.empty())
+        printf("%5s %10s %10s %10s  %s\n", "image", "offset", "packed", "memory", "size");
+    for (size_t i = 0; i < infos.size(); i++) {
+        const FormImageInfo& info = infos[i];
+        printf("%5zu %10u %10d %10d  %d x %d\n", i, info.offset, info.packed_length,
+               info.memory_size, info.width, info.height);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (args.size() >= 3 && args[0] == "pack")
+        return pack_command(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (args.size() == 3 && args[0] == "unpack")
+        return unpack_command(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "info")
+        return info_command(args[1]);
+    return usage_error();
+}

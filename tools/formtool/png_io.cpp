@@ -1,0 +1,162 @@
+#include "tools/formtool/png_io.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The rows as libpng decodes them: one byte an index, or three bytes of RGB.
+struct DecodedRows {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> bytes;
+    png_color palette[256] = {};
+    int palette_entries = 0;
+};
+
+bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        *error = "out of memory";
+        return false;
+    }
+    std::vector<png_bytep> row_pointers;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *error = "not a readable PNG file";
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    rows->width = int(png_get_image_width(png, info));
+    rows->height = int(png_get_image_height(png, info));
+    rows->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    if (rows->indexed) {
+        png_colorp entries = nullptr;
+        png_get_PLTE(png, info, &entries, &rows->palette_entries);
+        memcpy(rows->palette, entries, sizeof(png_color) * size_t(rows->palette_entries));
+        png_set_packing(png);
+    } else {
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_strip_alpha(png);
+        png_set_gray_to_rgb(png);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    size_t row_bytes = png_get_rowbytes(png, info);
+    rows->bytes.resize(row_bytes * size_t(rows->height));
+    for (int y = 0; y < rows->height; y++)
+        row_pointers.push_back(rows->bytes.data() + row_bytes * size_t(y));
+    png_read_image(png, row_pointers.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool take_indexed(const DecodedRows& rows, IndexedImage* image, std::string* error)
+{
+    for (size_t i = 0; i < rows.bytes.size(); i++) {
+        if (rows.bytes[i] >= 16) {
+            *error = "uses colour index " + std::to_string(rows.bytes[i]) +
+                     ": a form image has at most 16 colours";
+            return false;
+        }
+    }
+    image->pixels = rows.bytes;
+    for (int i = 0; i < 16 && i < rows.palette_entries; i++) {
+        image->palette[i][0] = rows.palette[i].red;
+        image->palette[i][1] = rows.palette[i].green;
+        image->palette[i][2] = rows.palette[i].blue;
+    }
+    return true;
+}
+
+bool take_rgb(const DecodedRows& rows, IndexedImage* image, std::string* error)
+{
+    int colours = 0;
+    image->pixels.resize(size_t(rows.width) * size_t(rows.height));
+    for (size_t p = 0; p < image->pixels.size(); p++) {
+        const uint8_t* rgb = &rows.bytes[p * 3];
+        int found = 0;
+        while (found < colours && memcmp(image->palette[found], rgb, 3) != 0)
+            found++;
+        if (found == colours) {
+            if (colours == 16) {
+                *error = "has more than 16 colours";
+                return false;
+            }
+            memcpy(image->palette[colours++], rgb, 3);
+        }
+        image->pixels[p] = uint8_t(found);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_png_16(const std::string& path, IndexedImage* image, std::string* error)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot be opened";
+        return false;
+    }
+    DecodedRows rows;
+    bool ok = decode_png(file, &rows, error);
+    fclose(file);
+    if (!ok)
+        return false;
+    *image = IndexedImage();
+    image->width = rows.width;
+    image->height = rows.height;
+    return rows.indexed ? take_indexed(rows, image, error) : take_rgb(rows, image, error);
+}
+
+bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        *error = "cannot be created";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        fclose(file);
+        *error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        *error = "could not be written";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; i++)
+        palette[i] = png_color{image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    png_set_packing(png);
+    for (int y = 0; y < image.height; y++)
+        png_write_row(png, image.pixels.data() + size_t(y) * size_t(image.width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool closed = fclose(file) == 0;
+    if (!closed)
+        *error = "could not be written";
+    return closed;
+}
