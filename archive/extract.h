@@ -3,3 +3,18 @@
 #include <cstdint>
 
 int extract_archive(uint16_t handle, int32_t total_size);
+
+// Why the extraction ended with failure, set just before finish_install(0) is
+// called ("bad header", "crc mismatch", ...); nullptr while nothing has failed.
+extern const char* extract_failure;
+
+// Told the outcome of every entry: its stored name, method and size, and why it was
+// passed over (nullptr when it was extracted and verified). nullptr in the
+// installer; tools set it.
+typedef void (*EntryReport)(const char* name, uint16_t method, int32_t size,
+                            const char* passed_over_because);
+extern EntryReport entry_report;
+
+// Closes the output file and releases the window an extraction that was ended from
+// inside still holds, so that a tool can run another extraction in the same process.
+void release_extraction();

@@ -1,0 +1,102 @@
+// The archive is read strictly in order through one 64 KB buffer: every consumer
+// (header search, headers, stored data, bit reader) takes its bytes from here, and
+// a new block is loaded only when the buffer is used up.
+#include "archive/archive_input.h"
+
+#include <cstring>
+
+#include "archive/crc32.h"
+#include "archive/extract_failure.h"
+#include "platform/dos.h"
+
+ArchiveInput archive_input;
+static int32_t archive_size_found;  // size of temp.arj at the start
+
+void start_archive_input(uint16_t handle) {
+    ArchiveInput& in = archive_input;
+    in.archive_handle = handle;
+    archive_size_found = dos_set_position(handle, 0, DOS_SEEK_END);
+    if (archive_size_found < 0) fail_extraction("cannot read archive");
+    in.not_loaded = archive_size_found;
+    dos_set_position(handle, 0, DOS_SEEK_START);
+    build_crc_lookup();
+    // The buffer lives as long as the program; a second extraction in the same
+    // process (tools) reuses it.
+    if (!in.buffer) in.buffer = static_cast<uint8_t*>(dos_obtain_memory(ARCHIVE_BUFFER_SIZE / 16));
+    if (!in.buffer) fail_extraction("out of memory");
+    load_next_block();
+}
+
+int32_t archive_file_size() { return archive_size_found; }
+
+// Asking for data past the end of the file means the archive ended before its
+// end-of-archive header: it is truncated, and the install cannot be complete.
+void load_next_block() {
+    ArchiveInput& in = archive_input;
+    uint32_t n = in.not_loaded < int32_t(ARCHIVE_BUFFER_SIZE) ? uint32_t(in.not_loaded)
+                                                               : ARCHIVE_BUFFER_SIZE;
+    if (n == 0) fail_extraction("truncated archive");
+    in.not_loaded -= int32_t(n);
+    int32_t got = dos_read_file(in.archive_handle, in.buffer, n);
+    if (got != int32_t(n)) fail_extraction("cannot read archive");
+    in.fill = n;
+    in.position = 0;
+}
+
+uint16_t read_archive_byte() {
+    ArchiveInput& in = archive_input;
+    if (in.position == in.fill) load_next_block();
+    return in.buffer[in.position++];
+}
+
+uint16_t read_archive_word() {
+    ArchiveInput& in = archive_input;
+    if (in.position == in.fill) load_next_block();
+    if (in.position + 2 <= in.fill) {
+        const uint8_t* p = in.buffer + in.position;
+        in.position += 2;
+        return uint16_t(p[0] | p[1] << 8);
+    }
+    uint16_t lo = read_archive_byte();
+    return uint16_t(lo | read_archive_byte() << 8);
+}
+
+uint32_t read_archive_long() {
+    ArchiveInput& in = archive_input;
+    if (in.position == in.fill) load_next_block();
+    if (in.position + 4 <= in.fill) {
+        const uint8_t* p = in.buffer + in.position;
+        in.position += 4;
+        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    }
+    uint32_t value = 0;
+    for (int shift = 0; shift < 32; shift += 8) value |= uint32_t(read_archive_byte()) << shift;
+    return value;
+}
+
+uint16_t read_archive_block(uint8_t* destination, uint16_t count) {
+    ArchiveInput& in = archive_input;
+    if (in.position + count <= in.fill) {
+        std::memcpy(destination, in.buffer + in.position, count);
+        in.position += count;
+    } else {
+        for (uint16_t i = 0; i < count; i++) destination[i] = uint8_t(read_archive_byte());
+    }
+    return count;
+}
+
+void read_archive_block_crc(uint8_t* destination, uint16_t count) {
+    read_archive_block(destination, count);
+    crc_accumulate(destination, count);
+}
+
+void skip_archive_bytes(uint32_t n) {
+    ArchiveInput& in = archive_input;
+    while (n > in.fill - in.position) {
+        n -= in.fill - in.position;
+        load_next_block();
+    }
+    in.position += n;
+}
+
+void set_archive_position(uint32_t p) { archive_input.position = p; }

@@ -1,0 +1,26 @@
+// The archive stream: temp.arj read front to back through one 64 KB buffer.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t ARCHIVE_BUFFER_SIZE = 65536;
+
+struct ArchiveInput {
+    uint16_t archive_handle;  // the open temp.arj
+    uint8_t* buffer;          // 64 KB from DOS, kept until the program ends
+    uint32_t fill;            // valid bytes from the last load
+    uint32_t position;        // read position, 0..fill
+    int32_t not_loaded;       // archive bytes no load has brought in yet
+};
+extern ArchiveInput archive_input;
+
+void start_archive_input(uint16_t handle);
+void load_next_block();
+uint16_t read_archive_byte();
+uint16_t read_archive_word();
+uint32_t read_archive_long();
+uint16_t read_archive_block(uint8_t* destination, uint16_t count);
+void read_archive_block_crc(uint8_t* destination, uint16_t count);
+void skip_archive_bytes(uint32_t n);
+void set_archive_position(uint32_t p);
+// Archive size as found by start_archive_input.
+int32_t archive_file_size();

@@ -1,0 +1,71 @@
+#include "archive/bit_reader.h"
+
+#include "archive/archive_input.h"
+#include "archive/headers.h"
+
+BitReader bit_reader;
+
+// Claims the entry's packed bytes that lie in the current buffer load: they leave
+// the stream (position and packed_size move past them) and belong to the reader.
+static void claim_packed_bytes(BitReader& b) {
+    ArchiveInput& in = archive_input;
+    int32_t& left = entry_header.packed_size;
+    uint32_t n = in.fill - in.position;
+    if (left <= 0) n = 0;
+    else if (uint32_t(left) < n) n = uint32_t(left);
+    b.next = in.buffer + in.position;
+    b.end = b.next + n;
+    in.position += n;
+    left -= int32_t(n);
+}
+
+void start_bit_reader() {
+    BitReader& b = bit_reader;
+    b.bits = 0;
+    b.count = 0;
+    claim_packed_bytes(b);
+    refill_bits(b);
+}
+
+void stop_bit_reader() {
+    BitReader& b = bit_reader;
+    uint32_t unread = uint32_t(b.end - b.next);
+    archive_input.position -= unread;
+    entry_header.packed_size += int32_t(unread);
+    b.next = b.end;
+}
+
+// The next byte of the stream: a claimed one, else the next packed byte through a
+// new load of the archive buffer, else (the packed data is used up) a zero.
+static uint8_t next_packed_byte(BitReader& b) {
+    if (b.next == b.end) {
+        if (entry_header.packed_size <= 0) return 0;
+        uint8_t byte = uint8_t(read_archive_byte());
+        entry_header.packed_size--;
+        claim_packed_bytes(b);
+        return byte;
+    }
+    return *b.next++;
+}
+
+void refill_bits_slowly(BitReader& b) {
+    while (b.count <= 56) {
+        b.bits |= uint64_t(next_packed_byte(b)) << (56 - b.count);
+        b.count += 8;
+    }
+}
+
+void advance_bits(uint32_t n) {
+    refill_bits(bit_reader);
+    drop_bits(bit_reader, n);
+}
+
+uint16_t take_bits(uint32_t n) {
+    refill_bits(bit_reader);
+    return uint16_t(take_bits(bit_reader, n));
+}
+
+uint16_t bit_window() {
+    refill_bits(bit_reader);
+    return uint16_t(bit_reader.bits >> 48);
+}

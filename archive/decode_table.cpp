@@ -1,0 +1,70 @@
+// Canonical codes: shorter codes come first, codes of one length are given in symbol
+// order, and the first code is all zeros. Codes are handled as 16-bit left-aligned
+// values; a code of length len covers 2^(16 - len) of the 65,536 code values, and
+// the lengths must cover them exactly.
+//
+// A code no longer than table_bits fills every table entry that starts with it. A
+// longer one hangs below the entry of its first table_bits bits, in a tree whose
+// node numbers start at the alphabet's size, so a table value tells a symbol
+// (below count) from a node (count and above).
+#include "archive/decode_table.h"
+
+#include "archive/extract_failure.h"
+
+uint16_t branch_zero[TREE_NODES];
+uint16_t branch_one[TREE_NODES];
+
+void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
+                        uint16_t* table) {
+    uint32_t per_length[MAX_CODE_LENGTH + 1] = {};
+    for (uint16_t s = 0; s < count; s++) per_length[lengths[s]]++;
+
+    uint32_t start[MAX_CODE_LENGTH + 2];
+    start[1] = 0;
+    for (int len = 1; len <= MAX_CODE_LENGTH; len++)
+        start[len + 1] = start[len] + (per_length[len] << (MAX_CODE_LENGTH - len));
+    // No code at all makes every lookup symbol 0 at 0 bits; any other code must
+    // fill the code space exactly, neither short of it nor beyond it.
+    if (start[MAX_CODE_LENGTH + 1] == 0) {
+        for (uint32_t i = 0; i < (1u << table_bits); i++) table[i] = 0;
+        return;
+    }
+    if (start[MAX_CODE_LENGTH + 1] != 0x10000) fail_extraction("bad table");
+
+    uint32_t shift = MAX_CODE_LENGTH - table_bits;
+    uint32_t weight[MAX_CODE_LENGTH + 1];
+    for (uint32_t len = 1; len <= table_bits; len++) {
+        start[len] >>= shift;
+        weight[len] = 1u << (table_bits - len);
+    }
+    for (uint32_t len = table_bits + 1; len <= MAX_CODE_LENGTH; len++)
+        weight[len] = 1u << (MAX_CODE_LENGTH - len);
+
+    uint32_t table_size = 1u << table_bits;
+    for (uint32_t i = start[table_bits + 1] >> shift; i < table_size; i++) table[i] = 0;
+
+    uint16_t next_node = count;
+    uint32_t tree_bit = 1u << (15 - table_bits);
+    for (uint16_t s = 0; s < count; s++) {
+        uint32_t len = lengths[s];
+        if (len == 0) continue;
+        uint32_t code = start[len];
+        uint32_t end = code + weight[len];
+        if (len <= table_bits) {
+            for (uint32_t i = code; i < end; i++) table[i] = s;
+        } else {
+            uint16_t* slot = &table[code >> shift];
+            for (uint32_t depth = len - table_bits; depth > 0; depth--) {
+                if (*slot == 0) {
+                    if (next_node == TREE_NODES) fail_extraction("bad table");
+                    branch_zero[next_node] = branch_one[next_node] = 0;
+                    *slot = next_node++;
+                }
+                slot = (code & tree_bit) ? &branch_one[*slot] : &branch_zero[*slot];
+                code <<= 1;
+            }
+            *slot = s;
+        }
+        start[len] = end;
+    }
+}

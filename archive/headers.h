@@ -1,0 +1,37 @@
+// ARJ headers: the main header, one header per entry, the end-of-archive header.
+#pragma once
+#include <cstdint>
+
+constexpr uint16_t HEADER_ID = 0xEA60;
+constexpr uint16_t MAX_HEADER_SIZE = 2600;
+constexpr uint16_t MIN_HEADER_SIZE = 30;   // the fixed fields up to host_extra
+constexpr uint8_t MAIN_HEADER_TYPE = 2;    // file type of the archive's main header
+
+struct EntryHeader {
+    uint8_t fixed_size;       // the name starts at this offset of the basic header
+    uint8_t made_by_version;
+    uint8_t needed_version;
+    uint8_t host_system;      // 0 = MS-DOS
+    uint8_t entry_flags;      // ENTRY_GARBLED, ENTRY_SLASHES
+    uint16_t pack_method;     // 0 stored, 1-3 LZ77 + Huffman, 4 LZ77 + fixed codes
+    uint16_t entry_kind;      // file type: 0 binary, 1 7-bit text, 2 main header, 3 directory
+    uint32_t modified_time;
+    int32_t packed_size;      // packed bytes still to be taken from the stream
+    int32_t entry_size;
+    uint32_t entry_crc;
+    uint16_t name_start;      // offset of the bare name within the stored name
+    uint16_t access_mode;
+    uint16_t host_extra;
+};
+constexpr uint8_t ENTRY_GARBLED = 0x01;
+constexpr uint8_t ENTRY_SLASHES = 0x10;
+
+extern EntryHeader entry_header;
+extern uint8_t header_bytes[MAX_HEADER_SIZE];
+extern char stored_name[512];
+
+int32_t search_main_header();
+int fetch_header();
+bool entry_supported();
+// Why the entry just read cannot be extracted, or nullptr when it can.
+const char* entry_refusal();

@@ -1,0 +1,42 @@
+// The output side of an entry: the window the decoders fill, and the writes of the
+// extracted bytes with the text rule and their CRC.
+#include "archive/output.h"
+
+#include "archive/extract_failure.h"
+#include "archive/crc32.h"
+#include "archive/headers.h"
+#include "platform/dos.h"
+
+uint16_t output_handle;
+uint8_t* window;
+uint32_t output_crc;
+
+static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
+
+void obtain_window() {
+    window = static_cast<uint8_t*>(dos_obtain_memory(WINDOW_PARAGRAPHS));
+    if (!window) fail_extraction("out of memory");
+}
+
+void release_window() {
+    if (window) dos_release_memory(window);
+    window = nullptr;
+}
+
+// A 7-bit text entry made on another system keeps only the low 7 bits of each byte;
+// line ends are never changed. A write that does not take every byte (a full disk)
+// ends the install: the file would be incomplete.
+void write_entry_bytes(const uint8_t* data, uint16_t count) {
+    const EntryHeader& e = entry_header;
+    if (e.entry_kind == 1 && e.host_system != 0) {
+        for (uint16_t i = 0; i < count; i++) text_bytes[i] = data[i] & 0x7F;
+        data = text_bytes;
+    }
+    output_crc = crc_update(output_crc, data, count);
+    if (dos_write_file(output_handle, data, count) != count) fail_extraction("write failed");
+}
+
+void flush_window() {
+    report_progress(WINDOW_SIZE);
+    write_entry_bytes(window, WINDOW_SIZE);
+}

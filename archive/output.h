@@ -1,0 +1,23 @@
+// What the stored copy and the two decoders share: the output file, the window, the
+// written bytes' CRC and the progress display.
+#pragma once
+#include <cstdint>
+
+constexpr uint16_t WINDOW_SIZE = 26624;          // the LZ77 history of methods 1-4
+constexpr uint16_t WINDOW_PARAGRAPHS = 2048;     // obtained as a 32 KB block
+
+extern int32_t overall_total;   // the configured sum of all entry sizes
+extern uint16_t output_handle;
+extern uint8_t* window;          // the current entry's history and output buffer
+extern uint32_t output_crc;      // running CRC-32 of the bytes written for the entry
+
+void obtain_window();
+void release_window();
+void write_entry_bytes(const uint8_t* data, uint16_t count);
+// The window is full: show it in the bars and write it out.
+void flush_window();
+void report_progress(int32_t n);
+void reset_progress_display();
+void copy_stored_entry();
+void unpack_lz_huffman();
+void unpack_method4();
