@@ -1,0 +1,5 @@
+// Files by handle, the part the drive reset needs.
+#pragma once
+
+// Closes every open handle (back to the start state).
+void dos_close_all_files();

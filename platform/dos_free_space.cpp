@@ -1,0 +1,117 @@
+// Free space. The host's free bytes are reported in DOS's three 16-bit fields; the
+// cluster count stops at 65,535, so a large disk shows a little under 2 GB and the
+// installer's signed 32-bit product of the three never wraps.
+#include "platform/dos_free_space.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/dos_critical.h"
+#include "platform/dos_drives.h"
+#include "platform/host.h"
+
+namespace {
+
+const int64_t BYTES_PER_SECTOR = 512;
+const int64_t MAX_SECTORS_PER_CLUSTER = 64;
+const int64_t MAX_CLUSTERS = 65535;
+
+struct DriveSpace {
+    bool capped;          // writes may add at most cap bytes
+    int64_t cap;
+    int64_t added;        // bytes writes added since the cap was set (less what was freed)
+    bool overridden;      // the report is fixed by host_set_free_space
+    DosFreeSpace report;
+};
+
+DriveSpace space[DOS_DRIVE_COUNT];
+
+// DOS's report for a disk of total bytes with free bytes left: clusters as small as
+// the 16-bit cluster count allows, up to 64 sectors.
+DosFreeSpace report_for(int64_t total, int64_t free_bytes) {
+    int64_t sectors = 1;
+    while (sectors < MAX_SECTORS_PER_CLUSTER && total / (BYTES_PER_SECTOR * sectors) > MAX_CLUSTERS)
+        sectors *= 2;
+    int64_t clusters = free_bytes / (BYTES_PER_SECTOR * sectors);
+    if (clusters > MAX_CLUSTERS) clusters = MAX_CLUSTERS;
+    if (clusters < 0) clusters = 0;
+    return DosFreeSpace{uint16_t(clusters), uint16_t(BYTES_PER_SECTOR), uint16_t(sectors)};
+}
+
+int measure(int drive, DosFreeSpace* out) {
+    int fd = -1;
+    int error = dos_open_root(drive, &fd);
+    if (error != 0) return error;
+    struct statvfs info;
+    int result = fstatvfs(fd, &info);
+    error = result == 0 ? 0 : errno;
+    close(fd);
+    if (error != 0) return error;
+    int64_t total = int64_t(info.f_blocks) * int64_t(info.f_frsize);
+    int64_t free_bytes = int64_t(info.f_bavail) * int64_t(info.f_frsize);
+    const DriveSpace& entry = space[drive];
+    if (entry.capped) {
+        total = entry.cap;
+        int64_t room = dos_capacity_room(drive);
+        if (room < free_bytes) free_bytes = room;
+    }
+    *out = report_for(total, free_bytes);
+    return 0;
+}
+
+}  // namespace
+
+int64_t dos_capacity_room(int drive) {
+    if (drive < 0 || !space[drive].capped) return INT64_MAX;
+    int64_t room = space[drive].cap - space[drive].added;
+    return room < 0 ? 0 : room;
+}
+
+void dos_capacity_note(int drive, int64_t change) {
+    if (drive >= 0 && space[drive].capped) space[drive].added += change;
+}
+
+void dos_reset_free_space() {
+    for (DriveSpace& entry : space) entry = DriveSpace{};
+}
+
+int dos_free_space(uint8_t drive_number, DosFreeSpace* out) {
+    // Drive number 0 is the current drive, as in DOS.
+    int drive = drive_number == 0 ? dos_current_drive_index() : drive_number - 1;
+    if (drive >= DOS_DRIVE_COUNT) return -1;
+    DosFreeSpace report{};
+    int error = dos_drive_call(drive, HOST_OP_FREE_SPACE, [&] {
+        if (space[drive].overridden) {
+            int fd = -1;
+            int root = dos_open_root(drive, &fd);
+            if (root != 0) return root;
+            close(fd);
+            report = space[drive].report;
+            return 0;
+        }
+        return measure(drive, &report);
+    });
+    if (error != 0) return -1;
+    *out = report;
+    return 0;
+}
+
+void host_set_drive_capacity(char letter, int64_t bytes) {
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0) return;
+    space[drive].capped = bytes >= 0;
+    space[drive].cap = bytes < 0 ? 0 : bytes;
+    space[drive].added = 0;
+}
+
+void host_set_free_space(char letter, uint16_t clusters, uint16_t bytes_per_sector,
+                         uint16_t sectors_per_cluster) {
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0) return;
+    space[drive].overridden = true;
+    space[drive].report = DosFreeSpace{clusters, bytes_per_sector, sectors_per_cluster};
+}
