@@ -1,0 +1,58 @@
+// The BIOS keyboard service: a queue of 16-bit key codes, filled by the window's key
+// events, the headless runner's key script or host_queue_key.
+#include "platform/bios.h"
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/window.h"
+
+namespace {
+
+// Larger than the PC's 15 keys, so that a test can queue a whole field's text at once.
+constexpr unsigned QUEUE_SIZE = 256;
+uint16_t queue[QUEUE_SIZE];  // ring of waiting keys
+unsigned queue_head = 0;     // next key to read
+unsigned queue_count = 0;    // keys waiting
+
+uint16_t queue_pop() {
+    uint16_t code = queue[queue_head];
+    queue_head = (queue_head + 1) % QUEUE_SIZE;
+    --queue_count;
+    return code;
+}
+
+}  // namespace
+
+int key_queue_push(uint16_t code) {
+    if (queue_count == QUEUE_SIZE) return 0;
+    queue[(queue_head + queue_count) % QUEUE_SIZE] = code;
+    ++queue_count;
+    return 1;
+}
+
+int key_queue_empty() { return queue_count == 0; }
+
+void key_queue_clear() { queue_head = queue_count = 0; }
+
+void host_queue_key(uint16_t code) { key_queue_push(code); }
+
+int bios_key_waiting() {
+    if (frontend_kind() == FRONT_WINDOW) {
+        window_poll(queue_count == 0);
+        return queue_count != 0;
+    }
+    if (queue_count == 0) headless_feed(0);
+    if (queue_count == 0) virtual_time_poll();
+    return queue_count != 0;
+}
+
+uint16_t bios_read_key() {
+    while (queue_count == 0) {
+        if (frontend_kind() == FRONT_WINDOW)
+            window_wait();
+        else
+            headless_feed(1);
+    }
+    headless_key_taken();
+    return queue_pop();
+}

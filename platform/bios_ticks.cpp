@@ -1,0 +1,70 @@
+// The BIOS tick count: 1,193,182 / 65,536 ticks a second since midnight, back to 0 at
+// 1,573,040. The window reads the host's clock; every other run uses virtual time, which
+// advances with the program's own polling, so that a run is reproducible and fast.
+#include "platform/bios.h"
+#include "platform/frontend.h"
+#include "platform/host.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uint64_t PIT_HZ = 1193182;  // the timer's input clock; one tick is 65,536 of its cycles
+constexpr uint32_t POLLS_PER_TICK = 16;
+// Virtual time starts at noon, so that a never-armed timer (deadline 0) reads as run out.
+constexpr uint32_t VIRTUAL_START = 786520;
+
+uint32_t virtual_count = VIRTUAL_START;  // the tick count of virtual time
+uint64_t virtual_passed = 0;             // ticks that passed, never wrapped
+uint32_t polls_this_tick = 0;            // empty polls since the last virtual tick
+int time_running = 1;
+uint32_t last_window_count = 0;          // the window's previous read, to see idle reads
+
+}  // namespace
+
+uint32_t ticks_at_time(uint64_t microseconds) {
+    // microseconds * PIT_HZ stays within 64 bits for more than 170 days.
+    uint64_t ticks = microseconds * PIT_HZ / (65536ull * 1000000ull);
+    return static_cast<uint32_t>(ticks % TICKS_PER_DAY);
+}
+
+uint32_t virtual_tick_count() { return virtual_count; }
+uint64_t virtual_ticks_passed() { return virtual_passed; }
+int virtual_time_running() { return time_running; }
+
+void virtual_time_poll() {
+    if (!time_running) return;
+    if (++polls_this_tick < POLLS_PER_TICK) return;
+    polls_this_tick = 0;
+    host_advance_ticks(1);
+}
+
+void virtual_time_reset() {
+    virtual_count = VIRTUAL_START;
+    virtual_passed = 0;
+    polls_this_tick = 0;
+    time_running = 1;
+}
+
+void host_set_ticks(uint32_t ticks) {
+    virtual_count = ticks % TICKS_PER_DAY;
+    polls_this_tick = 0;
+}
+
+void host_advance_ticks(uint32_t ticks) {
+    virtual_count = static_cast<uint32_t>((uint64_t(virtual_count) + ticks) % TICKS_PER_DAY);
+    virtual_passed += ticks;
+}
+
+void host_set_time_running(int running) { time_running = running != 0; }
+
+uint32_t bios_tick_count() {
+    if (frontend_kind() == FRONT_WINDOW) {
+        uint32_t now = window_tick_count();
+        window_poll(now == last_window_count);
+        last_window_count = now;
+        return now;
+    }
+    uint32_t now = virtual_count;
+    virtual_time_poll();
+    return now;
+}

@@ -1,0 +1,65 @@
+// The DOS console: characters to standard output with the bell, the keyboard read
+// without echo, and the end of the program.
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/host.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr char BELL = 7;
+uint32_t bell_count = 0;
+int pending_scan_code = -1;  // the second half of a key without a character
+void (*exit_hook)(int code) = nullptr;
+
+}  // namespace
+
+void dos_write_char(char c) {
+    if (c == BELL) {
+        ++bell_count;
+        if (frontend_kind() == FRONT_WINDOW) window_beep();
+        return;
+    }
+    std::fputc(c, stdout);
+}
+
+int dos_read_char() {
+    if (pending_scan_code >= 0) {
+        int scan = pending_scan_code;
+        pending_scan_code = -1;
+        return scan;
+    }
+    for (;;) {
+        uint16_t code = bios_read_key();
+        if (code == 0) continue;  // Ctrl+Break's empty code is no character
+        uint8_t character = code & 0xFF;
+        if (character == 0) pending_scan_code = code >> 8;
+        return character;
+    }
+}
+
+uint32_t host_bell_count() { return bell_count; }
+
+void host_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }
+
+void frontend_reset_console() {
+    bell_count = 0;
+    pending_scan_code = -1;
+}
+
+void frontend_end(int code) {
+    std::fflush(stdout);
+    if (exit_hook) exit_hook(code);
+    std::exit(code);
+}
+
+void dos_exit(int code) {
+    if (frontend_kind() == FRONT_HEADLESS)
+        std::fprintf(stderr, "headless: exit code %d, video mode 0x%02X\n", code, host_video_mode());
+    host_shutdown();
+    frontend_end(code);
+}

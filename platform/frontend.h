@@ -1,0 +1,41 @@
+// Inside platform/: what the front ends (the SDL2 window and the headless runner) share
+// with the keyboard, the tick count, the console and the DOS and adapter files.
+#pragma once
+#include <cstdint>
+
+enum FrontEndKind {
+    FRONT_NONE,      // no start call: in-process tests drive the machine by hand
+    FRONT_HEADLESS,  // --headless or host_start_headless: virtual time, scripted keys
+    FRONT_WINDOW     // the SDL2 window: real time, real keys
+};
+FrontEndKind frontend_kind();
+
+// Lets the window take its events and show the picture during long work that polls neither
+// the keyboard nor the tick count (a disk copy, an extraction). Cheap enough to call on
+// every DOS operation; does nothing without a window.
+void frontend_service();
+
+// Ends the run with an exit status: through the exit hook when a test set one, else by
+// ending the process (standard output flushed). The console's state is reset by
+// frontend_reset_console for a fresh machine.
+[[noreturn]] void frontend_end(int code);
+void frontend_reset_console();
+
+// ---- Keyboard queue (bios_keyboard.cpp) ----
+int key_queue_push(uint16_t code);  // 0 when the queue was full and the key was dropped
+int key_queue_empty();
+void key_queue_clear();
+
+// ---- Tick count (bios_ticks.cpp) ----
+enum { TICKS_PER_DAY = 1573040 };
+// Tick count of a host clock reading, microseconds since local midnight, at
+// 1,193,182 / 65,536 ticks a second, returning to 0 at TICKS_PER_DAY.
+uint32_t ticks_at_time(uint64_t microseconds);
+// Virtual time: the tick count of runs without a window, and a monotonic count of every
+// tick that passed (for the key script's waits; it never wraps).
+uint32_t virtual_tick_count();
+uint64_t virtual_ticks_passed();
+int virtual_time_running();
+// One empty keyboard poll or tick-count read; every POLLS_PER_TICK of them make a tick.
+void virtual_time_poll();
+void virtual_time_reset();

@@ -1,0 +1,86 @@
+// The headless runner. A key of the script is delivered when the program reads the
+// keyboard and no earlier key is waiting; shots and waits before it are carried out at
+// that moment. When the script is used up while the program waits for a key, the run
+// ends with exit status 3.
+#include "platform/headless.h"
+#include "platform/frontend.h"
+#include "platform/host.h"
+
+#include <cstdio>
+
+namespace {
+
+// A program that only polls the keyboard for this long after the script is used up
+// waits for a key that will never come (longer than any of its own timers).
+constexpr uint64_t IDLE_END_TICKS = 364;  // about 20 seconds
+constexpr int END_SCRIPT_USED_UP = 3;
+constexpr int END_SHOT_FAILED = 1;
+
+std::vector<ScriptItem> script;  // the key script
+size_t next_item = 0;            // first item not carried out
+int waiting = 0;                 // a wait item is running
+uint64_t wait_end = 0;           // virtual_ticks_passed() at which it ends
+int idle_known = 0;              // the script was found used up and no key was read since
+uint64_t idle_since = 0;         // virtual_ticks_passed() at that moment
+std::string shot_folder = ".";
+
+[[noreturn]] void end_used_up() {
+    std::fprintf(stderr, "headless: the key script is used up while the program waits for a key\n");
+    std::fflush(stderr);
+    frontend_end(END_SCRIPT_USED_UP);
+}
+
+void take_shot(const std::string& name) {
+    std::string path = shot_folder + "/" + name + ".png";
+    if (host_write_screenshot(path.c_str()) != 0) {
+        std::fprintf(stderr, "headless: cannot write the screenshot %s\n", path.c_str());
+        frontend_end(END_SHOT_FAILED);
+    }
+}
+
+}  // namespace
+
+void headless_begin(const std::vector<ScriptItem>& items, const std::string& shot_dir) {
+    script = items;
+    next_item = 0;
+    waiting = 0;
+    idle_known = 0;
+    shot_folder = shot_dir.empty() ? "." : shot_dir;
+}
+
+void headless_feed(int blocking) {
+    while (next_item < script.size() || waiting) {
+        if (waiting) {
+            uint64_t now = virtual_ticks_passed();
+            if (now < wait_end) {
+                // A program blocked on the keyboard lets the time of the wait pass at once.
+                if (!blocking) return;
+                host_advance_ticks(static_cast<uint32_t>(wait_end - now));
+            }
+            waiting = 0;
+            continue;
+        }
+        const ScriptItem& item = script[next_item++];
+        if (item.kind == SCRIPT_WAIT) {
+            waiting = 1;
+            wait_end = virtual_ticks_passed() + item.ticks;
+        } else if (item.kind == SCRIPT_SHOT) {
+            take_shot(item.name);
+        } else {
+            key_queue_push(item.code);
+            return;
+        }
+    }
+    // The script is used up and the program finds no key.
+    if (blocking) end_used_up();
+    if (!idle_known) {
+        idle_known = 1;
+        idle_since = virtual_ticks_passed();
+    } else if (virtual_ticks_passed() - idle_since >= IDLE_END_TICKS) {
+        end_used_up();
+    }
+}
+
+void headless_key_taken() { idle_known = 0; }
+
+size_t headless_items_left() { return script.size() - next_item; }

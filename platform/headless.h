@@ -1,0 +1,28 @@
+// The headless runner: keys from a key script, virtual time, screenshots on request.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT };
+
+struct ScriptItem {
+    ScriptItemKind kind;
+    uint16_t code;      // SCRIPT_KEY: the key code
+    uint32_t ticks;     // SCRIPT_WAIT: ticks that pass before the next item
+    std::string name;   // SCRIPT_SHOT: file name without ".png"
+};
+
+// Parses a key script's text. 0 on success; else -1 with *error naming the line and token.
+int parse_key_script(const std::string& text, std::vector<ScriptItem>* items, std::string* error);
+
+// Starts the headless runner with a parsed script, shots written into shot_dir.
+void headless_begin(const std::vector<ScriptItem>& items, const std::string& shot_dir);
+// The program reads the keyboard and no key is waiting: feed the next script items
+// (waits, shots, at most one key). When blocking, the program cannot go on without a key:
+// time runs to the end of a wait, and a script that is used up ends the run.
+void headless_feed(int blocking);
+// A key was taken from the queue: the program is not idle.
+void headless_key_taken();
+// Items of the script that were never reached.
+size_t headless_items_left();

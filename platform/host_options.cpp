@@ -1,0 +1,381 @@
+// The emulated PC's start: its host options, the drive mapping and the choice of front
+// end (the SDL2 window, or the headless runner with its key script and virtual time).
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/window.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const HOST_VERSION = "1.0";
+const char* const DEFAULT_C_FOLDER = ".local/share/floppy-installer/C";  // under $HOME
+constexpr int STATUS_GO_ON = -1;
+constexpr int STATUS_BAD_OPTION = 2;
+constexpr int STATUS_NO_WINDOW = 1;
+constexpr int MAX_SCALE = 16;
+
+FrontEndKind front = FRONT_NONE;
+
+struct Fault { char drive; HostOperation operation; int times; uint8_t code; };
+struct Capacity { char drive; int64_t bytes; };
+struct FreeSpace { char drive; uint16_t clusters, bytes_per_sector, sectors_per_cluster; };
+
+struct Options {
+    std::string drives[26];  // host folder of each drive letter, "" when not given
+    char start_drive = 'A';
+    int headless = 0;
+    std::string keys;
+    int keys_given = 0;
+    std::string shot_dir;
+    int shot_dir_given = 0;
+    int fullscreen = 0;
+    int scale = 0;  // 0: the largest that fits the desktop
+    std::vector<Fault> faults;
+    std::vector<Capacity> capacities;
+    std::vector<FreeSpace> free_spaces;
+    int64_t memory = -1;
+};
+
+const char* program_name = "install";
+
+void usage(FILE* out) {
+    std::fprintf(out,
+        "Usage: %s [options]\n"
+        "Runs the installer on an emulated PC: host folders are its drives; the screen is a\n"
+        "window, or nothing at all with --headless.\n"
+        "\n"
+        "  --drive X=DIR          drive X: is the folder DIR (repeatable; default A: is the\n"
+        "                         current folder, C: is $HOME/%s)\n"
+        "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
+        "  --headless             no window and no sound; virtual time; keys from --keys\n"
+        "  --keys SCRIPT          the key script of a headless run\n"
+        "  --screenshot-dir DIR   where the key script's shots are written (.)\n"
+        "  --fullscreen           start in full screen (Alt+Enter toggles it)\n"
+        "  --scale N              window of N x 640 by N x 480 pixels (default: fits the screen)\n"
+        "  --help, --version\n"
+        "For tests:\n"
+        "  --fault X:OPERATION:TIMES:CODE   the next TIMES operations on drive X fail with\n"
+        "                         critical-error CODE; OPERATION is open, create, read, write,\n"
+        "                         find, mkdir, chdir, delete, free-space or any\n"
+        "  --drive-capacity X=BYTES         writes may add at most BYTES to drive X\n"
+        "  --free-space X=CLUSTERS,BYTES_PER_SECTOR,SECTORS_PER_CLUSTER\n"
+        "                         the free space that drive X reports\n"
+        "  --memory BYTES         conventional memory left for the program\n"
+        "\n"
+        "Key script: tokens separated by white space: F1-F12 Up Down Left Right Home End\n"
+        "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
+        "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
+        "pass); shot=NAME (NAME.png of the screen). Exit status 3: the script was used up\n"
+        "while the program waited for a key; 2: a bad option or key script.\n",
+        program_name, DEFAULT_C_FOLDER);
+}
+
+int bad(const std::string& message) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", program_name, message.c_str());
+    return STATUS_BAD_OPTION;
+}
+
+int parse_letter(const std::string& text, char* letter) {
+    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return -1;
+    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return 0;
+}
+
+// A whole decimal number (or 0x hexadecimal) within [low, high].
+int parse_number(const std::string& text, int64_t low, int64_t high, int64_t* value) {
+    if (text.empty() || text.size() > 20) return -1;
+    int base = 10;
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits = digits.substr(2);
+    }
+    if (digits.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        return -1;
+    errno = 0;
+    long long v = std::strtoll(digits.c_str(), nullptr, base);
+    if (errno || v < low || v > high) return -1;
+    *value = v;
+    return 0;
+}
+
+// "X=REST" with a drive letter.
+int split_drive(const std::string& text, char sep, char* letter, std::string* rest) {
+    size_t at = text.find(sep);
+    if (at == std::string::npos || parse_letter(text.substr(0, at), letter)) return -1;
+    *rest = text.substr(at + 1);
+    return 0;
+}
+
+int parse_operation(std::string name, HostOperation* op) {
+    static const struct { const char* name; HostOperation op; } ops[] = {
+        {"open", HOST_OP_OPEN},   {"create", HOST_OP_CREATE}, {"read", HOST_OP_READ},
+        {"write", HOST_OP_WRITE}, {"find", HOST_OP_FIND},     {"mkdir", HOST_OP_MKDIR},
+        {"chdir", HOST_OP_CHDIR}, {"delete", HOST_OP_DELETE}, {"free-space", HOST_OP_FREE_SPACE},
+        {"any", HOST_OP_ANY}};
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& o : ops)
+        if (name == o.name) {
+            *op = o.op;
+            return 0;
+        }
+    return -1;
+}
+
+int parse_fault(const std::string& text, Fault* fault) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+    int64_t times = 0, code = 0;
+    if (parts.size() != 4 || parse_letter(parts[0], &fault->drive) || parse_operation(parts[1], &fault->operation) ||
+        parse_number(parts[2], 1, 1000000, &times) || parse_number(parts[3], 0, 255, &code))
+        return -1;
+    fault->times = int(times);
+    fault->code = uint8_t(code);
+    return 0;
+}
+
+int parse_free_space(const std::string& text, FreeSpace* space) {
+    std::string rest;
+    if (split_drive(text, '=', &space->drive, &rest)) return -1;
+    std::vector<std::string> parts;
+    std::stringstream in(rest);
+    for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+    int64_t v[3];
+    if (parts.size() != 3) return -1;
+    for (int i = 0; i < 3; ++i)
+        if (parse_number(parts[i], 0, 65535, &v[i])) return -1;
+    space->clusters = uint16_t(v[0]);
+    space->bytes_per_sector = uint16_t(v[1]);
+    space->sectors_per_cluster = uint16_t(v[2]);
+    return 0;
+}
+
+// One option with its value. Returns 0, or the exit status of a bad option.
+int take_option(const std::string& name, const std::string& value, Options* o) {
+    if (name == "--drive") {
+        char letter;
+        std::string dir;
+        if (split_drive(value, '=', &letter, &dir) || dir.empty()) return bad("--drive needs X=DIR, not '" + value + "'");
+        o->drives[letter - 'A'] = dir;
+    } else if (name == "--start-drive") {
+        std::string v = value;
+        if (v.size() == 2 && v[1] == ':') v.resize(1);
+        if (parse_letter(v, &o->start_drive)) return bad("--start-drive needs a drive letter, not '" + value + "'");
+    } else if (name == "--keys") {
+        o->keys = value;
+        o->keys_given = 1;
+    } else if (name == "--screenshot-dir") {
+        o->shot_dir = value;
+        o->shot_dir_given = 1;
+    } else if (name == "--scale") {
+        int64_t n;
+        if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
+        o->scale = int(n);
+    } else if (name == "--fault") {
+        Fault f;
+        if (parse_fault(value, &f)) return bad("--fault needs X:OPERATION:TIMES:CODE, not '" + value + "'");
+        o->faults.push_back(f);
+    } else if (name == "--drive-capacity") {
+        Capacity c;
+        std::string bytes;
+        if (split_drive(value, '=', &c.drive, &bytes) || parse_number(bytes, 0, INT64_MAX, &c.bytes))
+            return bad("--drive-capacity needs X=BYTES, not '" + value + "'");
+        o->capacities.push_back(c);
+    } else if (name == "--free-space") {
+        FreeSpace s;
+        if (parse_free_space(value, &s))
+            return bad("--free-space needs X=CLUSTERS,BYTES_PER_SECTOR,SECTORS_PER_CLUSTER, not '" + value + "'");
+        o->free_spaces.push_back(s);
+    } else if (name == "--memory") {
+        if (parse_number(value, 0, UINT32_MAX, &o->memory)) return bad("--memory needs a number of bytes, not '" + value + "'");
+    }
+    return 0;
+}
+
+int option_takes_value(const std::string& name) {
+    static const char* const with_value[] = {"--drive", "--start-drive", "--keys", "--screenshot-dir", "--scale",
+                                             "--fault", "--drive-capacity", "--free-space", "--memory"};
+    for (const char* n : with_value)
+        if (name == n) return 1;
+    return 0;
+}
+
+// Returns STATUS_GO_ON, or the exit status to end with.
+int parse_options(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string name = arg, value;
+        int has_value = 0;
+        size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            has_value = 1;
+        }
+        if (name == "--help" || name == "--version" || name == "--headless" || name == "--fullscreen") {
+            if (has_value) return bad(name + " takes no value");
+            if (name == "--help") {
+                usage(stdout);
+                return 0;
+            }
+            if (name == "--version") {
+                std::printf("%s %s\n", program_name, HOST_VERSION);
+                return 0;
+            }
+            if (name == "--headless") o->headless = 1;
+            if (name == "--fullscreen") o->fullscreen = 1;
+            continue;
+        }
+        if (!option_takes_value(name)) {
+            if (arg.compare(0, 1, "-") == 0) return bad("unknown option '" + arg + "'");
+            return bad("the installer takes no arguments, not '" + arg + "'");
+        }
+        if (!has_value) {
+            if (i + 1 >= argc) return bad(name + " needs a value");
+            value = argv[++i];
+        }
+        int status = take_option(name, value, o);
+        if (status) return status;
+    }
+    if (o->keys_given && !o->headless) return bad("--keys needs --headless");
+    if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
+    return STATUS_GO_ON;
+}
+
+std::string home_folder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+// Fills in the default drives: A: the current folder, C: a folder under the home folder,
+// created when it is missing. Returns 0, or the exit status of a failure.
+int default_drives(Options* o) {
+    std::error_code error;
+    if (o->drives[0].empty()) o->drives[0] = fs::current_path(error).string();
+    if (o->drives[2].empty()) {
+        std::string home = home_folder();
+        if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
+        fs::path c = fs::path(home) / DEFAULT_C_FOLDER;
+        fs::create_directories(c, error);
+        if (error) return bad("cannot create " + c.string() + " for drive C: (" + error.message() + ")");
+        o->drives[2] = c.string();
+    }
+    return 0;
+}
+
+int map_drives(const Options& o) {
+    std::string line = "drives:";
+    for (int d = 0; d < 26; ++d) {
+        if (o.drives[d].empty()) continue;
+        char letter = char('A' + d);
+        std::error_code error;
+        fs::path dir = fs::absolute(o.drives[d], error);
+        if (error || !fs::is_directory(dir, error))
+            return bad(std::string("drive ") + letter + ": " + o.drives[d] + " is not a folder");
+        if (host_map_drive(letter, dir.string().c_str()) != 0)
+            return bad(std::string("cannot map drive ") + letter + ": to " + dir.string());
+        line += std::string(line.size() > 7 ? "," : "") + " " + letter + ": = " + dir.string();
+    }
+    if (host_set_current_drive(o.start_drive) != 0)
+        return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
+    std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
+    return 0;
+}
+
+void apply_test_settings(const Options& o) {
+    for (const Fault& f : o.faults) host_inject_fault(f.drive, f.operation, f.times, f.code);
+    for (const Capacity& c : o.capacities) host_set_drive_capacity(c.drive, c.bytes);
+    for (const FreeSpace& s : o.free_spaces)
+        host_set_free_space(s.drive, s.clusters, s.bytes_per_sector, s.sectors_per_cluster);
+    if (o.memory >= 0) host_set_memory_budget(uint32_t(o.memory));
+}
+
+int load_script(const Options& o, std::vector<ScriptItem>* items) {
+    if (!o.keys_given) return 0;
+    std::ifstream in(o.keys, std::ios::binary);
+    if (!in) return bad("cannot read the key script " + o.keys);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (parse_key_script(text.str(), items, &error)) return bad("key script " + o.keys + ": " + error);
+    return 0;
+}
+
+void reset_machine(FrontEndKind kind) {
+    front = kind;
+    key_queue_clear();
+    virtual_time_reset();
+    frontend_reset_console();
+    headless_begin({}, ".");
+}
+
+}  // namespace
+
+FrontEndKind frontend_kind() { return front; }
+
+void frontend_service() {
+    if (front == FRONT_WINDOW) window_poll(0);
+}
+
+int host_start(int argc, char** argv) {
+    if (argc > 0 && argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        program_name = slash ? slash + 1 : argv[0];
+    }
+    Options o;
+    int status = parse_options(argc, argv, &o);
+    if (status != STATUS_GO_ON) return status;
+    std::vector<ScriptItem> items;
+    if ((status = load_script(o, &items)) != 0) return status;
+    if (o.shot_dir_given) {
+        std::error_code error;
+        if (!fs::is_directory(o.shot_dir, error)) return bad("--screenshot-dir " + o.shot_dir + " is not a folder");
+    }
+    if ((status = default_drives(&o)) != 0) return status;
+    if ((status = map_drives(o)) != 0) return status;
+    apply_test_settings(o);
+    if (o.headless) {
+        reset_machine(FRONT_HEADLESS);
+        headless_begin(items, o.shot_dir_given ? o.shot_dir : ".");
+        return STATUS_GO_ON;
+    }
+    reset_machine(FRONT_WINDOW);
+    if (window_open(o.fullscreen, o.scale, program_name) != 0) {
+        front = FRONT_NONE;
+        std::fprintf(stderr, "%s: no window could be opened; --headless runs without one\n", program_name);
+        return STATUS_NO_WINDOW;
+    }
+    return STATUS_GO_ON;
+}
+
+void host_start_headless() {
+    if (front == FRONT_WINDOW) window_close();
+    host_unmap_all_drives();
+    reset_machine(FRONT_HEADLESS);
+}
+
+void host_shutdown() {
+    if (front == FRONT_WINDOW) window_close();
+    if (front == FRONT_HEADLESS && headless_items_left() > 0)
+        std::fprintf(stderr, "headless: %zu items of the key script were not used\n", headless_items_left());
+    front = FRONT_NONE;
+}
