@@ -1,0 +1,55 @@
+#include "fuzz/fuzz_harness.h"
+
+#include <csetjmp>
+#include <fstream>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "archive/extract.h"
+#include "driver/installer.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+
+namespace fs = std::filesystem;
+
+static std::jmp_buf extraction_end;
+static fs::path work_dir;    // holds the archive image and the output folder
+static fs::path output_dir;  // drive C:, the install folder
+
+void show_message(const char*) {}
+
+// The extractor ends an install it refuses through here; the fuzz run goes on.
+[[noreturn]] void finish_install(uint16_t success) {
+    std::longjmp(extraction_end, success ? 2 : 1);
+}
+
+static void set_up_machine() {
+    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    work_dir = base / ("archive_fuzz_" + std::to_string(std::random_device{}()));
+    output_dir = work_dir / "c";
+    fs::create_directories(output_dir);
+    host_start_headless();
+    host_map_drive('C', output_dir.c_str());
+    host_set_current_drive('C');
+}
+
+int extract_image(const uint8_t* data, size_t size) {
+    if (work_dir.empty()) set_up_machine();
+    fs::path image = work_dir / "temp.arj";
+    {
+        std::ofstream out(image, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    uint16_t handle = host_open_file(image.c_str());
+    if (handle == 0) return 1;
+    int result = setjmp(extraction_end);
+    if (result == 0) extract_archive(handle, int32_t(size));
+    release_extraction();
+    dos_close_file(handle);
+    // Whatever was written must have landed in the install folder, and only there.
+    for (const auto& entry : fs::directory_iterator(work_dir))
+        if (entry.path() != image && entry.path() != output_dir) __builtin_trap();
+    for (const auto& entry : fs::directory_iterator(output_dir)) fs::remove_all(entry.path());
+    return result == 1 ? 1 : 0;
+}
