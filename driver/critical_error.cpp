@@ -5,13 +5,19 @@
 enum { ACTION_IGNORE = 0, ACTION_RETRY = 1, ACTION_ABORT = 2 };
 constexpr char BELL = 7;
 
-// Rings once, shows the text, then waits for a, A, r or R; every other character
-// (a key without one comes as 0 and its scan code) is passed over without a sound.
+// Rings once, shows the text, then waits for a, A, r or R; every other character is
+// passed over without a sound. A key without a character comes as 0 and then its scan
+// code, which is skipped with it: F7's scan code reads as "A" and Insert's as "R", and
+// neither key may abort or retry.
 int ask_abort_retry(const char* text) {
     dos_write_char(BELL);
     show_message(text);
     for (;;) {
         int c = dos_read_char();
+        if (c == 0) {
+            dos_read_char();
+            continue;
+        }
         if (c == 'a' || c == 'A') return ACTION_ABORT;
         if (c == 'r' || c == 'R') return ACTION_RETRY;
     }

@@ -55,6 +55,21 @@ TEST_F(CriticalError, RetryClearsThePanelAndTheOperationSucceeds) {
     dos_close_file(handle);
 }
 
+// Keys without a character come as 0 and their scan code; F7's (0x41, "A") and
+// Insert's (0x52, "R") must not answer the prompt.
+TEST_F(CriticalError, KeysWithoutACharacterDoNotAnswer) {
+    const uint16_t KEY_F7 = 0x4100, KEY_INS = 0x5200, KEY_F4 = 0x3E00;
+    host_queue_key(KEY_F7);
+    host_queue_key(KEY_INS);
+    host_queue_key(KEY_F4);
+    host_queue_key(KEY_x);
+    host_queue_key(KEY_r);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2]), 1);
+    host_queue_key(KEY_INS);
+    host_queue_key(KEY_a);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2]), 2);
+}
+
 // Each failed attempt asks again.
 TEST_F(CriticalError, EveryFailedAttemptRingsAndAsksAgain) {
     uint32_t bells = host_bell_count();
@@ -107,13 +122,37 @@ TEST_F(CriticalError, TabByteDrawsItsGlyph) {
         for (int col = 0; col < 8; ++col) {
             bool set = bits & (0x80 >> col);
             any |= set;
-            if (set) EXPECT_EQ(host_pixel_index(cell_x + col, 200 + row), 15) << row << "," << col;
+            if (set) {
+                EXPECT_EQ(host_pixel_index(cell_x + col, 200 + row), 15) << row << "," << col;
+            }
         }
     }
     EXPECT_TRUE(any);
 }
 
-// Abort: the failure text, a key, no temp.arj, text mode, exit code 0.
+// Abort: the failure text waits for a key (the run ends here when none comes).
+[[noreturn]] void check_failure_text_waits(int code) {
+    // "crc 錯誤! 安裝程式結束 !"
+    const char failure_text[] =
+        "\x63\x72\x63\x20\xBF\xF9\xBB\x7E\x21\x20\xA6\x77\xB8\xCB\xB5\x7B\xA6\xA1\xB5\xB2\xA7\xF4\x20\x21";
+    std::vector<uint8_t> shown = panel_now();
+    bool ok = code == 3 && host_video_mode() != 3 && shown == reference_panel({failure_text});
+    std::_Exit(ok ? 42 : 100 + code);
+}
+
+TEST_F(CriticalError, AbortShowsTheFailureTextAndWaitsForAKey) {
+    EXPECT_EXIT(
+        {
+            host_set_exit_hook(check_failure_text_waits);
+            host_inject_fault('A', HOST_OP_OPEN, 1, 12);
+            host_queue_key(KEY_a);
+            dos_open_file("A:SOURCE.001");
+            std::_Exit(50);
+        },
+        ::testing::ExitedWithCode(42), "");
+}
+
+// Abort, then a key: no temp.arj, text mode, exit code 0.
 [[noreturn]] void check_abort_end(int code) {
     bool ok = code == 0 && host_video_mode() == 3 &&
               !file_exists(std::string(host_path_of("C:\\")) + "/temp.arj");

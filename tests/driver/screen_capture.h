@@ -5,6 +5,7 @@
 #include "screen/draw.h"
 #include "screen/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
