@@ -194,15 +194,26 @@ TEST_F(FormLoader, LastImageAndImage255RunToTheEndOfTheFile)
             bitmaps.push_back(bitmap_bytes(16, 2, 2, i));
             images.push_back(image_of(bitmaps.back(), i));
         }
-        ASSERT_EQ(open(form_file(images)), 1);
+        Bytes file = form_file(images);
+        // A word right behind the directory, where a 257th offset would lie, must not
+        // cut image 255 short.
+        struct {
+            FormDirectory directory;
+            uint32_t behind;
+        } held{};
+        write_file(folder_ + "/TEST.FRM", std::string(file.begin(), file.end()));
+        ASSERT_EQ(open_form(&held.directory, "TEST.FRM"), 1);
+        held.behind = held.directory.offsets[count - 1] + 52 + 2;
         for (int i : {0, count - 2, count - 1}) {
             Bytes contents;
-            ASSERT_TRUE(load(i, 48 + bitmaps[size_t(i)].size(), &contents)) << i;
+            uint8_t* block = nullptr;
+            ASSERT_EQ(load_form_image(&held.directory, int16_t(i), &block), 1) << i;
+            contents.assign(block, block + 48 + bitmaps[size_t(i)].size());
+            dos_release_memory(block);
             EXPECT_EQ(Bytes(contents.begin() + 48, contents.end()), bitmaps[size_t(i)]) << i;
             EXPECT_EQ(Bytes(contents.begin(), contents.begin() + 48), palette_for(i)) << i;
         }
-        dos_close_file(directory_.handle);
-        directory_ = FormDirectory{};
+        dos_close_file(held.directory.handle);
     }
 }
 
