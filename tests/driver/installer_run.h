@@ -24,7 +24,7 @@ struct InstallerRun {
 };
 
 // Runs install_<build> headless with the key script, drive A: and C: mapped to the given
-// folders (the form file is looked for in the current directory, that of C:).
+// folders. A: is the start drive, where the program looks for its form file.
 inline InstallerRun run_installer(const std::string& build, const std::string& keys,
                                   const std::string& drive_a, const std::string& drive_c,
                                   const std::string& program = "") {
@@ -34,7 +34,7 @@ inline InstallerRun run_installer(const std::string& build, const std::string& k
     run_command("mkdir -p '" + run.shot_dir + "'");
     write_file(dir + "/keys.txt", keys);
     std::string binary = program.empty() ? bin_path("install_" + build) : program;
-    std::string line = "cd '" + drive_c + "' && '" + binary + "' --headless --keys '" + dir +
+    std::string line = "cd '" + dir + "' && '" + binary + "' --headless --keys '" + dir +
                        "/keys.txt' --screenshot-dir '" + run.shot_dir + "' --drive A='" + drive_a +
                        "' --drive C='" + drive_c + "'";
     run.status = run_command_output(line, &run.output);
