@@ -23,16 +23,17 @@ void release_window() {
     window = nullptr;
 }
 
-// A 7-bit text entry made on another system keeps only the low 7 bits of each byte;
-// line ends are never changed. A write that does not take every byte (a full disk)
-// ends the install: the file would be incomplete.
+// The CRC covers the entry's data as archived. A 7-bit text entry made on another
+// system is then written with only the low 7 bits of each byte; line ends are never
+// changed. A write that does not take every byte (a full disk) ends the install:
+// the file would be incomplete.
 void write_entry_bytes(const uint8_t* data, uint16_t count) {
     const EntryHeader& e = entry_header;
+    output_crc = crc_update(output_crc, data, count);
     if (e.entry_kind == 1 && e.host_system != 0) {
         for (uint16_t i = 0; i < count; i++) text_bytes[i] = data[i] & 0x7F;
         data = text_bytes;
     }
-    output_crc = crc_update(output_crc, data, count);
     if (dos_write_file(output_handle, data, count) != count) fail_extraction("write failed");
 }
 

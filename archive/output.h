@@ -9,7 +9,7 @@ constexpr uint16_t WINDOW_PARAGRAPHS = 2048;     // obtained as a 32 KB block
 extern int32_t overall_total;   // the configured sum of all entry sizes
 extern uint16_t output_handle;
 extern uint8_t* window;          // the current entry's history and output buffer
-extern uint32_t output_crc;      // running CRC-32 of the bytes written for the entry
+extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
 
 void obtain_window();
 void release_window();
