@@ -142,15 +142,16 @@ void woven_medallion(int cx, int cy)
             int dx = x - cx, dy = y - cy;
             if (dx * dx + dy * dy > (ring_inner - 2) * (ring_inner - 2))
                 continue;
-            int warp = -1, weft = -1;
+            const int none = 9;
+            int warp = none, weft = none;
             for (int k = -1; k <= 1; k++) {
                 if (std::abs(dx - k * pitch) <= band_half) warp = k;
                 if (std::abs(dy - k * pitch) <= band_half) weft = k;
             }
-            if (warp < 0 && weft < 0)
+            if (warp == none && weft == none)
                 continue;
-            bool warp_on_top = weft < 0 || (warp >= 0 && ((warp + weft) & 1) == 0);
-            if (warp >= 0 && warp_on_top) {
+            bool warp_on_top = weft == none || (warp != none && ((warp + weft) & 1) == 0);
+            if (warp_on_top) {
                 int across = dx - warp * pitch;
                 plot(x, y, across == -band_half ? WHITE : across >= band_half - 1 ? RED : LIGHT_RED);
             } else {
@@ -205,21 +206,23 @@ void title_banner()
             rivet(x, y);
 }
 
-// A sunken place in the window face, filled with blue: where the installer draws a text.
-void sunken_well(int x0, int y0, int x1, int y1)
+// A sunken place in the window face: where the installer draws a text.
+void sunken_well(int x0, int y0, int x1, int y1, uint8_t face)
 {
-    fill(x0, y0, x1, y1, BLUE);
+    fill(x0, y0, x1, y1, face);
     edge(x0 - 1, y0 - 1, x1 + 1, y1 + 1, DARK_GREY, WHITE);
 }
 
 // A field: its label sits on a tab that opens into the well of the field's strip and bar.
+// The well is light blue: white, yellow and the black cursor read well on it, and so do
+// the black and white captions on the brown that a growing bar inverts it to.
 void field_well(int label_y, int strip_y)
 {
     const int tab_x0 = 204, tab_x1 = 275;
     const int well_x0 = 200, well_x1 = 529;
     int well_y0 = strip_y - 1, well_y1 = strip_y + 16;
-    sunken_well(well_x0, well_y0, well_x1, well_y1);
-    fill(tab_x0 - 1, label_y - 2, tab_x1 + 1, well_y0 - 1, BLUE);
+    sunken_well(well_x0, well_y0, well_x1, well_y1, LIGHT_BLUE);
+    fill(tab_x0 - 1, label_y - 2, tab_x1 + 1, well_y0 - 1, LIGHT_BLUE);
     fill(tab_x0 - 1, label_y - 2, tab_x1 + 1, label_y - 2, DARK_GREY);
     fill(tab_x0 - 1, label_y - 2, tab_x0 - 1, well_y0 - 1, DARK_GREY);
     fill(tab_x1 + 1, label_y - 1, tab_x1 + 1, well_y0 - 1, WHITE);
@@ -251,34 +254,72 @@ void floppy(int x0, int y0, uint8_t body, uint8_t label_stripe)
     fill(x0 + 3, y1 - 7, x0 + 5, y1 - 4, BLACK);
 }
 
+// A desktop computer: the machine the game is installed on.
+void computer(int x0, int y0)
+{
+    // The monitor, its screen showing a bar part way filled.
+    fill(x0, y0, x0 + 79, y0 + 59, LIGHT_GREY);
+    edge(x0, y0, x0 + 79, y0 + 59, WHITE, BLACK);
+    edge(x0 + 1, y0 + 1, x0 + 78, y0 + 58, WHITE, DARK_GREY);
+    edge(x0 + 7, y0 + 6, x0 + 72, y0 + 49, DARK_GREY, WHITE);
+    fill_vertical_blend(x0 + 8, y0 + 7, x0 + 71, y0 + 48, BLUE, LIGHT_BLUE);
+    fill(x0 + 14, y0 + 14, x0 + 50, y0 + 15, LIGHT_CYAN);
+    fill(x0 + 14, y0 + 20, x0 + 40, y0 + 21, LIGHT_CYAN);
+    edge(x0 + 13, y0 + 33, x0 + 66, y0 + 40, BLACK, WHITE);
+    fill(x0 + 14, y0 + 34, x0 + 65, y0 + 39, BLUE);
+    fill(x0 + 14, y0 + 34, x0 + 46, y0 + 39, YELLOW);
+    fill(x0 + 4, y0 + 54, x0 + 6, y0 + 55, LIGHT_GREEN);
+    // The stand and the system unit with its two floppy drives.
+    fill(x0 + 30, y0 + 60, x0 + 49, y0 + 63, DARK_GREY);
+    int ux0 = x0 - 6, uy0 = y0 + 64, ux1 = x0 + 85, uy1 = y0 + 85;
+    fill(ux0, uy0, ux1, uy1, LIGHT_GREY);
+    edge(ux0, uy0, ux1, uy1, WHITE, BLACK);
+    edge(ux0 + 1, uy0 + 1, ux1 - 1, uy1 - 1, WHITE, DARK_GREY);
+    for (int slot = 0; slot < 2; slot++) {
+        int sy = uy0 + 5 + 8 * slot;
+        edge(x0 + 40, sy, x0 + 79, sy + 5, DARK_GREY, WHITE);
+        fill(x0 + 44, sy + 2, x0 + 75, sy + 2, BLACK);
+        fill(x0 + 41, sy + 1, x0 + 42, sy + 4, slot == 0 ? LIGHT_RED : GREEN);
+    }
+    for (int k = 0; k < 4; k++)
+        fill(ux0 + 6, uy0 + 5 + 3 * k, ux0 + 30, uy0 + 5 + 3 * k, DARK_GREY);
+}
+
+// A groove cut into the window face.
+void groove(int x0, int x1, int y)
+{
+    fill(x0, y, x1, y, DARK_GREY);
+    fill(x0, y + 1, x1, y + 1, WHITE);
+}
+
 void main_window()
 {
-    const int x0 = 172, y0 = 156, x1 = 555, y1 = 344;
+    const int x0 = 84, y0 = 156, x1 = 555, y1 = 344;
     drop_shadow(x0, y0, x1, y1, 6);
     raised_plate(x0, y0, x1, y1, LIGHT_GREY);
     // A title strip with a small woven square at its left and three knobs at its right.
-    fill_horizontal_blend(176, 160, 551, 170, BLUE, LIGHT_BLUE);
-    edge(175, 159, 552, 171, DARK_GREY, WHITE);
+    fill_horizontal_blend(x0 + 4, 160, x1 - 4, 170, BLUE, LIGHT_BLUE);
+    edge(x0 + 3, 159, x1 - 3, 171, DARK_GREY, WHITE);
     for (int y = 162; y <= 168; y++)
-        for (int x = 180; x <= 186; x++)
+        for (int x = x0 + 8; x <= x0 + 14; x++)
             plot(x, y, ((x / 2 + y / 2) & 1) ? YELLOW : LIGHT_RED);
     for (int k = 0; k < 3; k++) {
-        int kx = 520 + 10 * k;
+        int kx = x1 - 35 + 10 * k;
         fill(kx, 162, kx + 6, 168, LIGHT_GREY);
         edge(kx, 162, kx + 6, 168, WHITE, BLACK);
     }
     // The message panel (200,180) 208x80, inside a well with a one-pixel margin.
-    sunken_well(199, 179, 408, 260);
+    sunken_well(199, 179, 408, 260, BLUE);
     // The two fields: labels at rows 265 and 305, strips from rows 281 and 321, the
     // bars one row higher and 8 pixels further left.
     field_well(265, 281);
     field_well(305, 321);
-    // Two disks in a stack beside the panel.
+    // The computer on the left, two disks in a stack on the right.
+    computer(101, 190);
+    groove(92, 190, 285);
     floppy(468, 182, BLUE, LIGHT_RED);
     floppy(452, 196, DARK_GREY, LIGHT_BLUE);
-    // A ruled groove under the disks.
-    fill(420, 270, 540, 270, DARK_GREY);
-    fill(420, 271, 540, 271, WHITE);
+    groove(420, 540, 270);
 }
 
 void footer()
