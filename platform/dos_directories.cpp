@@ -1,7 +1,6 @@
 // Directories: make, change, and find the first entry that matches a path. DOS keeps
 // a current directory for every drive; changing it on another drive leaves the
 // current drive alone.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,31 +31,14 @@ int find_match(int dir_fd, const std::string& pattern, bool below_root, bool* fo
         *found = error == 0;
         return error == ENOENT ? 0 : error;
     }
-    int list_fd = dup(dir_fd);
-    if (list_fd < 0) return errno;
-    DIR* dir = fdopendir(list_fd);
-    if (dir == nullptr) {
-        int error = errno;
-        close(list_fd);
-        return error;
-    }
-    rewinddir(dir);
-    int error = 0;
-    while (!*found) {
-        errno = 0;
-        struct dirent* entry = readdir(dir);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
+    return dos_list_directory(dir_fd, [&](const char* host_name) {
         std::string name;
-        if (dos_name_of_host_entry(entry->d_name, &name) != 0 || !dos_name_matches(pattern, name)) continue;
+        if (dos_name_of_host_entry(host_name, &name) != 0 || !dos_name_matches(pattern, name)) return false;
         struct stat info;
-        if (fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(dir_fd, host_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
         *found = S_ISDIR(info.st_mode) || S_ISREG(info.st_mode);
-    }
-    closedir(dir);
-    return error;
+        return *found;
+    });
 }
 
 }  // namespace
@@ -67,19 +49,16 @@ int dos_make_directory(const char* text) {
     if (error == 0 && !path.named) error = EEXIST;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_MKDIR, [&] {
-            int dir_fd = -1;
-            std::string host_dir;
-            int failure = dos_open_directory(path, path.names.size() - 1, &dir_fd, &host_dir);
+            DosEntry entry;
+            int failure = dos_open_entry(path, &entry);
             if (failure != 0) return failure;
-            std::string existing;
-            bool is_dir = false;
-            failure = dos_find_entry(dir_fd, path.names.back(), &existing, &is_dir);
-            if (failure == 0) {
-                failure = EEXIST;  // DOS refuses a name already taken, in any case
-            } else if (failure == ENOENT) {
-                failure = mkdirat(dir_fd, path.names.back().c_str(), 0777) == 0 ? 0 : errno;
+            // DOS refuses a name already taken, in any case, by a file or a directory.
+            if (entry.exists) {
+                failure = EEXIST;
+            } else if (mkdirat(entry.dir_fd, entry.host_name.c_str(), 0777) != 0) {
+                failure = errno;
             }
-            close(dir_fd);
+            close(entry.dir_fd);
             return failure;
         });
     }

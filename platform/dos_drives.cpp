@@ -120,19 +120,40 @@ int dos_find_entry(int dir_fd, const std::string& name, std::string* host_name, 
         return 0;
     }
     if (error != 0 && error != ENOENT) return error;
-    int list_fd = dup(dir_fd);
-    if (list_fd < 0) return errno;
-    DIR* dir = fdopendir(list_fd);
-    if (dir == nullptr) {
-        error = errno;
-        close(list_fd);
-        return error;
-    }
-    rewinddir(dir);
     // Of several host names that differ only in case, the first in byte order is taken,
     // so the choice does not depend on the order of the listing.
     std::string best;
     bool best_is_dir = false;
+    error = dos_list_directory(dir_fd, [&](const char* listed) {
+        std::string dos_name;
+        if (dos_name_of_host_entry(listed, &dos_name) != 0 || dos_name != name) return false;
+        if (!best.empty() && best < listed) return false;
+        int entry_error = 0;
+        int kind = entry_type(dir_fd, listed, &entry_error);
+        if (kind >= 0) {
+            best = listed;
+            best_is_dir = kind == 1;
+        }
+        return false;
+    });
+    if (error != 0) return error;
+    if (best.empty()) return ENOENT;
+    *host_name = best;
+    *is_dir = best_is_dir;
+    return 0;
+}
+
+int dos_list_directory(int dir_fd, const std::function<bool(const char*)>& visit) {
+    int list_fd = dup(dir_fd);
+    if (list_fd < 0) return errno;
+    DIR* dir = fdopendir(list_fd);
+    if (dir == nullptr) {
+        int error = errno;
+        close(list_fd);
+        return error;
+    }
+    rewinddir(dir);
+    int error = 0;
     for (;;) {
         errno = 0;
         struct dirent* entry = readdir(dir);
@@ -140,21 +161,11 @@ int dos_find_entry(int dir_fd, const std::string& name, std::string* host_name, 
             error = errno;
             break;
         }
-        std::string dos_name;
-        if (dos_name_of_host_entry(entry->d_name, &dos_name) != 0 || dos_name != name) continue;
-        if (!best.empty() && best < entry->d_name) continue;
-        int entry_error = 0;
-        int entry_kind = entry_type(dir_fd, entry->d_name, &entry_error);
-        if (entry_kind < 0) continue;
-        best = entry->d_name;
-        best_is_dir = entry_kind == 1;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (visit(entry->d_name)) break;
     }
     closedir(dir);
-    if (error != 0) return error;
-    if (best.empty()) return ENOENT;
-    *host_name = best;
-    *is_dir = best_is_dir;
-    return 0;
+    return error;
 }
 
 int dos_open_directory(const DosPath& path, size_t count, int* fd, std::string* host_path) {
@@ -177,6 +188,20 @@ int dos_open_directory(const DosPath& path, size_t count, int* fd, std::string* 
         *host_path += "/" + host_name;
     }
     return 0;
+}
+
+int dos_open_entry(const DosPath& path, DosEntry* entry) {
+    int error = dos_open_directory(path, path.names.size() - 1, &entry->dir_fd, &entry->host_dir);
+    if (error != 0) return error;
+    error = dos_find_entry(entry->dir_fd, path.names.back(), &entry->host_name, &entry->is_dir);
+    entry->exists = error == 0;
+    if (error == ENOENT) {
+        entry->host_name = path.names.back();  // a new entry gets its DOS name
+        entry->is_dir = false;
+        error = 0;
+    }
+    if (error != 0) close(entry->dir_fd);
+    return error;
 }
 
 void dos_set_current_directory(int drive, const std::vector<std::string>& names) {
@@ -223,18 +248,18 @@ const char* host_path_of(const char* dos_path) {
     result.clear();
     DosPath path;
     if (dos_parse_path(dos_path, false, &path) != 0) return result.c_str();
-    size_t parents = path.named ? path.names.size() - 1 : path.names.size();
-    int fd = -1;
-    std::string host_dir;
-    if (dos_open_directory(path, parents, &fd, &host_dir) != 0) return result.c_str();
     if (path.named) {
-        std::string host_name;
-        bool is_dir = false;
         // A name not yet there gives the host path it would be created under.
-        if (dos_find_entry(fd, path.names.back(), &host_name, &is_dir) != 0) host_name = path.names.back();
-        host_dir += "/" + host_name;
+        DosEntry entry;
+        if (dos_open_entry(path, &entry) != 0) return result.c_str();
+        close(entry.dir_fd);
+        result = entry.host_dir + "/" + entry.host_name;
+    } else {
+        int fd = -1;
+        std::string host_dir;
+        if (dos_open_directory(path, path.names.size(), &fd, &host_dir) != 0) return result.c_str();
+        close(fd);
+        result = host_dir;
     }
-    close(fd);
-    result = host_dir;
     return result.c_str();
 }

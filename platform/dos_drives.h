@@ -2,6 +2,7 @@
 // drive and each drive's current directory, and the walk from a DOS path to a host
 // entry that never leaves the drive's folder.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,23 @@ int dos_open_directory(const DosPath& path, size_t count, int* fd, std::string* 
 // Looks name (DOS form) up in the open directory, without regard to case. Symbolic
 // links and devices are not shown. 0 with the host's own name, or ENOENT / a host errno.
 int dos_find_entry(int dir_fd, const std::string& name, std::string* host_name, bool* is_dir);
+
+// The final name of a named path, looked up in its parent directory.
+struct DosEntry {
+    int dir_fd;             // the open parent directory
+    std::string host_dir;   // its host path
+    std::string host_name;  // the host's name, or the DOS name for an entry not there
+    bool exists;
+    bool is_dir;
+};
+
+// Opens the parent of a named path and looks its final name up. On success
+// entry->dir_fd is open and the caller closes it.
+int dos_open_entry(const DosPath& path, DosEntry* entry);
+
+// Calls visit with every host name in the open directory until it returns true.
+// 0, or the host errno of a failed listing.
+int dos_list_directory(int dir_fd, const std::function<bool(const char*)>& visit);
 
 // Makes names the current directory of drive.
 void dos_set_current_directory(int drive, const std::vector<std::string>& names);

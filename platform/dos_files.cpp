@@ -50,21 +50,6 @@ uint16_t add_file(int fd, int drive, bool writable) {
     return 0;
 }
 
-// Opens the parent directory of a named DOS path and looks its final name up.
-int open_parent(const DosPath& path, int* dir_fd, std::string* host_name, bool* exists, bool* is_dir) {
-    std::string host_dir;
-    int error = dos_open_directory(path, path.names.size() - 1, dir_fd, &host_dir);
-    if (error != 0) return error;
-    error = dos_find_entry(*dir_fd, path.names.back(), host_name, is_dir);
-    *exists = error == 0;
-    if (error == ENOENT) {
-        *host_name = path.names.back();  // a new entry gets its DOS name
-        error = 0;
-    }
-    if (error != 0) close(*dir_fd);
-    return error;
-}
-
 int64_t size_of(int fd) {
     struct stat info;
     return fstat(fd, &info) == 0 ? int64_t(info.st_size) : 0;
@@ -91,9 +76,14 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
     if (position < 0) return errno;
     int64_t size = size_of(file.fd);
     int64_t room = dos_capacity_room(file.drive);
-    int64_t overwrite = size > position ? size - position : 0;
     int64_t allowed = count;
-    if (allowed > overwrite + room) allowed = overwrite + room;
+    if (room != INT64_MAX) {
+        // Bytes over the old end, and any gap left by a position past it, use the room.
+        int64_t overwrite = size > position ? size - position : 0;
+        int64_t gap = position > size ? position - size : 0;
+        int64_t limit = overwrite + (room > gap ? room - gap : 0);
+        if (allowed > limit) allowed = limit;
+    }
     while (*moved < allowed) {
         ssize_t put = write(file.fd, src + *moved, size_t(allowed - *moved));
         if (put < 0 && errno == EINTR) continue;
@@ -106,6 +96,17 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
     }
     int64_t end = int64_t(position) + *moved;
     if (end > size) dos_capacity_note(file.drive, end - size);
+    return 0;
+}
+
+// Opens the parent of a path naming an ordinary file that is there.
+int dos_open_existing_file(const DosPath& path, DosEntry* entry) {
+    int error = dos_open_entry(path, entry);
+    if (error != 0) return error;
+    if (!entry->exists || entry->is_dir) {
+        close(entry->dir_fd);
+        return entry->exists ? EACCES : ENOENT;
+    }
     return 0;
 }
 
@@ -123,19 +124,17 @@ uint16_t dos_create_file(const char* text) {
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
     int fd = -1;
     int error = dos_drive_call(path.drive, HOST_OP_CREATE, [&] {
-        int dir_fd = -1;
-        std::string host_name;
-        bool exists = false, is_dir = false;
-        int failure = open_parent(path, &dir_fd, &host_name, &exists, &is_dir);
+        DosEntry entry;
+        int failure = dos_open_entry(path, &entry);
         if (failure != 0) return failure;
-        if (is_dir) {
-            close(dir_fd);
+        if (entry.is_dir) {
+            close(entry.dir_fd);
             return EISDIR;
         }
-        int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_EXCL);
-        fd = openat(dir_fd, host_name.c_str(), flags, 0666);
+        int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (entry.exists ? 0 : O_EXCL);
+        fd = openat(entry.dir_fd, entry.host_name.c_str(), flags, 0666);
         failure = fd < 0 ? errno : 0;
-        close(dir_fd);
+        close(entry.dir_fd);
         if (failure != 0) return failure;
         // Emptying the file gives its bytes back to the drive.
         int64_t old_size = size_of(fd);
@@ -157,17 +156,12 @@ uint16_t dos_open_file(const char* text) {
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
     int fd = -1;
     int error = dos_drive_call(path.drive, HOST_OP_OPEN, [&] {
-        int dir_fd = -1;
-        std::string host_name;
-        bool exists = false, is_dir = false;
-        int failure = open_parent(path, &dir_fd, &host_name, &exists, &is_dir);
+        DosEntry entry;
+        int failure = dos_open_existing_file(path, &entry);
         if (failure != 0) return failure;
-        if (!exists || is_dir) failure = exists ? EACCES : ENOENT;
-        if (failure == 0) {
-            fd = openat(dir_fd, host_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) failure = errno;
-        }
-        close(dir_fd);
+        fd = openat(entry.dir_fd, entry.host_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) failure = errno;
+        close(entry.dir_fd);
         return failure;
     });
     if (error != 0) return 0;
@@ -186,6 +180,7 @@ uint16_t host_open_file(const char* host_path) {
 }
 
 int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
+    if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);  // the result is signed
     uint8_t* bytes = static_cast<uint8_t*>(dest);
     uint32_t total = 0;
     while (total < count) {
@@ -204,6 +199,7 @@ int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
 }
 
 int32_t dos_write_file(uint16_t handle, const void* src, uint32_t count) {
+    if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);
     const uint8_t* bytes = static_cast<const uint8_t*>(src);
     OpenFile* first = file_of(handle);
     if (first == nullptr || !first->writable) return -1;
@@ -254,19 +250,14 @@ int dos_delete_file(const char* text) {
     if (error == 0 && !path.named) error = ENOENT;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_DELETE, [&] {
-            int dir_fd = -1;
-            std::string host_name;
-            bool exists = false, is_dir = false;
-            int failure = open_parent(path, &dir_fd, &host_name, &exists, &is_dir);
+            DosEntry entry;
+            int failure = dos_open_existing_file(path, &entry);
             if (failure != 0) return failure;
-            if (!exists || is_dir) failure = exists ? EACCES : ENOENT;
             int64_t size = 0;
-            if (failure == 0) {
-                struct stat info;
-                if (fstatat(dir_fd, host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) size = info.st_size;
-                if (unlinkat(dir_fd, host_name.c_str(), 0) != 0) failure = errno;
-            }
-            close(dir_fd);
+            struct stat info;
+            if (fstatat(entry.dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) size = info.st_size;
+            if (unlinkat(entry.dir_fd, entry.host_name.c_str(), 0) != 0) failure = errno;
+            close(entry.dir_fd);
             if (failure == 0) dos_capacity_note(path.drive, -size);
             return failure;
         });

@@ -77,7 +77,9 @@ std::string directory_form(const std::string& name) {
 
 bool dos_is_lead_byte(const char* text, size_t i, size_t length) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    return c >= 0x81 && c <= 0xFE && i + 1 < length && text[i + 1] != 0;
+    if (c < 0x81 || c > 0xFE || i + 1 >= length) return false;
+    unsigned char trail = static_cast<unsigned char>(text[i + 1]);
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
 }
 
 int dos_normalize_name(const char* text, size_t length, bool allow_wildcards, std::string* out) {

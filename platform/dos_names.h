@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// True when the byte at text[i] starts a two-byte character.
+// True when the byte at text[i] and the one after it form a Big5 character.
 bool dos_is_lead_byte(const char* text, size_t i, size_t length);
 
 // The name DOS gives the text: ASCII letters upper-cased, the base cut to 8 bytes and
