@@ -108,6 +108,40 @@ TEST_F(Editor, SwitchingAndKeepingTheFocus) {
     });
 }
 
+// Ctrl+H edits like Backspace, Ctrl+M moves on like Enter, Ctrl+[ leaves like Esc; Tab
+// and the other control characters do nothing.
+TEST_F(Editor, ControlCharacters) {
+    InstallerRun r = run("Enter Tab Ctrl+a shot=tab Ctrl+h shot=ctrl_h Left Ctrl+[ shot=ctrl_esc "
+                         "Ctrl+m shot=ctrl_m F3");
+    expect_shots(r, {
+        {"tab", {"A:", "C:\\VEXO", 1, 7, O}},
+        {"ctrl_h", {"A:", "C:\\VEX", 1, 6, O}},
+        {"ctrl_esc", {"A:", "C:\\VEX", 1, 6, O}},
+        {"ctrl_m", {"A:", "C:\\VEX", 0, 2, O}},
+    });
+}
+
+// F1 focuses the field that its refusal names, whichever field was focused.
+TEST_F(Editor, RefusalFocusesTheFieldItNames) {
+    // From field 0, a path on a drive that does not exist names the path; from field 1,
+    // a floppy as the target names the source drive.
+    InstallerRun r = run("Enter Home \"Q\" Up F1 shot=path_named Home \"A\" F1 shot=source_named F3");
+    Image path_named, source_named;
+    ASSERT_TRUE(load_shot(r, "path_named", &path_named));
+    ASSERT_TRUE(load_shot(r, "source_named", &source_named));
+    // The fields and the cursor, outside the panel that holds the refusal.
+    const struct { const Image* shot; FieldsState state; } cases[] = {
+        {&path_named, {"A:", "Q:\\VEXO", 1, 7, O}},
+        {&source_named, {"A:", "A:\\VEXO", 0, 2, O}},
+    };
+    for (const auto& c : cases) {
+        draw_expected_screen(&form, screen_of(c.state));
+        std::string first;
+        Rect panel{200, 180, 208, 80};
+        EXPECT_EQ(count_differences(*c.shot, 400, &first, panel), 0) << c.state.path << " first at " << first;
+    }
+}
+
 // A refusal of F1 puts its message in the panel; 160 ticks later the editor brings the
 // help text back by itself, and the focus is on the field the refusal names.
 TEST_F(Editor, RefusalMessageTimesOut) {

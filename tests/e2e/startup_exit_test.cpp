@@ -85,7 +85,8 @@ TEST(StartupExit, MissingOrDamagedFormStillReachesTheMainLoop) {
     };
     for (const char* build : builds) {
         for (const auto& k : cases) {
-            InstallerRun run = run_installer(build, "wait=1 shot=loop F3", make_floppy(k.bytes),
+            InstallerRun run = run_installer(build, "wait=1 shot=loop Home \"C\" F1 shot=refused F3",
+                                             make_floppy(k.bytes),
                                              make_temp_dir("noform_c"));
             EXPECT_EQ(run.status, 0) << build << " " << k.name << run.output;
             EXPECT_TRUE(ended_in_text_mode(run)) << build << " " << k.name << run.output;
@@ -104,6 +105,15 @@ TEST(StartupExit, MissingOrDamagedFormStillReachesTheMainLoop) {
             std::string first;
             EXPECT_EQ(count_differences(shot, shot.height, &first), 0)
                 << build << " " << k.name << " first at " << first;
+
+            // F1 works too: its refusal of the drive "C:" is shown in the panel.
+            Image refused;
+            ASSERT_TRUE(load_shot(run, "refused", &refused)) << build << " " << k.name;
+            int panel_changes = 0;
+            for (int y = 180; y < 260; ++y)
+                for (int x = 200; x < 408; ++x)
+                    panel_changes += std::memcmp(shot.pixel(x, y), refused.pixel(x, y), 3) != 0;
+            EXPECT_GT(panel_changes, 0) << build << " " << k.name;
         }
     }
 }

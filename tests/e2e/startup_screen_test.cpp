@@ -26,12 +26,23 @@ TEST(StartupScreen, ArtworkAndTextsAfterTheFadeInBothBuilds) {
         std::string c = make_temp_dir("startup_c");
         std::string a = make_temp_dir("startup_a");
         ASSERT_TRUE(write_file(a + "/INSTALL.FRM", read_file(source_path("demo/INSTALL.FRM"))));
-        // The cursor stays up for the first two blink periods, then goes down for nine ticks.
-        InstallerRun run = run_installer(build.name, "wait=2 shot=up wait=23 shot=down F3", a, c);
+        // The cursor is drawn on entry and stays up for the first two blink periods (a
+        // period ends when its 9 ticks have passed, on the 10th); then it is down for one
+        // period and up for the next. Shots well inside each phase.
+        const struct { const char* shot; int at_tick; bool cursor_up; } shots[] = {
+            {"t2", 2, true}, {"t15", 15, true}, {"t25", 25, false}, {"t35", 35, true},
+            {"t45", 45, false},
+        };
+        std::string keys;
+        int now = 0;
+        for (const auto& s : shots) {
+            keys += "wait=" + std::to_string(s.at_tick - now) + " shot=" + s.shot + " ";
+            now = s.at_tick;
+        }
+        InstallerRun run = run_installer(build.name, keys + "F3", a, c);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(ended_in_text_mode(run)) << run.output;
 
-        const struct { const char* shot; bool cursor_up; } shots[] = {{"up", true}, {"down", false}};
         for (const auto& s : shots) {
             Image shot;
             ASSERT_TRUE(load_shot(run, s.shot, &shot)) << build.name << " " << s.shot;
