@@ -110,11 +110,30 @@ int dos_open_existing_file(const DosPath& path, DosEntry* entry) {
     return 0;
 }
 
-// A host failure of a file outside every drive is an ordinary failure.
-template <class Attempt>
-int file_call(const OpenFile& file, HostOperation operation, Attempt attempt) {
-    if (file.drive == NO_DRIVE) return attempt();
-    return dos_drive_call(file.drive, operation, attempt);
+// Moves count bytes in DOS calls of at most 32,768 bytes, until done or a call moves
+// fewer. The count moved, or -1 when the first call fails.
+int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation operation) {
+    if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);  // the result is signed
+    uint32_t total = 0;
+    while (total < count) {
+        OpenFile* file = file_of(handle);
+        if (file == nullptr) break;
+        uint32_t ask = count - total < MAX_CALL_BYTES ? count - total : MAX_CALL_BYTES;
+        uint32_t moved = 0;
+        auto call = [&] {
+            // The handler of a disk error may close files: look the handle up on every attempt.
+            OpenFile* now = file_of(handle);
+            if (now == nullptr) return EBADF;
+            if (operation == HOST_OP_READ) return read_call(*now, bytes + total, ask, &moved);
+            return write_call(*now, bytes + total, ask, &moved);
+        };
+        // A host failure of a file outside every drive is an ordinary failure.
+        int error = file->drive == NO_DRIVE ? call() : dos_drive_call(file->drive, operation, call);
+        if (error != 0) return total > 0 ? int32_t(total) : -1;
+        total += moved;
+        if (moved < ask) break;
+    }
+    return int32_t(total);
 }
 
 }  // namespace
@@ -180,42 +199,15 @@ uint16_t host_open_file(const char* host_path) {
 }
 
 int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
-    if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);  // the result is signed
-    uint8_t* bytes = static_cast<uint8_t*>(dest);
-    uint32_t total = 0;
-    while (total < count) {
-        // The handler of a disk error may close files: look the handle up for every call.
-        OpenFile* file = file_of(handle);
-        if (file == nullptr) break;
-        uint32_t ask = count - total < MAX_CALL_BYTES ? count - total : MAX_CALL_BYTES;
-        uint32_t moved = 0;
-        OpenFile current = *file;
-        if (file_call(current, HOST_OP_READ, [&] { return read_call(current, bytes + total, ask, &moved); }) != 0)
-            break;
-        total += moved;
-        if (moved < ask) break;
-    }
-    return int32_t(total);
+    int32_t moved = transfer(handle, static_cast<uint8_t*>(dest), count, HOST_OP_READ);
+    return moved < 0 ? 0 : moved;
 }
 
 int32_t dos_write_file(uint16_t handle, const void* src, uint32_t count) {
-    if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);
-    const uint8_t* bytes = static_cast<const uint8_t*>(src);
-    OpenFile* first = file_of(handle);
-    if (first == nullptr || !first->writable) return -1;
-    uint32_t total = 0;
-    while (total < count) {
-        OpenFile* file = file_of(handle);
-        if (file == nullptr) break;
-        uint32_t ask = count - total < MAX_CALL_BYTES ? count - total : MAX_CALL_BYTES;
-        uint32_t moved = 0;
-        OpenFile current = *file;
-        if (file_call(current, HOST_OP_WRITE, [&] { return write_call(current, bytes + total, ask, &moved); }) != 0)
-            return total > 0 ? int32_t(total) : -1;
-        total += moved;
-        if (moved < ask) break;
-    }
-    return int32_t(total);
+    OpenFile* file = file_of(handle);
+    if (file == nullptr || !file->writable) return -1;
+    // transfer only reads the bytes of a write.
+    return transfer(handle, const_cast<uint8_t*>(static_cast<const uint8_t*>(src)), count, HOST_OP_WRITE);
 }
 
 int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
