@@ -34,7 +34,8 @@ protected:
     }
 };
 
-// Every byte of rows 8-13 around the bar, compared with the pattern inverted under the mask.
+// Bytes 20-31 of the bar's rows and two rows either side, compared with the pattern
+// inverted under the masks.
 void expect_inverted(const Planes& before, const FillCase& c, uint16_t y, uint16_t height) {
     for (int p = 0; p < 4; ++p) {
         for (int row = y - 2; row < y + height + 2; ++row) {
