@@ -47,13 +47,15 @@ uint16_t read_u16(const uint8_t* p)
     return uint16_t(p[0] | p[1] << 8);
 }
 
+constexpr int MAX_IMAGES = 256;
+
 // The file position where image `index` ends: the next image's offset, or the end of
-// the file for the last image and for image 255. -1 when the length cannot be had.
-int64_t image_end(const FormDirectory* directory, int index)
+// the file for the last image and for image 255.
+int64_t image_end(const FormDirectory* directory, int index, int32_t file_length)
 {
-    if (index < 255 && directory->offsets[index + 1] != 0)
+    if (index < MAX_IMAGES - 1 && directory->offsets[index + 1] != 0)
         return directory->offsets[index + 1];
-    return dos_set_position(directory->handle, 0, DOS_SEEK_END);
+    return file_length;
 }
 
 // The bitmap's own width and height must describe planes that lie inside the block,
@@ -89,14 +91,18 @@ int open_form(FormDirectory* directory, const char* name)
 
 int load_form_image(FormDirectory* directory, int16_t index, uint8_t** block)
 {
-    if (directory->handle == 0 || index < 0 || index >= directory->image_count)
+    // The directory has room for 256 offsets, whatever count a damaged file gives.
+    if (directory->handle == 0 || index < 0 || index >= directory->image_count
+        || index >= MAX_IMAGES)
+        return 0;
+    int32_t file_length = dos_set_position(directory->handle, 0, DOS_SEEK_END);
+    if (file_length < 0)
         return 0;
     // An image lies behind the directory and its end lies within the file; anything
     // else is a damaged directory, whose packed length would be negative or unreadable.
     uint32_t offset = directory->offsets[index];
-    int64_t end = image_end(directory, index);
-    int32_t file_length = dos_set_position(directory->handle, 0, DOS_SEEK_END);
-    if (offset < FIRST_IMAGE_OFFSET || end < 0 || file_length < 0 || end > file_length)
+    int64_t end = image_end(directory, index, file_length);
+    if (offset < FIRST_IMAGE_OFFSET || end > file_length)
         return 0;
     int64_t packed_length = end - int64_t(offset) - IMAGE_HEADER_BYTES;
     if (packed_length < 0)

@@ -2,6 +2,7 @@
 // where each image ends, the run-length decoder's pieces, and the refusal of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,21 @@ TEST_F(FormLoader, ImageCountLimitsWhatLoads)
     EXPECT_TRUE(load(1, 1, &contents));
     EXPECT_FALSE(load(2, 1, &contents));
     EXPECT_FALSE(load(-1, 1, &contents));
+    dos_close_file(directory_.handle);
+
+    // A count beyond the 256 offsets of the directory loads none of the images past them.
+    ASSERT_EQ(open(form_file({image_of(bitmap, 0)}, 300)), 1);
+    struct {
+        FormDirectory directory;
+        uint32_t behind[50];
+    } held{directory_, {}};
+    for (uint32_t& word : held.behind)
+        word = 1044;
+    EXPECT_TRUE(load(0, 1, &contents));
+    uint8_t* block = nullptr;
+    EXPECT_EQ(load_form_image(&held.directory, 256, &block), 0);
+    EXPECT_EQ(load_form_image(&held.directory, 299, &block), 0);
+    EXPECT_EQ(block, nullptr);
 }
 
 // The last image ends where the file ends; the bitmap's final bytes are only there if the
@@ -239,8 +255,9 @@ TEST_F(RunLengthDecoder, DecodesRunsLiteralsAndPieceBoundaries)
     straddle.push_back(0xC4);  // the run byte ends the first 8,192-byte piece
     straddle.push_back(0x09);  // its value begins the second
     straddle.push_back(0x22);
-    Bytes straddle_out(8191, 0x21);
-    straddle_out.insert(straddle_out.end(), {9, 9, 9, 9, 0x22});
+    Bytes straddle_out(8191 + 5, 0x09);
+    std::fill(straddle_out.begin(), straddle_out.begin() + 8191, 0x21);
+    straddle_out.back() = 0x22;
 
     Bytes whole_pieces;  // exactly two pieces of literals
     for (int i = 0; i < 16384; i++)
@@ -309,8 +326,9 @@ TEST_F(FormLoader, BitmapHeaderIsCheckedAgainstTheBlockByRowBytes)
         ASSERT_EQ(open(form_file({image_of(fitting, 0), too_small})), 1);
         Bytes contents;
         EXPECT_TRUE(load(0, 48 + fitting.size(), &contents)) << c.width;
-        if (c.row_bytes > 0)
+        if (c.row_bytes > 0) {
             EXPECT_FALSE(load(1, 48, &contents)) << c.width;
+        }
         dos_close_file(directory_.handle);
         directory_ = FormDirectory{};
     }
