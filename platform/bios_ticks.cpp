@@ -11,7 +11,7 @@ namespace {
 constexpr uint64_t PIT_HZ = 1193182;  // the timer's input clock; one tick is 65,536 of its cycles
 constexpr uint32_t POLLS_PER_TICK = 16;
 // Virtual time starts at noon, so that a never-armed timer (deadline 0) reads as run out.
-constexpr uint32_t VIRTUAL_START = 786520;
+constexpr uint32_t VIRTUAL_START = 786521;
 
 uint32_t virtual_count = VIRTUAL_START;  // the tick count of virtual time
 uint64_t virtual_passed = 0;             // ticks that passed, never wrapped

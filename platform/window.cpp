@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -171,6 +172,40 @@ void sleep_a_while() {
     present_if_due();
 }
 
+void destroy_window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    texture_rows = 0;
+}
+
+int create_window(const char* title, int scale, Uint32 flags, int software) {
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_W * scale,
+                              PICTURE_H * scale, flags);
+    if (!window) return -1;
+    if (!software) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer ? 0 : -1;
+}
+
+// True when the renderer is OpenGL on a software rasteriser. A renderer the user chose
+// with SDL_RENDER_DRIVER is kept.
+int renders_on_cpu_gl() {
+    SDL_RendererInfo info;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || SDL_GetRendererInfo(renderer, &info) != 0) return 0;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return 0;
+    typedef const unsigned char* (*GetString)(unsigned int);
+    GetString get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+    if (!name) return 0;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
+}
+
 }  // namespace
 
 PictureRect picture_rect(int out_w, int out_h) {
@@ -200,10 +235,12 @@ int window_open(int fullscreen, int scale, const char* title) {
     }
     if (scale <= 0) scale = default_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_W * scale,
-                              PICTURE_H * scale, flags);
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (create_window(title, scale, flags, 0) == 0 && renders_on_cpu_gl()) {
+        // OpenGL drawn by the CPU (llvmpipe under Xvfb or without a GPU) costs far more for
+        // this small picture than SDL's own software renderer, also when the picture is idle.
+        destroy_window();
+        create_window(title, scale, flags, 1);
+    }
     if (!renderer) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         window_close();
@@ -222,14 +259,8 @@ int window_open(int fullscreen, int scale, const char* title) {
 
 void window_close() {
     if (audio) SDL_CloseAudioDevice(audio);
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
     audio = 0;
-    texture = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    texture_rows = 0;
+    destroy_window();
     SDL_Quit();
 }
 
