@@ -1,0 +1,151 @@
+// The source disks and the target disk with the real programs, headless: wrong, missing
+// and empty disks, labels in small letters, Esc at both prompts, an archive_size of 0,
+// and the faults of a full or write-protected target.
+#include "install/install_e2e.h"
+#include "install/install_texts.h"
+
+using namespace install_e2e;
+
+namespace {
+
+class InstallDisks : public ::testing::TestWithParam<std::string> {
+protected:
+    // Three small disks of a set made with arj and mkdisks, and the program patched to it.
+    void SetUp() override {
+        ASSERT_TRUE(make_disk_set({{"ONE.TXT", text_data(90000, 11), 1},
+                                   {"TWO.BIN", noise_data(60000, 12), 0},
+                                   {"THREE.TXT", text_data(80000, 13), 4}},
+                                  40000, &set));
+        ASSERT_EQ(set.count, 3);
+        program = patched_program(GetParam(), set.archive_size, set.unpacked_size);
+        target = make_temp_dir("disks_c");
+    }
+    InstallRun run(const std::string& keys, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> options = {"--drive", "A=" + set.disks, "--drive",
+                                            "D=" + form_folder(), "--drive", "C=" + target,
+                                            "--start-drive", "D"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        return run_installer(program, keys, options);
+    }
+    std::string disk_path(int n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/Source.%03d", n);
+        return set.disks + name;
+    }
+    // The installation ended as a failure: its text, exit code 0, no temp.arj, nothing
+    // installed.
+    void expect_failed(const InstallRun& r, const std::string& shot) {
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(panel_shows(r.shot(shot), text_install_failed));
+        EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+    }
+    DiskSet set;
+    std::string program;
+    std::string target;
+};
+
+TEST_P(InstallDisks, WrongOrMissingDiskAsksAgainUntilEsc) {
+    struct Case { const char* what; bool remove; };
+    for (const Case& c : {Case{"disk 3 in the drive when 2 is asked for", false},
+                          Case{"no disk 2", true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.remove) {
+            fs::remove(disk_path(2));
+        } else {
+            fs::copy_file(disk_path(3), disk_path(2), fs::copy_options::overwrite_existing);
+        }
+        InstallRun r = run("F1 Enter shot=wrong Enter shot=again Esc shot=failed Enter");
+        std::string prompt = format_prompt(TEXT_WRONG_DISK, 2);
+        EXPECT_TRUE(panel_shows(r.shot("wrong"), prompt.c_str()));
+        EXPECT_TRUE(panel_shows(r.shot("again"), prompt.c_str()));
+        expect_failed(r, "failed");
+    }
+}
+
+TEST_P(InstallDisks, EscAtTheNextDiskPrompt) {
+    InstallRun r = run("F1 shot=next Esc shot=failed Enter");
+    EXPECT_TRUE(panel_shows(r.shot("next"), format_prompt(TEXT_NEXT_DISK, 2).c_str()));
+    expect_failed(r, "failed");
+}
+
+// Disk 2 holds only its label, and disk 1's label is in small letters: both are accepted,
+// nothing is copied from disk 2 and its bar stays empty.
+TEST_P(InstallDisks, EmptyDiskAndSmallLetterLabel) {
+    std::string disk3 = read_file(disk_path(3));
+    std::string disk2 = read_file(disk_path(2));
+    disk3[14] = 4;
+    disk2[14] = 3;
+    ASSERT_TRUE(write_file(set.disks + "/Source.004", disk3));
+    ASSERT_TRUE(write_file(disk_path(3), disk2));
+    ASSERT_TRUE(write_file(disk_path(2), std::string("BRISKLOOM DISK\x02\x7f", 16)));
+    std::string disk1 = read_file(disk_path(1));
+    for (int i = 0; i < 14; ++i) disk1[i] = char(std::tolower(disk1[i]));
+    ASSERT_TRUE(write_file(disk_path(1), disk1));
+
+    InstallRun r = run("F1 shot=after1 Enter shot=after2 Enter Enter Enter");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_installed(set.files, target + "/VEXO");
+    Image after1 = r.shot("after1"), after2 = r.shot("after2");
+    EXPECT_TRUE(panel_shows(after2, format_prompt(TEXT_NEXT_DISK, 3).c_str()));
+    // Bar 1 did not move; bar 2 went from full to empty, apart from the caption's digit.
+    EXPECT_EQ(bar_columns(after1, after2, BAR1_Y), std::string(BAR_W, 'e'));
+    std::string bar2 = bar_columns(after1, after2, BAR2_Y);
+    const int digit = 288 + 5 * 8 - BAR_X;
+    EXPECT_EQ(bar2.substr(0, digit), std::string(digit, 'd'));
+    EXPECT_EQ(bar2.substr(digit + 8), std::string(BAR_W - digit - 8, 'd'));
+}
+
+// With archive_size 0 no disk is read: the empty drive A: asks for nothing.
+TEST_P(InstallDisks, ArchiveSizeZeroReadsNoDisk) {
+    program = patched_program(GetParam(), 0, 0);
+    InstallRun r = run_installer(program, "F1 Enter",
+                                 {"--drive", "A=" + make_temp_dir("empty_a"), "--drive",
+                                  "D=" + form_folder(), "--drive", "C=" + target, "--start-drive",
+                                  "D"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+}
+
+// The free-space report says 128 MB, but the disk takes far less: what writes may add is
+// capped.
+const std::vector<std::string> ROOM_REPORTED = {"--free-space", "C=4096,512,64"};
+
+std::vector<std::string> full_disk(long long bytes) {
+    std::vector<std::string> options = ROOM_REPORTED;
+    options.push_back("--drive-capacity");
+    options.push_back("C=" + std::to_string(bytes));
+    return options;
+}
+
+// The target fills up while the disks are copied: the failure text, no temp.arj.
+TEST_P(InstallDisks, TargetFullDuringTheCopy) {
+    InstallRun r = run("F1 Enter shot=failed Enter", full_disk(50000));
+    expect_failed(r, "failed");
+}
+
+// The target has room for temp.arj but not for everything it unpacks to.
+TEST_P(InstallDisks, TargetFullDuringTheExtraction) {
+    InstallRun r = run("F1 Enter Enter shot=failed Enter", full_disk(set.archive_size + 100000));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
+    EXPECT_FALSE(file_exists(target + "/VEXO/TEMP.ARJ"));
+    // Not every file arrived whole.
+    int whole = 0;
+    for (const char* name : {"ONE.TXT", "TWO.BIN", "THREE.TXT"})
+        whole += read_file(target + "/VEXO/" + name) == read_file(set.files + "/" + name);
+    EXPECT_LT(whole, 3);
+}
+
+// A write-protected target: the critical-error prompt, then abort.
+TEST_P(InstallDisks, WriteProtectedTarget) {
+    InstallRun r = run("F1 shot=protected a shot=failed Enter", {"--fault", "C:mkdir:1:0"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(panel_shows(r.shot("protected"), critical_error_texts[0]));
+    EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, InstallDisks, ::testing::Values("vga", "ega"));
+
+}  // namespace
