@@ -1,0 +1,135 @@
+// The host options of the real program: what is refused with status 2, the drive mapping
+// it prints, the key script's end with status 3, and the headless end line.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string program() { return bin_path("install_vga"); }
+
+// A folder holding the demo form file, as the A: drive of a run.
+std::string form_folder(const std::string& tag) {
+    std::string dir = make_temp_dir(tag);
+    EXPECT_TRUE(write_file(dir + "/INSTALL.FRM", read_file(source_path("demo/INSTALL.FRM"))));
+    return dir;
+}
+
+std::string headless_run(const std::string& dir, const std::string& keys, const std::string& extra, int* status) {
+    write_file(dir + "/keys.txt", keys);
+    std::string output;
+    *status = run_command_output("cd " + dir + " && " + program() + " --headless --keys keys.txt --drive C=" + dir +
+                                     " " + extra + " </dev/null",
+                                 &output);
+    return output;
+}
+
+TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
+    const struct { const char* args; const char* message; } cases[] = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"-x", "unknown option '-x'"},
+        {"SETUP.CFG", "takes no arguments"},
+        {"--drive", "--drive needs a value"},
+        {"--drive A", "--drive needs X=DIR"},
+        {"--drive 1=/tmp", "--drive needs X=DIR"},
+        {"--drive A=", "--drive needs X=DIR"},
+        {"--drive A=/no/such/folder --headless", "is not a folder"},
+        {"--start-drive AB", "--start-drive needs a drive letter"},
+        {"--start-drive Q --headless", "start drive Q: is not mapped"},
+        {"--scale 0", "--scale needs"},
+        {"--scale=two", "--scale needs"},
+        {"--fault A:open:1", "--fault needs"},
+        {"--fault A:zap:1:2", "--fault needs"},
+        {"--fault A:read:1:256", "--fault needs"},
+        {"--drive-capacity A=-1", "--drive-capacity needs"},
+        {"--free-space A=1,2", "--free-space needs"},
+        {"--free-space A=1,2,70000", "--free-space needs"},
+        {"--memory lots", "--memory needs"},
+        {"--headless=yes", "--headless takes no value"},
+        {"--keys k.txt", "--keys needs --headless"},
+        {"--headless --keys /no/such/script", "cannot read the key script"},
+        {"--headless --screenshot-dir /no/such/folder", "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(run_command_output(program() + " " + c.args + " </dev/null", &output), 2) << c.args;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.args << ": " << output;
+        EXPECT_EQ(output.find("drives:"), std::string::npos) << c.args << ": the machine must not start";
+    }
+}
+
+TEST(HostOptions, HelpAndVersionEndWithStatus0) {
+    std::string output;
+    EXPECT_EQ(run_command_output(program() + " --help", &output), 0);
+    EXPECT_NE(output.find("--drive X=DIR"), std::string::npos);
+    EXPECT_NE(output.find("wait=N"), std::string::npos);
+    EXPECT_EQ(run_command_output(program() + " --version", &output), 0);
+    EXPECT_NE(output.find("install_vga 1.0"), std::string::npos);
+}
+
+TEST(HostOptions, TheMappingIsPrintedAndTheDefaultsNeedNoOptions) {
+    std::string a = form_folder("front-map-a");
+    std::string home = make_temp_dir("front-home");
+    write_file(a + "/keys.txt", "F3");
+    std::string output;
+    // A: and the start drive are the current folder; C: is created under the home folder.
+    int status = run_command_output("cd " + a + " && HOME=" + home + " " + program() +
+                                        " --headless --keys keys.txt </dev/null", &output);
+    EXPECT_EQ(status, 0) << output;
+    std::string c = home + "/.local/share/floppy-installer/C";
+    EXPECT_NE(output.find("drives: A: = " + a + ", C: = " + c + "; start drive A:\n"), std::string::npos) << output;
+    EXPECT_TRUE(file_exists(c));
+
+    // Options replace the defaults; --start-drive picks the folder of the form file.
+    std::string d = make_temp_dir("front-map-d");
+    status = run_command_output("cd " + d + " && " + program() + " --headless --keys " + a + "/keys.txt --drive c=" +
+                                    d + " --drive=D=" + a + " --start-drive D: </dev/null",
+                                &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("drives: A: = " + d + ", C: = " + d + ", D: = " + a + "; start drive D:\n"),
+              std::string::npos) << output;
+}
+
+TEST(HostOptions, HeadlessRunsEndWithTheExitLineOrStatus3) {
+    std::string dir = form_folder("front-end");
+    int status = 0;
+    std::string output = headless_run(dir, "wait=30 shot=form Down F3", "", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("headless: exit code 0, video mode 0x03\n"), std::string::npos) << output;
+    Image shot;
+    ASSERT_TRUE(load_png(dir + "/form.png", &shot));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 400);
+
+    // The script runs out at the form, where the program waits for keys forever.
+    output = headless_run(dir, "Down \"ab\"", "", &status);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("key script is used up"), std::string::npos) << output;
+    EXPECT_EQ(output.find("headless: exit code"), std::string::npos) << output;
+
+    // A malformed script stops the run before the machine starts.
+    output = headless_run(dir, "Down\nF1 Frobnicate", "", &status);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("line 2: unknown key: Frobnicate"), std::string::npos) << output;
+    EXPECT_EQ(output.find("drives:"), std::string::npos) << output;
+}
+
+TEST(HostOptions, ShotsGoToTheScreenshotFolderAndRunsRepeatExactly) {
+    std::string dir = form_folder("front-shotdir");
+    std::string shots = make_temp_dir("front-shotdir-out");
+    int status = 0;
+    const char* keys = "wait=20 Down \"xy\" Left shot=one wait=5 shot=two F3";
+    std::string output = headless_run(dir, keys, "--screenshot-dir " + shots, &status);
+    EXPECT_EQ(status, 0) << output;
+    std::string first_one = read_file(shots + "/one.png"), first_two = read_file(shots + "/two.png");
+    EXPECT_FALSE(first_one.empty());
+    EXPECT_FALSE(file_exists(dir + "/one.png"));
+    output = headless_run(dir, keys, "--screenshot-dir " + shots, &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(read_file(shots + "/one.png"), first_one);
+    EXPECT_EQ(read_file(shots + "/two.png"), first_two);
+}
+
+}  // namespace
