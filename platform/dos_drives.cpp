@@ -35,7 +35,7 @@ int current_drive = DRIVE_C;  // DOS starts on the hard disk
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 // Type of a host entry seen without following links: 1 directory, 0 regular file,
-// -1 anything DOS cannot show (links, devices, pipes), or an errno when it fails.
+// -1 anything DOS cannot show (links, devices, pipes) or no entry (*error says why).
 int entry_type(int dir_fd, const char* name, int* error) {
     struct stat info;
     if (fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -62,6 +62,7 @@ bool dos_drive_is_mapped(int drive) {
 }
 
 int dos_parse_path(const char* text, bool allow_wildcards, DosPath* out) {
+    if (text == nullptr) return ENOENT;
     size_t length = std::strlen(text);
     if (length > MAX_PATH_TEXT) return ENAMETOOLONG;
     size_t i = 0;
@@ -89,6 +90,7 @@ int dos_parse_path(const char* text, bool allow_wildcards, DosPath* out) {
         if (size == 0) {
             if (!last) return ENOENT;  // an empty name between two separators
         } else if (size == 1 && text[i] == '.') {
+            // "." names the directory reached so far
         } else if (size == 2 && text[i] == '.' && text[i + 1] == '.') {
             if (!out->names.empty()) out->names.pop_back();  // ".." at the root stays there
         } else {

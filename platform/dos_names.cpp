@@ -13,7 +13,7 @@ const char* const device_names[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", 
 
 bool is_refused_char(unsigned char c) {
     if (c < 0x20 || c == 0x7F) return true;
-    return std::strchr(" \"+,/:;<=>[\\]|", c) != nullptr && c != 0;
+    return std::strchr(" \"+,/:;<=>[\\]|", c) != nullptr;
 }
 
 bool is_device_name(const std::string& base) {
