@@ -111,6 +111,37 @@ TEST_F(CriticalError, PanelShowsTheDescriptionAndTheChoice) {
     }
 }
 
+// While the prompt waits, the panel shows the text of the failing operation's code: a run
+// with no key to give ends there, and the exit hook looks at the panel at that moment.
+std::vector<uint8_t> expected_panel;
+[[noreturn]] void check_panel_while_waiting(int code) {
+    std::_Exit(code == 3 && panel_now() == expected_panel ? 42 : 100 + code);
+}
+
+TEST_F(CriticalError, InjectedFaultShowsItsTextWhileWaiting) {
+    const std::string padded = std::string(not_ready) + std::string(14, ' ');
+    const struct { uint8_t code; std::vector<const char*> lines; } cases[] = {
+        {2, {padded.c_str(), choice}},
+        {18, {padded.c_str(), choice}},  // codes above 15 fold onto the table
+        {13, {"reserved"}},
+    };
+    for (const auto& c : cases) {
+        expected_panel = reference_panel(c.lines);
+        paint_pattern(200, 180, 208, 80, 13);
+        EXPECT_EXIT(
+            {
+                host_set_exit_hook(check_panel_while_waiting);
+                host_inject_fault('A', HOST_OP_READ, 1, c.code);
+                uint16_t handle = dos_open_file("A:SOURCE.001");
+                char buf[4];
+                dos_read_file(handle, buf, 4);
+                std::_Exit(50);
+            },
+            ::testing::ExitedWithCode(42), "")
+            << int(c.code);
+    }
+}
+
 // The tab byte that ends entry 1 shows the font's glyph for 0x09 in the last cell.
 TEST_F(CriticalError, TabByteDrawsItsGlyph) {
     host_queue_key(KEY_r);
