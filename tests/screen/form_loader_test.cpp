@@ -391,6 +391,38 @@ TEST_F(FormLoader, DamagedImagesAreRefusedWithoutTouchingMemory)
     }
 }
 
+// A read that fails, with no critical-error handler to retry it, refuses the image; the
+// next load seeks afresh and succeeds.
+TEST_F(FormLoader, ReadErrorRefusesTheImage)
+{
+    Bytes bitmap = bitmap_bytes(640, 30, 80, 2);   // 9,604 bitmap bytes: two input pieces
+    ASSERT_EQ(open(form_file({image_of(bitmap, 0)})), 1);
+    uint32_t free_before = host_memory_free();
+    uint8_t sentinel = 0;
+    uint8_t* block = &sentinel;
+    host_inject_fault('C', HOST_OP_READ, 1, 11);
+    EXPECT_EQ(load_form_image(&directory_, 0, &block), 0);
+    EXPECT_EQ(block, &sentinel);
+    EXPECT_EQ(host_memory_free(), free_before);
+    host_clear_faults();
+    Bytes contents;
+    ASSERT_TRUE(load(0, 48 + bitmap.size(), &contents));
+    EXPECT_EQ(Bytes(contents.begin() + 48, contents.end()), bitmap);
+}
+
+TEST_F(RunLengthDecoder, ReadErrorWhileDecodingFails)
+{
+    Bytes packed(9000, 0x11);
+    write_file(folder_ + "/PACKED.BIN", std::string(packed.begin(), packed.end()));
+    uint16_t handle = dos_open_file("PACKED.BIN");
+    ASSERT_NE(handle, 0);
+    Bytes out(9000);
+    host_inject_fault('C', HOST_OP_READ, 1, 11);
+    EXPECT_EQ(unpack_rle(handle, 9000, out.data(), 9000), 0);
+    host_clear_faults();
+    dos_close_file(handle);
+}
+
 TEST_F(FormLoader, NoBlockWhenMemoryIsShort)
 {
     Bytes bitmap = bitmap_bytes(640, 40, 80, 0);
