@@ -12,6 +12,7 @@ namespace {
 
 const char FORM_MAGIC[16] = "BriskLoomFRM1.0";  // with its terminating zero byte
 constexpr uint32_t MAGIC_BYTES = 16;
+constexpr int MAX_IMAGES = 256;
 constexpr uint32_t DIRECTORY_BYTES = 1028;
 constexpr uint32_t FIRST_IMAGE_OFFSET = MAGIC_BYTES + DIRECTORY_BYTES;
 constexpr uint32_t PALETTE_BYTES = 48;
@@ -46,8 +47,6 @@ uint16_t read_u16(const uint8_t* p)
 {
     return uint16_t(p[0] | p[1] << 8);
 }
-
-constexpr int MAX_IMAGES = 256;
 
 // The file position where image `index` ends: the next image's offset, or the end of
 // the file for the last image and for image 255.
@@ -84,7 +83,7 @@ int open_form(FormDirectory* directory, const char* name)
     dos_read_file(handle, raw, DIRECTORY_BYTES);
     directory->image_count = int16_t(read_u16(raw));
     directory->handle = handle;
-    for (int i = 0; i < 256; i++)
+    for (int i = 0; i < MAX_IMAGES; i++)
         directory->offsets[i] = read_u32(raw + 4 + 4 * i);
     return 1;
 }
