@@ -184,8 +184,9 @@ void destroy_window() {
 
 int create_window(const char* title, int scale, Uint32 flags, int software) {
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Hidden until the renderer is chosen, so that a window given up is never seen.
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_W * scale,
-                              PICTURE_H * scale, flags);
+                              PICTURE_H * scale, flags | SDL_WINDOW_HIDDEN);
     if (!window) return -1;
     if (!software) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -247,6 +248,7 @@ int window_open(int fullscreen, int scale, const char* title) {
         return -1;
     }
     SDL_SetWindowMinimumSize(window, PICTURE_W / 2, PICTURE_H / 2);
+    SDL_ShowWindow(window);
     SDL_StopTextInput();
     clock_start = std::chrono::steady_clock::now();
     midnight_offset_us = local_time_since_midnight_us();

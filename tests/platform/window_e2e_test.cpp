@@ -1,0 +1,181 @@
+// The real SDL2 window under an X server: it starts, takes keys sent with xdotool, and
+// shows the same pixels as a headless screenshot of the same moment, scaled to 4:3; Alt+Enter
+// toggles full screen; F3 ends the program with status 0.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int ROWS = 400;   // install_vga
+constexpr int SCALE = 2;    // the window is 1280 x 960
+constexpr int FIELD1_Y = 321, FIELD_ROWS = 16;
+
+std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Waits up to `seconds` for a file to hold something.
+std::string wait_for_file(const std::string& path, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string text = trim(read_file(path));
+        if (!text.empty()) return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+// An X display for the test: the one in DISPLAY, else an Xvfb of our own on a free display.
+class XDisplay {
+public:
+    explicit XDisplay(const std::string& dir) {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) {
+            name_ = display;
+            return;
+        }
+        run_command("Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>" + dir + "/display 2>" + dir +
+                    "/xvfb.log & echo $! >" + dir + "/xvfb.pid");
+        pid_ = wait_for_file(dir + "/xvfb.pid", 5);
+        std::string number = wait_for_file(dir + "/display", 10);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        // A window manager, for full screen.
+        run_command(with("openbox --sm-disable") + " >" + dir + "/openbox.log 2>&1 & echo $! >" + dir + "/openbox.pid");
+        wm_pid_ = wait_for_file(dir + "/openbox.pid", 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~XDisplay() {
+        if (!wm_pid_.empty()) run_command("kill " + wm_pid_ + " 2>/dev/null");
+        if (!pid_.empty()) run_command("kill " + pid_ + " 2>/dev/null");
+    }
+    const std::string& name() const { return name_; }
+    // A command line run with this display.
+    std::string with(const std::string& command) const { return "DISPLAY=" + name_ + " " + command; }
+
+private:
+    std::string name_;
+    std::string pid_;
+    std::string wm_pid_;
+};
+
+struct Mismatch {
+    int count = 0;
+    int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1;
+};
+
+// Compares the headless screenshot with the grabbed window: source pixel (x, y) is shown
+// at the centre of its cell of the picture, which lies at (left, top) in the grab.
+// Pixels outside the grab are not compared.
+Mismatch compare(const Image& shot, const Image& grab, int left, int top, int scale) {
+    Mismatch m;
+    for (int y = 0; y < shot.height; ++y) {
+        int gy = top + (2 * y + 1) * (480 * scale) / (2 * shot.height);
+        if (gy < 0 || gy >= grab.height) continue;
+        for (int x = 0; x < shot.width; ++x) {
+            int gx = left + x * scale + scale / 2;
+            if (gx < 0 || gx >= grab.width) continue;
+            const uint8_t* a = shot.pixel(x, y);
+            const uint8_t* b = grab.pixel(gx, gy);
+            if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+            ++m.count;
+            if (x < m.min_x) m.min_x = x;
+            if (x > m.max_x) m.max_x = x;
+            if (y < m.min_y) m.min_y = y;
+            if (y > m.max_y) m.max_y = y;
+        }
+    }
+    return m;
+}
+
+// The window and the headless run may differ only in the blinking cursor: one 8-pixel
+// cell of the edited field's strip.
+void expect_same_but_the_cursor(const Image& shot, const Image& grab, int left, int top, int scale) {
+    Mismatch m = compare(shot, grab, left, top, scale);
+    if (m.count == 0) return;
+    EXPECT_EQ(m.min_x / 8, m.max_x / 8) << m.count << " pixels differ in x " << m.min_x << "-" << m.max_x;
+    EXPECT_GE(m.min_y, FIELD1_Y) << m.count << " pixels differ in y " << m.min_y << "-" << m.max_y;
+    EXPECT_LT(m.max_y, FIELD1_Y + FIELD_ROWS) << m.count << " pixels differ in y " << m.min_y << "-" << m.max_y;
+}
+
+TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
+    std::string dir = make_temp_dir("window-e2e");
+    write_file(dir + "/INSTALL.FRM", read_file(source_path("demo/INSTALL.FRM")));
+    XDisplay x(dir);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
+
+    // The same keys headless: the screenshot at the read after the last of them.
+    write_file(dir + "/keys.txt", "wait=40 Down \"xy\" Left shot=headless F3");
+    std::string output;
+    ASSERT_EQ(run_command_output("cd " + dir + " && " + bin_path("install_vga") +
+                                     " --headless --keys keys.txt --drive C=" + dir + " </dev/null",
+                                 &output),
+              0)
+        << output;
+    Image shot;
+    ASSERT_TRUE(load_png(dir + "/headless.png", &shot));
+    ASSERT_EQ(shot.height, ROWS);
+
+    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
+                std::to_string(SCALE) + " </dev/null >window.out 2>window.err; echo $? >window.status) &");
+    std::string window_id;
+    ASSERT_EQ(run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"),
+                                 &window_id),
+              0)
+        << window_id << read_file(dir + "/window.err");
+    window_id = trim(window_id.substr(0, window_id.find('\n')));
+    // Let the form fade in (20 ticks, about 1.1 s) before typing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::string xdo = x.with("xdotool ");
+    ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Down"), 0);
+    ASSERT_EQ(run_command(xdo + "type --window " + window_id + " xy"), 0);
+    ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Left"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/window.png")), 0);
+    Image grab;
+    ASSERT_TRUE(load_png(dir + "/window.png", &grab));
+    ASSERT_EQ(grab.width, 640 * SCALE);
+    ASSERT_EQ(grab.height, 480 * SCALE);
+    expect_same_but_the_cursor(shot, grab, 0, 0, SCALE);
+
+    // Full screen shows the same picture at the largest whole scale of the screen, centred.
+    std::string geometry;
+    ASSERT_EQ(run_command_output(xdo + "getdisplaygeometry", &geometry), 0);
+    int screen_w = std::atoi(geometry.c_str());
+    int screen_h = std::atoi(geometry.c_str() + geometry.find(' ') + 1);
+    int full_scale = std::min(screen_w / 640, screen_h / 480);
+    ASSERT_GE(full_scale, 1) << geometry;
+    ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/full.png")), 0);
+    Image full;
+    ASSERT_TRUE(load_png(dir + "/full.png", &full));
+    ASSERT_EQ(full.width, screen_w) << "full screen needs a window manager (openbox)";
+    ASSERT_EQ(full.height, screen_h);
+    expect_same_but_the_cursor(shot, full, (screen_w - 640 * full_scale) / 2, (screen_h - 480 * full_scale) / 2,
+                               full_scale);
+    // And back.
+    ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/back.png")), 0);
+    Image back;
+    ASSERT_TRUE(load_png(dir + "/back.png", &back));
+    ASSERT_EQ(back.width, 640 * SCALE);
+    expect_same_but_the_cursor(shot, back, 0, 0, SCALE);
+
+    // The program ends on F3's press, so the window may be gone before its release is sent.
+    run_command(xdo + "key --window " + window_id + " F3 2>/dev/null");
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+    EXPECT_NE(read_file(dir + "/window.err").find("drives: A: = " + dir), std::string::npos);
+}
+
+}  // namespace
