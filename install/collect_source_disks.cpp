@@ -4,6 +4,7 @@
 #include "install/install.h"
 #include "install/install_texts.h"
 #include "driver/installer.h"
+#include "input/keyboard.h"
 #include "platform/dos.h"
 #include "screen/draw.h"
 #include "screen/layout.h"
@@ -18,11 +19,8 @@ constexpr uint16_t CLEAR_PANEL_H = 200;       // the panel, the field labels, th
 constexpr uint16_t CAPTION_X = 288;
 constexpr uint16_t BAR_INVERT = 255;          // fill_bar inverts all four planes with it
 constexpr char BELL = 7;
-constexpr uint8_t KEY_ESC_CHAR = 27;
 
 uint8_t copy_buffer[COPY_CHUNK];
-
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Grows a bar to count / whole of its 30 steps, filling only the part newly reached.
 // The product is taken in 64 bits, and the bar stops at its full width even when the
@@ -44,7 +42,7 @@ int prompt_for_disk(const char* format, uint16_t disk) {
     std::snprintf(text, sizeof text, format, int(disk), source_drive);
     dos_write_char(BELL);
     show_message(text);
-    return wait_character_key() == KEY_ESC_CHAR;
+    return wait_character_key() == CHAR_ESC;
 }
 
 // A disk or temp.arj that cannot be read or written ends the installation as a failure,

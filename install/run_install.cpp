@@ -16,8 +16,6 @@ constexpr uint16_t RESULT_DONE = 0, RESULT_EDIT_SOURCE = 1, RESULT_EDIT_PATH = 2
 constexpr int32_t MEGABYTE = 1024 * 1024;
 constexpr int32_t REQUIRED_MEGABYTES = 9;
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 // A refusal: the reason in the panel, the help text to come back when its time is over.
 uint16_t refuse(const char* text, uint16_t result) {
     show_message(text);

@@ -130,11 +130,39 @@ TEST_P(InstallDisks, TargetFullDuringTheExtraction) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
     EXPECT_FALSE(file_exists(target + "/VEXO/TEMP.ARJ"));
+    // The overall extraction bar stopped part way, in whole steps: against the full bar of
+    // an installation that ends, its first columns are the same and the rest inverted. The
+    // bar's last row is looked at, which the caption's glyphs leave free.
+    std::string finished_target = target;
+    target = make_temp_dir("disks_c_finished");
+    InstallRun finished = run("F1 Enter Enter shot=done Enter");
+    ASSERT_EQ(finished.status, 0) << finished.output;
+    Image failed = r.shot("failed"), done = finished.shot("done");
+    std::string row;
+    for (int x = BAR_X; x < BAR_X + BAR_W; ++x)
+        row += same_pixel(failed, done, x, BAR1_Y + BAR_H - 1) ? 'e' : 'd';
+    size_t filled = row.find('d');
+    ASSERT_NE(filled, std::string::npos) << "the bar was full";
+    EXPECT_GT(filled, 0u);
+    EXPECT_EQ(filled % BAR_STEP_PX, 0u);
+    EXPECT_EQ(row.substr(filled), std::string(BAR_W - filled, 'd'));
+    target = finished_target;
     // Not every file arrived whole.
     int whole = 0;
     for (const char* name : {"ONE.TXT", "TWO.BIN", "THREE.TXT"})
         whole += read_file(target + "/VEXO/" + name) == read_file(set.files + "/" + name);
     EXPECT_LT(whole, 3);
+}
+
+// temp.arj cannot be made (a directory of that name is in the way): the installation
+// ends as a failure before any disk is read.
+TEST_P(InstallDisks, TempArjCannotBeCreated) {
+    fs::create_directories(target + "/VEXO/TEMP.ARJ");
+    InstallRun r = run("F1 y shot=failed Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
+    EXPECT_TRUE(fs::is_directory(target + "/VEXO/TEMP.ARJ"));
+    EXPECT_TRUE(fs::is_empty(target + "/VEXO/TEMP.ARJ"));
 }
 
 // A write-protected target: the critical-error prompt, then abort.
