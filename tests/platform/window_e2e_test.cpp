@@ -58,6 +58,7 @@ public:
         if (!pid_.empty()) run_command("kill " + pid_ + " 2>/dev/null");
     }
     const std::string& name() const { return name_; }
+    int runs_openbox() const { return !wm_pid_.empty(); }
     // A command line run with this display.
     std::string with(const std::string& command) const { return "DISPLAY=" + name_ + " " + command; }
 
@@ -176,6 +177,27 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
     run_command(xdo + "key --window " + window_id + " F3 2>/dev/null");
     EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
     EXPECT_NE(read_file(dir + "/window.err").find("drives: A: = " + dir), std::string::npos);
+}
+
+TEST(Window, ClosingTheWindowEndsTheProgram) {
+    std::string dir = make_temp_dir("window-close");
+    write_file(dir + "/INSTALL.FRM", read_file(source_path("demo/INSTALL.FRM")));
+    XDisplay x(dir);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
+    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
+    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir +
+                " --scale 1 </dev/null >window.out 2>window.err; echo $? >window.status) &");
+    std::string window_id;
+    ASSERT_EQ(run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"),
+                                 &window_id),
+              0)
+        << window_id << read_file(dir + "/window.err");
+    window_id = trim(window_id.substr(0, window_id.find('\n')));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run_command(x.with("xdotool windowactivate --sync " + window_id)), 0);
+    // Through the X server's keyboard, so that the window manager sees its close key.
+    ASSERT_EQ(run_command(x.with("xdotool key alt+F4")), 0);
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
 }
 
 }  // namespace
