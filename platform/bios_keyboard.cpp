@@ -30,8 +30,6 @@ int key_queue_push(uint16_t code) {
     return 1;
 }
 
-int key_queue_empty() { return queue_count == 0; }
-
 void key_queue_clear() { queue_head = queue_count = 0; }
 
 void host_queue_key(uint16_t code) { key_queue_push(code); }

@@ -27,9 +27,7 @@ uint32_t ticks_at_time(uint64_t microseconds) {
     return static_cast<uint32_t>(ticks % TICKS_PER_DAY);
 }
 
-uint32_t virtual_tick_count() { return virtual_count; }
 uint64_t virtual_ticks_passed() { return virtual_passed; }
-int virtual_time_running() { return time_running; }
 
 void virtual_time_poll() {
     if (!time_running) return;

@@ -10,11 +10,6 @@ enum FrontEndKind {
 };
 FrontEndKind frontend_kind();
 
-// Lets the window take its events and show the picture during long work that polls neither
-// the keyboard nor the tick count (a disk copy, an extraction). Cheap enough to call on
-// every DOS operation; does nothing without a window.
-void frontend_service();
-
 // Ends the run with an exit status: through the exit hook when a test set one, else by
 // ending the process (standard output flushed). The console's state is reset by
 // frontend_reset_console for a fresh machine.
@@ -23,7 +18,6 @@ void frontend_reset_console();
 
 // ---- Keyboard queue (bios_keyboard.cpp) ----
 int key_queue_push(uint16_t code);  // 0 when the queue was full and the key was dropped
-int key_queue_empty();
 void key_queue_clear();
 
 // ---- Tick count (bios_ticks.cpp) ----
@@ -31,11 +25,9 @@ enum { TICKS_PER_DAY = 1573040 };
 // Tick count of a host clock reading, microseconds since local midnight, at
 // 1,193,182 / 65,536 ticks a second, returning to 0 at TICKS_PER_DAY.
 uint32_t ticks_at_time(uint64_t microseconds);
-// Virtual time: the tick count of runs without a window, and a monotonic count of every
-// tick that passed (for the key script's waits; it never wraps).
-uint32_t virtual_tick_count();
+// Virtual time, the clock of runs without a window: every tick that passed, never wrapped
+// (for the key script's waits).
 uint64_t virtual_ticks_passed();
-int virtual_time_running();
 // One empty keyboard poll or tick-count read; every POLLS_PER_TICK of them make a tick.
 void virtual_time_poll();
 void virtual_time_reset();

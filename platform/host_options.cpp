@@ -332,10 +332,6 @@ void reset_machine(FrontEndKind kind) {
 
 FrontEndKind frontend_kind() { return front; }
 
-void frontend_service() {
-    if (front == FRONT_WINDOW) window_poll(0);
-}
-
 int host_start(int argc, char** argv) {
     if (argc > 0 && argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');
