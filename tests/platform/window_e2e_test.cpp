@@ -68,6 +68,25 @@ private:
     std::string wm_pid_;
 };
 
+// Starts install_vga in its window in dir (its exit status goes to window.status) and
+// gives the X id of the window, "" when none appeared.
+std::string start_window(const XDisplay& x, const std::string& dir, int scale) {
+    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
+                std::to_string(scale) + " </dev/null >window.out 2>window.err; echo $? >window.status) &");
+    std::string found;
+    if (run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"), &found))
+        return "";
+    return trim(found.substr(0, found.find('\n')));
+}
+
+// The window's pixels as the X server shows them (an empty image when the grab failed).
+Image grab_window(const XDisplay& x, const std::string& window_id, const std::string& path) {
+    Image image;
+    if (run_command(x.with("import -window " + window_id + " " + path)) != 0 || !load_png(path, &image))
+        ADD_FAILURE() << "cannot grab window " << window_id;
+    return image;
+}
+
 struct Mismatch {
     int count = 0;
     int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1;
@@ -125,14 +144,8 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
     ASSERT_TRUE(load_png(dir + "/headless.png", &shot));
     ASSERT_EQ(shot.height, ROWS);
 
-    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
-                std::to_string(SCALE) + " </dev/null >window.out 2>window.err; echo $? >window.status) &");
-    std::string window_id;
-    ASSERT_EQ(run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"),
-                                 &window_id),
-              0)
-        << window_id << read_file(dir + "/window.err");
-    window_id = trim(window_id.substr(0, window_id.find('\n')));
+    std::string window_id = start_window(x, dir, SCALE);
+    ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
     // Let the form fade in (20 ticks, about 1.1 s) before typing.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     std::string xdo = x.with("xdotool ");
@@ -141,9 +154,7 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Left"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/window.png")), 0);
-    Image grab;
-    ASSERT_TRUE(load_png(dir + "/window.png", &grab));
+    Image grab = grab_window(x, window_id, dir + "/window.png");
     ASSERT_EQ(grab.width, 640 * SCALE);
     ASSERT_EQ(grab.height, 480 * SCALE);
     expect_same_but_the_cursor(shot, grab, 0, 0, SCALE);
@@ -157,19 +168,15 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
     ASSERT_GE(full_scale, 1) << geometry;
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/full.png")), 0);
-    Image full;
-    ASSERT_TRUE(load_png(dir + "/full.png", &full));
+    Image full = grab_window(x, window_id, dir + "/full.png");
     ASSERT_EQ(full.width, screen_w) << "full screen needs a window manager (openbox)";
     ASSERT_EQ(full.height, screen_h);
     expect_same_but_the_cursor(shot, full, (screen_w - 640 * full_scale) / 2, (screen_h - 480 * full_scale) / 2,
                                full_scale);
     // And back.
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_EQ(run_command(x.with("import -window " + window_id + " " + dir + "/back.png")), 0);
-    Image back;
-    ASSERT_TRUE(load_png(dir + "/back.png", &back));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Image back = grab_window(x, window_id, dir + "/back.png");
     ASSERT_EQ(back.width, 640 * SCALE);
     expect_same_but_the_cursor(shot, back, 0, 0, SCALE);
 
@@ -185,14 +192,8 @@ TEST(Window, ClosingTheWindowEndsTheProgram) {
     XDisplay x(dir);
     if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
     if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
-    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir +
-                " --scale 1 </dev/null >window.out 2>window.err; echo $? >window.status) &");
-    std::string window_id;
-    ASSERT_EQ(run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"),
-                                 &window_id),
-              0)
-        << window_id << read_file(dir + "/window.err");
-    window_id = trim(window_id.substr(0, window_id.find('\n')));
+    std::string window_id = start_window(x, dir, 1);
+    ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_EQ(run_command(x.with("xdotool windowactivate --sync " + window_id)), 0);
     // Through the X server's keyboard, so that the window manager sees its close key.
