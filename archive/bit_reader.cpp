@@ -48,11 +48,12 @@ static uint8_t next_packed_byte(BitReader& b) {
     return *b.next++;
 }
 
-void refill_bits_slowly(BitReader& b) {
+BitReader refill_bits_slowly(BitReader b) {
     while (b.count <= 56) {
         b.bits |= uint64_t(next_packed_byte(b)) << (56 - b.count);
         b.count += 8;
     }
+    return b;
 }
 
 void advance_bits(uint32_t n) {

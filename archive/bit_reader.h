@@ -21,7 +21,9 @@ extern BitReader bit_reader;  // the reader between the decoders' hot loops
 
 void start_bit_reader();
 void stop_bit_reader();                 // hands unread claimed bytes back to the stream
-void refill_bits_slowly(BitReader& b);  // one byte at a time, across loads and the end
+// One byte at a time, across loads and the end; by value, so that the decoders'
+// own copies of the reader never have their address taken and stay in registers.
+BitReader refill_bits_slowly(BitReader b);
 void advance_bits(uint32_t n);          // n <= 16
 uint16_t take_bits(uint32_t n);         // n <= 16
 uint16_t bit_window();                  // the next 16 bits
@@ -38,7 +40,7 @@ inline void refill_bits(BitReader& b) {
         b.next += (63 - b.count) >> 3;
         b.count |= 56;
     } else {
-        refill_bits_slowly(b);
+        b = refill_bits_slowly(b);
     }
 }
 

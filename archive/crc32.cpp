@@ -1,7 +1,15 @@
 // CRC-32 by table. crc_lookup is the classic byte table; seven further tables
 // (the byte table applied to 1..7 following zero bytes) let crc_update fold eight
-// bytes per step, which keeps the check of every extracted byte cheap.
+// bytes per step, which keeps the check of every extracted byte cheap. On x86-64
+// processors with carry-less multiplication, long runs are folded 16 bytes per step
+// instead (the CRC is a remainder of polynomials over GF(2), so a 128-bit block can
+// be multiplied forward by x^128 mod P and added to the next one), then reduced to
+// 32 bits with a Barrett step.
 #include "archive/crc32.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 uint32_t crc_lookup[256];
 uint32_t crc_register;
@@ -22,7 +30,53 @@ void build_crc_lookup() {
         }
 }
 
+#if defined(__x86_64__)
+// Constants for the bit-reflected polynomial 0xEDB88320 (each as used by the
+// reflected carry-less products, shifted left by one):
+constexpr uint64_t FOLD_LOW = 0x1751997d0;   // x^(128+32) mod P: folds the low half
+constexpr uint64_t FOLD_HIGH = 0x0ccaa009e;  // x^(128-32) mod P: folds the high half
+constexpr uint64_t FOLD_64 = 0x163cd6124;    // x^64 mod P: 96 bits down to 64
+constexpr uint64_t POLY = 0x1db710641;       // P itself
+constexpr uint64_t BARRETT_MU = 0x1f7011641; // floor(x^64 / P)
+
+// Folds count bytes (a multiple of 16, at least 16) into crc.
+__attribute__((target("pclmul"))) static uint32_t crc_fold(uint32_t crc, const uint8_t* p,
+                                                           size_t count) {
+    const __m128i fold = _mm_set_epi64x(int64_t(FOLD_HIGH), int64_t(FOLD_LOW));
+    __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                              _mm_cvtsi32_si128(int(crc)));
+    for (size_t at = 16; at < count; at += 16) {
+        __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
+        __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
+        x = _mm_xor_si128(_mm_xor_si128(low, high),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+    }
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    // 128 bits to 96, then to 64.
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold, 0x10));
+    __m128i upper = _mm_srli_si128(x, 4);
+    x = _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, int64_t(FOLD_64)), 0x00);
+    x = _mm_xor_si128(x, upper);
+    // Barrett reduction to 32 bits.
+    const __m128i barrett = _mm_set_epi64x(int64_t(BARRETT_MU), int64_t(POLY));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+    x = _mm_xor_si128(x, t);
+    return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+}
+
+static const bool has_carryless_multiply = __builtin_cpu_supports("pclmul");
+#endif
+
 uint32_t crc_update(uint32_t crc, const uint8_t* bytes, size_t count) {
+#if defined(__x86_64__)
+    if (count >= 64 && has_carryless_multiply) {
+        size_t whole = count & ~size_t(15);
+        crc = crc_fold(crc, bytes, whole);
+        bytes += whole;
+        count -= whole;
+    }
+#endif
     while (count >= 8) {
         uint32_t lo = (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24) ^ crc;
         uint32_t hi = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;

@@ -15,7 +15,7 @@ uint16_t branch_zero[TREE_NODES];
 uint16_t branch_one[TREE_NODES];
 
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
-                        uint16_t* table) {
+                        uint16_t* table, uint32_t* paired) {
     uint32_t per_length[MAX_CODE_LENGTH + 1] = {};
     for (uint16_t s = 0; s < count; s++) per_length[lengths[s]]++;
 
@@ -27,6 +27,8 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
     // fill the code space exactly, neither short of it nor beyond it.
     if (start[MAX_CODE_LENGTH + 1] == 0) {
         for (uint32_t i = 0; i < (1u << table_bits); i++) table[i] = 0;
+        if (paired)
+            for (uint32_t i = 0; i < (1u << table_bits); i++) paired[i] = 0;
         return;
     }
     if (start[MAX_CODE_LENGTH + 1] != 0x10000) fail_extraction("bad table");
@@ -52,12 +54,16 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
         uint32_t end = code + weight[len];
         if (len <= table_bits) {
             for (uint32_t i = code; i < end; i++) table[i] = s;
+            if (paired)
+                for (uint32_t i = code; i < end; i++) paired[i] = s | len << 16;
         } else {
             uint16_t* slot = &table[code >> shift];
             for (uint32_t depth = len - table_bits; depth > 0; depth--) {
                 if (*slot == 0) {
                     if (next_node == TREE_NODES) fail_extraction("bad table");
                     branch_zero[next_node] = branch_one[next_node] = 0;
+                    if (paired && depth == len - table_bits)
+                        paired[code >> shift] = next_node | PAIRED_TREE_ROOT;
                     *slot = next_node++;
                 }
                 slot = (code & tree_bit) ? &branch_one[*slot] : &branch_zero[*slot];

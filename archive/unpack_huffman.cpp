@@ -25,6 +25,8 @@ static uint8_t aux_lengths[LENGTH_CODE_COUNT];
 static uint16_t aux_table[1 << AUX_TABLE_BITS];
 static uint32_t codes_left_in_block;
 
+static uint32_t symbol_entries[1 << SYMBOL_TABLE_BITS];  // symbol_table paired with lengths
+
 // Looks up the next code through a direct table of table_bits bits and, for longer
 // codes, the trees below it.
 static inline uint32_t decode_with(const BitReader& b, const uint16_t* table,
@@ -82,6 +84,7 @@ void read_symbol_lengths() {
         if (v >= SYMBOL_COUNT) fail_extraction("bad table");
         std::memset(symbol_lengths, 0, SYMBOL_COUNT);
         for (uint16_t& entry : symbol_table) entry = v;
+        for (uint32_t& entry : symbol_entries) entry = v;
         return;
     }
     if (n > SYMBOL_COUNT) fail_extraction("bad table");
@@ -99,7 +102,8 @@ void read_symbol_lengths() {
         while (zeros--) symbol_lengths[i++] = 0;
     }
     while (i < SYMBOL_COUNT) symbol_lengths[i++] = 0;
-    build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table);
+    build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table,
+                       symbol_entries);
 }
 
 static void read_block_header() {
@@ -112,9 +116,15 @@ static void read_block_header() {
 
 // The next literal/length symbol; the register must hold at least 16 bits.
 static inline uint32_t decode_symbol(BitReader& b) {
-    uint32_t j = decode_with(b, symbol_table, SYMBOL_TABLE_BITS, SYMBOL_COUNT);
-    drop_bits(b, symbol_lengths[j]);
-    return j;
+    uint32_t e = symbol_entries[peek_bits(b, SYMBOL_TABLE_BITS)];
+    if (e & PAIRED_TREE_ROOT) {
+        uint32_t j = e & ~PAIRED_TREE_ROOT;
+        for (uint64_t bit = uint64_t(1) << (63 - SYMBOL_TABLE_BITS); j >= SYMBOL_COUNT; bit >>= 1)
+            j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
+        e = j | uint32_t(symbol_lengths[j]) << 16;
+    }
+    drop_bits(b, e >> 16);
+    return e & 0xFFFF;
 }
 
 // The next distance value; the register must hold at least 31 bits.
@@ -132,20 +142,22 @@ void unpack_lz_huffman() {
     start_bit_reader();
     uint8_t* w = window;
     BitReader b = bit_reader;
-    int64_t produced = 0;
+    int64_t left = entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
-    while (produced < entry_header.entry_size) {
-        if (codes_left_in_block == 0) {
+    uint32_t codes_left = 0;  // codes_left_in_block, kept in a register
+    while (left > 0) {
+        if (codes_left == 0) {
             bit_reader = b;
             read_block_header();
             b = bit_reader;
+            codes_left = codes_left_in_block;
         }
-        codes_left_in_block--;
-        refill_bits(b);
+        codes_left--;
+        if (b.count < 16) refill_bits(b);
         uint32_t c = decode_symbol(b);
         if (c < 256) {
             w[r] = uint8_t(c);
-            produced++;
+            left--;
             if (++r == WINDOW_SIZE) {
                 flush_window();
                 r = 0;
@@ -153,7 +165,8 @@ void unpack_lz_huffman() {
             continue;
         }
         uint32_t length = c - 256 + MIN_MATCH;
-        produced += length;
+        left -= length;
+        if (b.count < 31) refill_bits(b);
         uint32_t d = decode_distance(b);
         if (d >= WINDOW_SIZE) fail_extraction("bad distance");
         uint32_t source = r >= d + 1 ? r - d - 1 : r + WINDOW_SIZE - d - 1;

@@ -42,14 +42,14 @@ void unpack_method4() {
     report_progress(0);
     uint8_t* w = window;
     BitReader b = bit_reader;
-    int64_t produced = 0;
+    int64_t left = entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
-    while (produced < entry_header.entry_size) {
-        refill_bits(b);
+    while (left > 0) {
+        if (b.count < 31) refill_bits(b);
         if ((b.bits >> 63) == 0) {  // length value 0: a literal byte
             w[r] = uint8_t(b.bits >> 55);
             drop_bits(b, 9);
-            produced++;
+            left--;
             if (++r == WINDOW_SIZE) {
                 flush_window();
                 r = 0;
@@ -57,7 +57,7 @@ void unpack_method4() {
             continue;
         }
         uint32_t length = decode_match_length(b) + 2;
-        produced += length;
+        left -= length;
         uint32_t d = decode_match_distance(b);
         uint32_t source = r >= d + 1 ? r - d - 1 : r + WINDOW_SIZE - d - 1;
         r = copy_match(w, r, source, length);

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Extraction benchmark: the same arj-made archives (methods 0-4 over a corpus of about
+# 6 MB of this machine's own text and binaries) extracted by extract_arj, arj, 7-Zip
+# and unar in one run. Checks that every output is identical to the corpus, then
+# prints per tool and method: median wall time, MB/s of output, instructions per
+# output byte (valgrind callgrind), and extract_arj's ratios against each peer.
+# Usage: bench/extract_bench.sh [RUNS]    (default 10 timed runs per case)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-10}
+build=${BENCH_BUILD_DIR:-$top/build-bench}
+work=${BENCH_WORK_DIR:-$build/bench-work}
+
+need=()
+for p in arj 7zip unar valgrind hyperfine; do dpkg -s "$p" >/dev/null 2>&1 || need+=("$p"); done
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${need[@]}" </dev/null
+fi
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target extract_arj >/dev/null
+extract_arj=$build/bin/extract_arj
+
+# The corpus: about 3 MB of real text from /usr/share, joined into files of about
+# 250 KB, and about 3 MB of real programs from /usr/bin, whole, under plain DOS
+# names. Few, large files keep per-file costs (creating a file, drawing its name)
+# from hiding the decoding.
+rm -rf "$work"
+mkdir -p "$work/corpus"
+mapfile -t texts < <(find /usr/share/common-licenses /usr/share/doc /usr/share/perl* /usr/share/cmake* \
+  -type f \( -name '*.txt' -o -name 'copyright' -o -name '*.pm' -o -name '*.cmake' -o -name 'GPL*' \) \
+  -size -400k 2>/dev/null | LC_ALL=C sort)
+n=0 total=0 chunk=
+for f in "${texts[@]}"; do
+  [ -r "$f" ] || continue
+  if [ -z "$chunk" ] || [ "$(stat -c %s "$chunk")" -ge 250000 ]; then
+    [ "$total" -lt 3000000 ] || break
+    n=$((n + 1))
+    chunk=$(printf '%s/corpus/T%04d.TXT' "$work" "$n")
+  fi
+  cat "$f" >> "$chunk"
+  total=$((total + $(stat -c %s "$f")))
+done
+n=0 total=0
+mapfile -t programs < <(find /usr/bin -maxdepth 1 -type f -size +64k -size -700k 2>/dev/null | LC_ALL=C sort)
+for f in "${programs[@]}"; do
+  [ -r "$f" ] && [ "$total" -lt 3000000 ] || continue
+  n=$((n + 1))
+  cp "$f" "$(printf '%s/corpus/B%04d.BIN' "$work" "$n")"
+  total=$((total + $(stat -c %s "$f")))
+done
+corpus_bytes=$(du -cb "$work"/corpus/* | tail -1 | cut -f1)
+corpus_files=$(ls "$work/corpus" | wc -l)
+echo "corpus: $corpus_files files, $corpus_bytes bytes"
+
+for m in 0 1 2 3 4; do
+  (cd "$work/corpus" && arj a -m$m -i -y "$work/m$m.arj" ./* >/dev/null)
+done
+
+# The command line of each tool for archive $1 into folder $2.
+command_of() {
+  case $1 in
+    extract_arj) echo "$extract_arj $2 $3 >/dev/null" ;;
+    arj) echo "arj x -y -i $2 $3/ >/dev/null" ;;
+    7zz) echo "7zz x -y -o$3 $2 >/dev/null" ;;
+    unar) echo "unar -q -f -D -o $3 $2 >/dev/null" ;;
+  esac
+}
+
+tools=(extract_arj arj 7zz unar)
+declare -A wall ipb
+out=$work/out
+for m in 0 1 2 3 4; do
+  archive=$work/m$m.arj
+  for t in "${tools[@]}"; do
+    cmd=$(command_of "$t" "$archive" "$out")
+    rm -rf "$out" && mkdir -p "$out"
+    (cd "$out" && eval "$cmd" 2>/dev/null) || true
+    if ! diff -r "$work/corpus" "$out" >/dev/null 2>&1; then
+      # Our own extractor must give the corpus back; a peer that does not is reported
+      # and left out of the comparison.
+      [ "$t" != extract_arj ] || { echo "FAIL: extract_arj on method $m" >&2; exit 1; }
+      bad=$( (diff -rq "$work/corpus" "$out" 2>&1 || true) | wc -l)
+      echo "note: $t does not give the corpus back from method $m ($bad files differ or are missing)"
+      wall[$t,$m]=failed
+      ipb[$t,$m]=failed
+      continue
+    fi
+    hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -rf $out && mkdir -p $out" \
+      --export-csv "$work/time.csv" "cd $out && $cmd" >/dev/null 2>&1
+    wall[$t,$m]=$(awk -F, 'NR == 2 { print $4 }' "$work/time.csv")
+    rm -rf "$out" && mkdir -p "$out"
+    ir=$(cd "$out" && eval "valgrind --tool=callgrind --trace-children=no --callgrind-out-file=$work/cg.out ${cmd% >/dev/null}" 2>&1 >/dev/null |
+         sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    ipb[$t,$m]=$(awk -v ir="$ir" -v n="$corpus_bytes" 'BEGIN { printf "%.1f", ir / n }')
+  done
+done
+
+printf '\n%-12s %-7s %12s %10s %12s\n' tool method "median ms" "MB/s" "instr/byte"
+for m in 0 1 2 3 4; do
+  for t in "${tools[@]}"; do
+    if [ "${wall[$t,$m]}" = failed ]; then
+      printf '%-12s %-7s %12s %10s %12s\n' "$t" "$m" failed - -
+      continue
+    fi
+    awk -v t="$t" -v m="$m" -v w="${wall[$t,$m]}" -v i="${ipb[$t,$m]}" -v n="$corpus_bytes" \
+      'BEGIN { printf "%-12s %-7s %12.1f %10.1f %12s\n", t, m, w * 1000, n / w / 1e6, i }'
+  done
+done
+
+printf '\nextract_arj against each peer (time ratio: extract_arj / peer; instruction ratio the same)\n'
+printf '%-7s %-6s %12s %14s\n' method peer "time ratio" "instr ratio"
+for m in 0 1 2 3 4; do
+  for t in arj 7zz unar; do
+    [ "${wall[$t,$m]}" != failed ] || continue
+    awk -v m="$m" -v t="$t" -v a="${wall[extract_arj,$m]}" -v b="${wall[$t,$m]}" \
+        -v ia="${ipb[extract_arj,$m]}" -v ib="${ipb[$t,$m]}" \
+      'BEGIN { printf "%-7s %-6s %12.2f %14.2f\n", m, t, a / b, ia / ib }'
+  done
+done
