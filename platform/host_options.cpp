@@ -351,7 +351,9 @@ int host_start(int argc, char** argv) {
     apply_test_settings(o);
     if (o.headless) {
         reset_machine(FRONT_HEADLESS);
-        headless_begin(items, o.shot_dir_given ? o.shot_dir : ".");
+        // Shots go where the folder was at start, whatever the program does with its own.
+        std::error_code error;
+        headless_begin(items, fs::absolute(o.shot_dir_given ? o.shot_dir : ".", error).string());
         return STATUS_GO_ON;
     }
     reset_machine(FRONT_WINDOW);
