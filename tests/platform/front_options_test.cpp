@@ -1,5 +1,8 @@
 // The host options of the real program: what is refused with status 2, the drive mapping
 // it prints, the key script's end with status 3, and the headless end line.
+#include "platform/dos.h"
+#include "platform/host.h"
+
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,50 @@ TEST(HostOptions, ShotsGoToTheScreenshotFolderAndRunsRepeatExactly) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(read_file(shots + "/one.png"), first_one);
     EXPECT_EQ(read_file(shots + "/two.png"), first_two);
+}
+
+uint8_t critical_code = 0xFF;
+int remember_and_ignore(uint16_t, uint8_t code) {
+    critical_code = code;
+    return 0;
+}
+
+TEST(HostOptions, TestOptionsSetTheMachineUp) {
+    std::string a = form_folder("front-plumbing-a");
+    std::string c = make_temp_dir("front-plumbing-c");
+    std::string args[] = {"install_vga", "--headless", "--drive", "A=" + a, "--drive=C=" + c, "--start-drive", "c",
+                          "--free-space", "C=100,512,4", "--memory", "0x20000", "--drive-capacity", "C=10",
+                          "--fault", "A:open:1:2"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host_start(int(argv.size()), argv.data()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("start drive C:"), std::string::npos);
+
+    EXPECT_EQ(host_current_drive(), 'C');
+    DosFreeSpace space{};
+    EXPECT_EQ(dos_free_space(3, &space), 0);
+    EXPECT_EQ(space.available_clusters, 100);
+    EXPECT_EQ(space.bytes_per_sector, 512);
+    EXPECT_EQ(space.sectors_per_cluster, 4);
+    EXPECT_EQ(host_memory_free(), 0x20000u);
+
+    // The capped drive takes 10 bytes of a 100-byte write.
+    uint16_t out = dos_create_file("C:BIG.DAT");
+    ASSERT_NE(out, 0);
+    std::string data(100, 'x');
+    EXPECT_EQ(dos_write_file(out, data.data(), 100), 10);
+    dos_close_file(out);
+
+    // The first open on A: fails with "not ready", the next one works.
+    dos_set_critical_error_handler(remember_and_ignore);
+    EXPECT_EQ(dos_open_file("A:INSTALL.FRM"), 0);
+    EXPECT_EQ(critical_code, 2);
+    uint16_t form = dos_open_file("A:INSTALL.FRM");
+    EXPECT_NE(form, 0);
+    dos_close_file(form);
+    dos_set_critical_error_handler(nullptr);
+    host_clear_faults();
 }
 
 }  // namespace
