@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint64_t PIT_HZ = 1193182;  // the timer's input clock; one tick is 65,536 of its cycles
+constexpr uint64_t TICK_LENGTH = 65536ull * 1000000;  // a tick in PIT cycles times microseconds
 constexpr uint32_t POLLS_PER_TICK = 16;
 // Virtual time starts at noon, so that a never-armed timer (deadline 0) reads as run out.
 constexpr uint32_t VIRTUAL_START = 786521;
@@ -23,8 +24,13 @@ uint32_t last_window_count = 0;          // the window's previous read, to see i
 
 uint32_t ticks_at_time(uint64_t microseconds) {
     // microseconds * PIT_HZ stays within 64 bits for more than 170 days.
-    uint64_t ticks = microseconds * PIT_HZ / (65536ull * 1000000ull);
+    uint64_t ticks = microseconds * PIT_HZ / TICK_LENGTH;
     return static_cast<uint32_t>(ticks % TICKS_PER_DAY);
+}
+
+uint64_t microseconds_to_next_tick(uint64_t microseconds) {
+    uint64_t next_tick = microseconds * PIT_HZ / TICK_LENGTH + 1;
+    return (next_tick * TICK_LENGTH + PIT_HZ - 1) / PIT_HZ - microseconds;
 }
 
 uint64_t virtual_ticks_passed() { return virtual_passed; }

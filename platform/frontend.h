@@ -25,6 +25,8 @@ enum { TICKS_PER_DAY = 1573040 };
 // Tick count of a host clock reading, microseconds since local midnight, at
 // 1,193,182 / 65,536 ticks a second, returning to 0 at TICKS_PER_DAY.
 uint32_t ticks_at_time(uint64_t microseconds);
+// Microseconds from such a reading to the first one of the next tick (1 to about 54,925).
+uint64_t microseconds_to_next_tick(uint64_t microseconds);
 // Virtual time, the clock of runs without a window: every tick that passed, never wrapped
 // (for the key script's waits).
 uint64_t virtual_ticks_passed();

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/key_table.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 

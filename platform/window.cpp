@@ -23,8 +23,6 @@ constexpr int PICTURE_H = 480;                   // 4:3 height of the 640-pixel 
 constexpr int64_t PRESENT_INTERVAL_US = 14285;   // at most 70 pictures a second
 constexpr int64_t PUMP_INTERVAL_US = 2000;       // events taken at least this often while busy
 constexpr int IDLE_READS_BEFORE_SLEEP = 8;
-constexpr uint64_t PIT_HZ = 1193182;                 // ticks are 65,536 cycles of this clock
-constexpr uint64_t TICK_CYCLES_US = 65536ull * 1000000;
 constexpr int BEEP_HZ = 22050;
 constexpr int BEEP_TONE_HZ = 880;
 constexpr int BEEP_MS = 120;
@@ -156,11 +154,7 @@ void pump() {
 
 // Sleeps until an event comes, the next tick is due or a throttled picture may be shown.
 void sleep_a_while() {
-    uint64_t day_us = midnight_offset_us + uint64_t(now_us());
-    // The first microsecond of the next tick (at most one tick, about 55 ms, away).
-    uint64_t ticks = day_us * PIT_HZ / TICK_CYCLES_US;
-    uint64_t next_us = ((ticks + 1) * TICK_CYCLES_US + PIT_HZ - 1) / PIT_HZ;
-    uint64_t wait_us = next_us - day_us;
+    uint64_t wait_us = microseconds_to_next_tick(midnight_offset_us + uint64_t(now_us()));
     if (picture_pending()) {
         int64_t until_present = PRESENT_INTERVAL_US - (now_us() - last_present_us);
         if (until_present < int64_t(wait_us)) wait_us = until_present > 0 ? uint64_t(until_present) : 0;

@@ -181,6 +181,20 @@ TEST(TickRate, HostTimeSinceMidnightBecomesTicks) {
     for (const auto& c : cases) EXPECT_EQ(ticks_at_time(c.microseconds), c.ticks) << c.microseconds;
 }
 
+TEST(TickRate, TheWindowSleepsToTheFirstMicrosecondOfTheNextTick) {
+    // Tick 1 begins at 54,925.5 us: the first whole microsecond in it is 54,926.
+    const struct { uint64_t microseconds; uint64_t wait; } cases[] = {
+        {0, 54926}, {54925, 1}, {54926, 54925}, {1000000, 43583}, {86399850000ull, 3032},
+    };
+    for (const auto& c : cases) {
+        uint64_t wait = microseconds_to_next_tick(c.microseconds);
+        EXPECT_EQ(wait, c.wait) << c.microseconds;
+        EXPECT_EQ(ticks_at_time(c.microseconds + wait), (ticks_at_time(c.microseconds) + 1) % 1573040)
+            << c.microseconds;
+        EXPECT_EQ(ticks_at_time(c.microseconds + wait - 1), ticks_at_time(c.microseconds)) << c.microseconds;
+    }
+}
+
 TEST_F(Headless, ConsoleReadGivesZeroThenTheScanCode) {
     host_queue_key(0x3B00);  // F1
     host_queue_key(0x0000);  // Ctrl+Break: no character at all
