@@ -1,5 +1,6 @@
 // The key script of headless runs: tokens separated by white space.
 //   F1..F12 Up Down Left Right Home End PgUp PgDn Ins Del Bksp Enter Esc Tab Space
+//                                (names in any case)
 //   Shift+KEY Ctrl+KEY Alt+KEY   a key with modifiers (Shift+Tab, Ctrl+x, Alt+F4)
 //   x                            one printable character, typed as on a US keyboard
 //   "text"                       each character of text; \" and \\ stand for " and \ .
@@ -67,7 +68,14 @@ int read_quoted(Reader* in, std::vector<ScriptItem>* items, std::string* error) 
     return 0;
 }
 
-// A key name with optional Shift+, Ctrl+ and Alt+ prefixes; 0 when it is no key.
+int same_prefix(const std::string& token, size_t pos, const char* prefix, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(token[pos + i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return 0;
+    return 1;
+}
+
+// A key name with optional Shift+, Ctrl+ and Alt+ prefixes, in any case; 0 when it is no key.
 uint16_t named_key_code(const std::string& token) {
     int modifiers = 0;
     size_t pos = 0;
@@ -77,7 +85,7 @@ uint16_t named_key_code(const std::string& token) {
         matched = 0;
         for (const auto& p : prefixes) {
             size_t n = std::strlen(p.prefix);
-            if (token.size() > pos + n && token.compare(pos, n, p.prefix) == 0) {
+            if (token.size() > pos + n && same_prefix(token, pos, p.prefix, n)) {
                 modifiers |= p.bit;
                 pos += n;
                 matched = 1;

@@ -125,6 +125,13 @@ int is_keypad_digit(const KeyRow& row) {
     return row.name[0] == 'K' && (std::isdigit(static_cast<unsigned char>(row.name[2])) || row.name[2] == '.');
 }
 
+// Names are compared without regard to case ("Enter", "enter", "ENTER").
+int same_name(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return 0;
+    return *a == *b;
+}
+
 int is_letter(const KeyRow& row) { return row.name[1] == 0 && std::islower(static_cast<unsigned char>(row.name[0])); }
 
 }  // namespace
@@ -143,13 +150,8 @@ uint16_t pc_key_code(int32_t host_key, int modifiers) {
 }
 
 int32_t host_key_named(const char* name) {
-    char lower[2] = {0, 0};
-    if (name[0] && !name[1]) {
-        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-        name = lower;
-    }
     for (const KeyRow& row : key_rows)
-        if (std::strcmp(row.name, name) == 0) return row.host_key;
+        if (same_name(row.name, name)) return row.host_key;
     return 0;
 }
 

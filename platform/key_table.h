@@ -17,7 +17,7 @@ uint16_t pc_key_code(int32_t host_key, int modifiers);
 // Host key of a key name: "F1".."F12", "Up", "Down", "Left", "Right", "Home", "End",
 // "PgUp", "PgDn", "Ins", "Del", "Bksp", "Enter", "Esc", "Tab", "Space", "KP0".."KP9",
 // or one character of the US keyboard's unshifted keys ("a", "1", "-", ...).
-// Letters are accepted in either case. 0 for an unknown name.
+// Names are accepted in any case. 0 for an unknown name.
 int32_t host_key_named(const char* name);
 // Key code that types an ASCII character on a US keyboard (with Shift where it needs it);
 // 0 when no key types it.

@@ -30,6 +30,7 @@ TEST(KeyScript, KeyTokens) {
         {"y Y : \\ 1", {0x1579, 0x1559, 0x273A, 0x2B5C, 0x0231}},
         {"Shift+Tab Ctrl+x Ctrl+X Alt+F4 Shift+F1", {0x0F00, 0x2D18, 0x2D18, 0x6B00, 0x5400}},
         {"\tF1\r\n\n  Esc  ", {0x3B00, 0x011B}},
+        {"enter ESC shift+tab CTRL+C", {0x1C0D, 0x011B, 0x0F00, 0x2E03}},
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(codes_of(c.text), c.codes) << c.text;
@@ -59,7 +60,7 @@ TEST(KeyScript, WaitsAndShots) {
 TEST(KeyScript, MalformedScriptsAreRefusedWithTheirLine) {
     const struct { const char* text; const char* where; } cases[] = {
         {"F1 Foo", "line 1"},
-        {"F1\nF2\nf3", "line 3"},
+        {"F1\nF2\nF13", "line 3"},
         {"wait=", "line 1"},
         {"wait=abc", "line 1"},
         {"wait=-1", "line 1"},

@@ -41,10 +41,13 @@ TEST(KeyTable, HostKeysGiveThePcCodes) {
     }
 }
 
-TEST(KeyTable, LettersAreNamedInEitherCaseAndUnknownNamesAreNoKey) {
+TEST(KeyTable, NamesAreTakenInAnyCaseAndUnknownNamesAreNoKey) {
     EXPECT_EQ(host_key_named("A"), host_key_named("a"));
+    EXPECT_EQ(host_key_named("enter"), host_key_named("Enter"));
+    EXPECT_EQ(host_key_named("PGDN"), host_key_named("PgDn"));
     EXPECT_EQ(host_key_named("Foo"), 0);
-    EXPECT_EQ(host_key_named("f1"), 0);  // key names are written as listed
+    EXPECT_EQ(host_key_named("F13"), 0);
+    EXPECT_EQ(host_key_named(""), 0);
     EXPECT_EQ(pc_key_code(0, 0), 0);
 }
 
