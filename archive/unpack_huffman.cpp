@@ -23,18 +23,24 @@ static uint8_t symbol_lengths[SYMBOL_COUNT];
 static uint16_t symbol_table[1 << SYMBOL_TABLE_BITS];
 static uint8_t aux_lengths[LENGTH_CODE_COUNT];
 static uint16_t aux_table[1 << AUX_TABLE_BITS];
+static uint32_t aux_entries[1 << AUX_TABLE_BITS];  // aux_table paired with lengths
 static uint32_t codes_left_in_block;
 
 static uint32_t symbol_entries[1 << SYMBOL_TABLE_BITS];  // symbol_table paired with lengths
 
-// Looks up the next code through a direct table of table_bits bits and, for longer
-// codes, the trees below it.
-static inline uint32_t decode_with(const BitReader& b, const uint16_t* table,
-                                   uint32_t table_bits, uint32_t count) {
-    uint32_t j = table[peek_bits(b, table_bits)];
-    for (uint64_t bit = uint64_t(1) << (63 - table_bits); j >= count; bit >>= 1)
-        j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
-    return j;
+// Decodes the next code through a paired direct table of table_bits bits and, for
+// longer codes, the trees below it; uses its bits and returns the symbol.
+static inline uint32_t decode_with(BitReader& b, const uint32_t* entries, uint32_t table_bits,
+                                   uint32_t count, const uint8_t* lengths) {
+    uint32_t e = entries[peek_bits(b, table_bits)];
+    if (e & PAIRED_TREE_ROOT) {
+        uint32_t j = e & ~PAIRED_TREE_ROOT;
+        for (uint64_t bit = uint64_t(1) << (63 - table_bits); j >= count; bit >>= 1)
+            j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
+        e = j | uint32_t(lengths[j]) << 16;
+    }
+    drop_bits(b, e >> 16);
+    return e & 0xFFFF;
 }
 
 // A length written as 3 bits, or for 7 and more as 111, one 1 bit per step above 7
@@ -58,6 +64,7 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
         if (v >= count) fail_extraction("bad table");
         std::memset(aux_lengths, 0, count);
         for (uint16_t& entry : aux_table) entry = v;
+        for (uint32_t& entry : aux_entries) entry = v;
         return;
     }
     if (n > count) fail_extraction("bad table");
@@ -71,7 +78,7 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
         }
     }
     while (i < count) aux_lengths[i++] = 0;
-    build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table);
+    build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table, aux_entries);
 }
 
 // The 510 literal/length lengths, coded with the length-code alphabet: 0 is one
@@ -88,20 +95,22 @@ void read_symbol_lengths() {
         return;
     }
     if (n > SYMBOL_COUNT) fail_extraction("bad table");
+    BitReader b = bit_reader;
     uint32_t i = 0;
     while (i < n) {
-        refill_bits(bit_reader);
-        uint32_t c = decode_with(bit_reader, aux_table, AUX_TABLE_BITS, LENGTH_CODE_COUNT);
-        drop_bits(bit_reader, aux_lengths[c]);
+        refill_bits(b);  // a length code and its count take at most 25 bits
+        uint32_t c = decode_with(b, aux_entries, AUX_TABLE_BITS, LENGTH_CODE_COUNT, aux_lengths);
         uint32_t zeros = 0;
         if (c == 0) zeros = 1;
-        else if (c == 1) zeros = take_bits(4) + 3u;
-        else if (c == 2) zeros = take_bits(9) + 20u;
+        else if (c == 1) zeros = take_bits(b, 4) + 3u;
+        else if (c == 2) zeros = take_bits(b, 9) + 20u;
         else symbol_lengths[i++] = uint8_t(c - 2);
         if (i + zeros > SYMBOL_COUNT) fail_extraction("bad table");
-        while (zeros--) symbol_lengths[i++] = 0;
+        std::memset(symbol_lengths + i, 0, zeros);
+        i += zeros;
     }
-    while (i < SYMBOL_COUNT) symbol_lengths[i++] = 0;
+    bit_reader = b;
+    std::memset(symbol_lengths + i, 0, SYMBOL_COUNT - i);
     build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table,
                        symbol_entries);
 }
@@ -116,21 +125,12 @@ static void read_block_header() {
 
 // The next literal/length symbol; the register must hold at least 16 bits.
 static inline uint32_t decode_symbol(BitReader& b) {
-    uint32_t e = symbol_entries[peek_bits(b, SYMBOL_TABLE_BITS)];
-    if (e & PAIRED_TREE_ROOT) {
-        uint32_t j = e & ~PAIRED_TREE_ROOT;
-        for (uint64_t bit = uint64_t(1) << (63 - SYMBOL_TABLE_BITS); j >= SYMBOL_COUNT; bit >>= 1)
-            j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
-        e = j | uint32_t(symbol_lengths[j]) << 16;
-    }
-    drop_bits(b, e >> 16);
-    return e & 0xFFFF;
+    return decode_with(b, symbol_entries, SYMBOL_TABLE_BITS, SYMBOL_COUNT, symbol_lengths);
 }
 
 // The next distance value; the register must hold at least 31 bits.
 static inline uint32_t decode_distance(BitReader& b) {
-    uint32_t j = decode_with(b, aux_table, AUX_TABLE_BITS, DISTANCE_COUNT);
-    drop_bits(b, aux_lengths[j]);
+    uint32_t j = decode_with(b, aux_entries, AUX_TABLE_BITS, DISTANCE_COUNT, aux_lengths);
     if (j == 0) return 0;
     return (1u << (j - 1)) + take_bits(b, j - 1);
 }
