@@ -118,12 +118,29 @@ Mismatch compare(const Image& shot, const Image& grab, int left, int top, int sc
 
 // The window and the headless run may differ only in the blinking cursor: one 8-pixel
 // cell of the edited field's strip.
-void expect_same_but_the_cursor(const Image& shot, const Image& grab, int left, int top, int scale) {
-    Mismatch m = compare(shot, grab, left, top, scale);
-    if (m.count == 0) return;
-    EXPECT_EQ(m.min_x / 8, m.max_x / 8) << m.count << " pixels differ in x " << m.min_x << "-" << m.max_x;
-    EXPECT_GE(m.min_y, FIELD1_Y) << m.count << " pixels differ in y " << m.min_y << "-" << m.max_y;
-    EXPECT_LT(m.max_y, FIELD1_Y + FIELD_ROWS) << m.count << " pixels differ in y " << m.min_y << "-" << m.max_y;
+bool only_the_cursor_differs(const Mismatch& m) {
+    return m.count == 0 || (m.min_x / 8 == m.max_x / 8 && m.min_y >= FIELD1_Y && m.max_y < FIELD1_Y + FIELD_ROWS);
+}
+
+std::string describe(const Mismatch& m) {
+    return std::to_string(m.count) + " pixels differ in x " + std::to_string(m.min_x) + "-" +
+           std::to_string(m.max_x) + ", y " + std::to_string(m.min_y) + "-" + std::to_string(m.max_y);
+}
+
+// Grabs the window until it is width x height and shows the shot at (left, top) and
+// scale but for the cursor, for up to 10 seconds (the program may still be taking the
+// keys); gives the last grab and its mismatch.
+Image grab_showing(const XDisplay& x, const std::string& window_id, const std::string& path, const Image& shot,
+                   int width, int height, int left, int top, int scale, Mismatch* m) {
+    Image grab;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        grab = grab_window(x, window_id, path);
+        if (grab.width != width || grab.height != height) continue;
+        *m = compare(shot, grab, left, top, scale);
+        if (only_the_cursor_differs(*m)) break;
+    }
+    return grab;
 }
 
 TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
@@ -146,18 +163,18 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
 
     std::string window_id = start_window(x, dir, SCALE);
     ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
-    // Let the form fade in (20 ticks, about 1.1 s) before typing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Keys sent during the fade-in (about 1.1 s) would wait in the queue; the typing starts
+    // after it all the same, as a user's would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::string xdo = x.with("xdotool ");
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Down"), 0);
     ASSERT_EQ(run_command(xdo + "type --window " + window_id + " xy"), 0);
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Left"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    Image grab = grab_window(x, window_id, dir + "/window.png");
+    Mismatch m;
+    Image grab = grab_showing(x, window_id, dir + "/window.png", shot, 640 * SCALE, 480 * SCALE, 0, 0, SCALE, &m);
     ASSERT_EQ(grab.width, 640 * SCALE);
     ASSERT_EQ(grab.height, 480 * SCALE);
-    expect_same_but_the_cursor(shot, grab, 0, 0, SCALE);
+    EXPECT_TRUE(only_the_cursor_differs(m)) << describe(m);
 
     // Full screen shows the same picture at the largest whole scale of the screen, centred.
     std::string geometry;
@@ -167,18 +184,17 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
     int full_scale = std::min(screen_w / 640, screen_h / 480);
     ASSERT_GE(full_scale, 1) << geometry;
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Image full = grab_window(x, window_id, dir + "/full.png");
+    Image full = grab_showing(x, window_id, dir + "/full.png", shot, screen_w, screen_h,
+                              (screen_w - 640 * full_scale) / 2, (screen_h - 480 * full_scale) / 2, full_scale, &m);
     ASSERT_EQ(full.width, screen_w) << "full screen needs a window manager (openbox)";
     ASSERT_EQ(full.height, screen_h);
-    expect_same_but_the_cursor(shot, full, (screen_w - 640 * full_scale) / 2, (screen_h - 480 * full_scale) / 2,
-                               full_scale);
+    EXPECT_TRUE(only_the_cursor_differs(m)) << describe(m);
+
     // And back.
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " alt+Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Image back = grab_window(x, window_id, dir + "/back.png");
+    Image back = grab_showing(x, window_id, dir + "/back.png", shot, 640 * SCALE, 480 * SCALE, 0, 0, SCALE, &m);
     ASSERT_EQ(back.width, 640 * SCALE);
-    expect_same_but_the_cursor(shot, back, 0, 0, SCALE);
+    EXPECT_TRUE(only_the_cursor_differs(m)) << describe(m);
 
     // The program ends on F3's press, so the window may be gone before its release is sent.
     run_command(xdo + "key --window " + window_id + " F3 2>/dev/null");
