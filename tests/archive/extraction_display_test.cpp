@@ -219,4 +219,24 @@ TEST_F(ExtractionDisplay, FullDiskEndsWithFailure) {
         ::testing::ExitedWithCode(42), "");
 }
 
+// Without memory for the 64 KB buffer or the 32 KB window the install ends with failure.
+[[noreturn]] void check_memory_failure(int) {
+    std::_Exit(extract_failure && std::strcmp(extract_failure, "out of memory") == 0 ? 42 : 1);
+}
+
+TEST_F(ExtractionDisplay, NoMemoryEndsWithFailure) {
+    Entry packed = stored("P.BIN", "");
+    packed.method = 1;
+    install_folder("no_memory", archive_of({packed}));
+    EXPECT_EXIT(
+        {
+            host_set_exit_hook(check_memory_failure);
+            host_set_memory_budget(0);
+            uint16_t handle = dos_open_file("C:IN.ARJ");
+            extract_archive(handle, 0);
+            std::_Exit(50);
+        },
+        ::testing::ExitedWithCode(42), "");
+}
+
 }  // namespace
