@@ -21,12 +21,11 @@ constexpr uint16_t MIN_MATCH = 3;
 
 static uint8_t symbol_lengths[SYMBOL_COUNT];
 static uint16_t symbol_table[1 << SYMBOL_TABLE_BITS];
+static uint32_t symbol_entries[1 << SYMBOL_TABLE_BITS];  // symbol_table paired with lengths
 static uint8_t aux_lengths[LENGTH_CODE_COUNT];
 static uint16_t aux_table[1 << AUX_TABLE_BITS];
 static uint32_t aux_entries[1 << AUX_TABLE_BITS];  // aux_table paired with lengths
 static uint32_t codes_left_in_block;
-
-static uint32_t symbol_entries[1 << SYMBOL_TABLE_BITS];  // symbol_table paired with lengths
 
 // Decodes the next code through a paired direct table of table_bits bits and, for
 // longer codes, the trees below it; uses its bits and returns the symbol.
