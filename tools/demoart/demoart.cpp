@@ -219,7 +219,7 @@ void sunken_well(int x0, int y0, int x1, int y1, uint8_t face)
 void field_well(int label_y, int strip_y)
 {
     const int tab_x0 = 204, tab_x1 = 275;
-    const int well_x0 = 200, well_x1 = 529;
+    const int well_x0 = 200, well_x1 = 439;   // exactly the 240 pixels a full bar fills
     int well_y0 = strip_y - 1, well_y1 = strip_y + 16;
     sunken_well(well_x0, well_y0, well_x1, well_y1, LIGHT_BLUE);
     fill(tab_x0 - 1, label_y - 2, tab_x1 + 1, well_y0 - 1, LIGHT_BLUE);
