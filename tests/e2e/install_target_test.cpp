@@ -83,10 +83,11 @@ struct Accepted {
 
 TEST_P(InstallTarget, AcceptedPathsInstallIntoTheirDirectory) {
     static DiskSet set;
-    if (set.count == 0)
+    if (set.count == 0) {
         ASSERT_TRUE(make_disk_set({{"GAME.TXT", text_data(50000, 7), 4},
                                    {"DATA.BIN", noise_data(3000, 8), 0}},
                                   1457664, &set));
+    }
     ASSERT_EQ(set.count, 1);
     std::string program = patched_program(GetParam(), set.archive_size, set.unpacked_size);
     const Accepted cases[] = {
