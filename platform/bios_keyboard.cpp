@@ -4,7 +4,6 @@
 #include "platform/frontend.h"
 #include "platform/headless.h"
 #include "platform/host.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void host_queue_key(uint16_t code) { key_queue_push(code); }
 
 int bios_key_waiting() {
     if (frontend_kind() == FRONT_WINDOW) {
-        window_poll(queue_count == 0);
+        window_ops.poll(queue_count == 0);
         return queue_count != 0;
     }
     if (queue_count == 0) headless_feed(0);
@@ -47,7 +46,7 @@ int bios_key_waiting() {
 uint16_t bios_read_key() {
     while (queue_count == 0) {
         if (frontend_kind() == FRONT_WINDOW)
-            window_wait();
+            window_ops.wait();
         else
             headless_feed(1);
     }

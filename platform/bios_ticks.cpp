@@ -4,7 +4,6 @@
 #include "platform/bios.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -63,8 +62,8 @@ void host_set_time_running(int running) { time_running = running != 0; }
 
 uint32_t bios_tick_count() {
     if (frontend_kind() == FRONT_WINDOW) {
-        uint32_t now = window_tick_count();
-        window_poll(now == last_window_count);
+        uint32_t now = window_ops.tick_count();
+        window_ops.poll(now == last_window_count);
         last_window_count = now;
         return now;
     }

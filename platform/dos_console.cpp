@@ -4,7 +4,6 @@
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,7 @@ void (*exit_hook)(int code) = nullptr;
 void dos_write_char(char c) {
     if (c == BELL) {
         ++bell_count;
-        if (frontend_kind() == FRONT_WINDOW) window_beep();
+        if (frontend_kind() == FRONT_WINDOW) window_ops.beep();
         return;
     }
     std::fputc(c, stdout);

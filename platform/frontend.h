@@ -9,6 +9,20 @@ enum FrontEndKind {
     FRONT_WINDOW     // the SDL2 window: real time, real keys
 };
 FrontEndKind frontend_kind();
+// Makes kind the running front end with a fresh keyboard, clock and console.
+void frontend_reset(FrontEndKind kind);
+
+// The window's operations, filled in by window_open (platform/window.cpp). The keyboard,
+// the clock and the console reach the window only through them, so a program that never
+// opens one (the extraction tool) links no SDL at all.
+struct WindowOps {
+    void (*poll)(int idle);        // every keyboard poll and tick read; idle: nothing new
+    void (*wait)();                // the program waits for a key
+    void (*beep)();
+    uint32_t (*tick_count)();      // from the host's local time since midnight
+    void (*close)();
+};
+extern WindowOps window_ops;
 
 // Ends the run with an exit status: through the exit hook when a test set one, else by
 // ending the process (standard output flushed). The console's state is reset by

@@ -30,8 +30,6 @@ constexpr int STATUS_BAD_OPTION = 2;
 constexpr int STATUS_NO_WINDOW = 1;
 constexpr int MAX_SCALE = 16;
 
-FrontEndKind front = FRONT_NONE;
-
 struct Fault { char drive; HostOperation operation; int times; uint8_t code; };
 struct Capacity { char drive; int64_t bytes; };
 struct FreeSpace { char drive; uint16_t clusters, bytes_per_sector, sectors_per_cluster; };
@@ -320,17 +318,7 @@ int load_script(const Options& o, std::vector<ScriptItem>* items) {
     return 0;
 }
 
-void reset_machine(FrontEndKind kind) {
-    front = kind;
-    key_queue_clear();
-    virtual_time_reset();
-    frontend_reset_console();
-    headless_begin({}, ".");
-}
-
 }  // namespace
-
-FrontEndKind frontend_kind() { return front; }
 
 int host_start(int argc, char** argv) {
     if (argc > 0 && argv[0]) {
@@ -350,30 +338,17 @@ int host_start(int argc, char** argv) {
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
     if (o.headless) {
-        reset_machine(FRONT_HEADLESS);
+        frontend_reset(FRONT_HEADLESS);
         // Shots go where the folder was at start, whatever the program does with its own.
         std::error_code error;
         headless_begin(items, fs::absolute(o.shot_dir_given ? o.shot_dir : ".", error).string());
         return STATUS_GO_ON;
     }
-    reset_machine(FRONT_WINDOW);
+    frontend_reset(FRONT_WINDOW);
     if (window_open(o.fullscreen, o.scale, program_name) != 0) {
-        front = FRONT_NONE;
+        frontend_reset(FRONT_NONE);
         std::fprintf(stderr, "%s: no window could be opened; --headless runs without one\n", program_name);
         return STATUS_NO_WINDOW;
     }
     return STATUS_GO_ON;
-}
-
-void host_start_headless() {
-    if (front == FRONT_WINDOW) window_close();
-    host_unmap_all_drives();
-    reset_machine(FRONT_HEADLESS);
-}
-
-void host_shutdown() {
-    if (front == FRONT_WINDOW) window_close();
-    if (front == FRONT_HEADLESS && headless_items_left() > 0)
-        std::fprintf(stderr, "headless: %zu items of the key script were not used\n", headless_items_left());
-    front = FRONT_NONE;
 }

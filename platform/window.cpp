@@ -250,6 +250,7 @@ int window_open(int fullscreen, int scale, const char* title) {
     last_present_us = -PRESENT_INTERVAL_US;
     present();
     pump();
+    window_ops = WindowOps{window_poll, window_wait, window_beep, window_tick_count, window_close};
     return 0;
 }
 
