@@ -7,22 +7,13 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "support/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DosDirectories : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host_unmap_all_drives();
-        root = make_temp_dir("dos-dirs");
-        ASSERT_EQ(host_map_drive('C', root.c_str()), 0);
-        ASSERT_EQ(host_set_current_drive('C'), 0);
-    }
-    void TearDown() override { host_unmap_all_drives(); }
-    std::string root;
-};
+class DosDirectories : public DriveCTest {};
 
 TEST_F(DosDirectories, MakeAndChangeFollowTheInstallersSteps) {
     // The install path C:\NEW1\NEW2 is made one component at a time from the root.

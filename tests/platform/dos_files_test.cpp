@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "support/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -27,17 +28,7 @@ std::string pattern(size_t size) {
     return data;
 }
 
-class DosFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host_unmap_all_drives();
-        root = make_temp_dir("dos-files");
-        ASSERT_EQ(host_map_drive('C', root.c_str()), 0);
-        ASSERT_EQ(host_set_current_drive('C'), 0);
-    }
-    void TearDown() override { host_unmap_all_drives(); }
-    std::string root;
-};
+class DosFiles : public DriveCTest {};
 
 TEST_F(DosFiles, LargeCountsRoundTripThroughManyDosCalls) {
     const size_t size = 100000;  // three full 32 KB calls and a short one

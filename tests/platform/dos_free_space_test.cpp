@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "support/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -26,17 +27,7 @@ int record_and_ignore(uint16_t not_disk, uint8_t code) {
     return 0;
 }
 
-class DosFreeSpaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host_unmap_all_drives();
-        root = make_temp_dir("dos-space");
-        ASSERT_EQ(host_map_drive('C', root.c_str()), 0);
-        ASSERT_EQ(host_set_current_drive('C'), 0);
-    }
-    void TearDown() override { host_unmap_all_drives(); }
-    std::string root;
-};
+class DosFreeSpaceTest : public DriveCTest {};
 
 TEST_F(DosFreeSpaceTest, HostFreeSpaceNeverWrapsTheSigned32BitProduct) {
     DosFreeSpace space{};

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "support/test_support.h"
+#include "support/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,8 @@ std::set<std::string> names_in(const std::string& dir) {
     return names;
 }
 
-class DosPaths : public ::testing::Test {
+class DosPaths : public DriveCTest {
 protected:
-    void SetUp() override {
-        host_unmap_all_drives();
-        root = make_temp_dir("dos-paths");
-        ASSERT_EQ(host_map_drive('C', root.c_str()), 0);
-        ASSERT_EQ(host_set_current_drive('C'), 0);
-    }
-    void TearDown() override { host_unmap_all_drives(); }
-
     // Opens and reads a whole small file through DOS; "" when it cannot be opened.
     std::string dos_read(const char* path) {
         uint16_t handle = dos_open_file(path);
@@ -39,8 +32,6 @@ protected:
         dos_close_file(handle);
         return std::string(buffer, size_t(count));
     }
-
-    std::string root;
 };
 
 TEST_F(DosPaths, ExistingFilesAreFoundWithoutRegardToCase) {
