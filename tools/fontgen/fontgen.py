@@ -23,13 +23,18 @@ CJK_SOURCE = '/usr/share/fonts/X11/misc/wenquanyi_11pt.pcf'
 CONTROL_PICTURES = '☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼'
 DELETE_PICTURE = '⌂'
 
-# Rows the cursor, the help line's arrows and a few letters depend on, fixed by hand.
+# Rows the cursor, the help line's arrows and a few letters depend on, fixed by hand;
+# and the full stop and comma, whose bolder 8x13 shapes both reach below the baseline and
+# read alike at this size: the stop is a square dot on the baseline, the comma a dot with
+# a tail below it.
 FIXED_GLYPHS = {
     0x16: '00 00 00 00 00 00 00 00 00 7F 7F 7F 00 00 00 00',
     0x18: '00 00 00 18 3C 7E 18 18 18 18 18 18 00 00 00 00',
     0x19: '00 00 00 18 18 18 18 18 18 7E 3C 18 00 00 00 00',
     0x1A: '00 00 00 00 00 0C 06 7F 06 0C 00 00 00 00 00 00',
     0x1B: '00 00 00 00 00 18 30 7F 30 18 00 00 00 00 00 00',
+    0x2C: '00 00 00 00 00 00 00 00 00 00 18 18 30 00 00 00',
+    0x2E: '00 00 00 00 00 00 00 00 00 00 18 18 00 00 00 00',
     0x41: '00 00 00 08 1C 36 63 63 7F 63 63 63 00 00 00 00',
     0x5F: '00 00 00 00 00 00 00 00 00 00 00 00 00 FF 00 00',
     0x67: '00 00 00 00 00 00 3B 66 66 66 3E 06 66 3C 00 00',
