@@ -12,10 +12,10 @@
 #include <cstdint>
 
 struct BitReader {
-    uint64_t bits;           // next stream bits from bit 63 down
-    uint32_t count;          // valid bits in bits; below them zeros or the same next bits
-    const uint8_t* next;     // next claimed packed byte in the archive buffer
     const uint8_t* end;      // end of the claimed bytes
+    uint64_t bits;           // next stream bits from bit 63 down
+    const uint8_t* next;     // next claimed packed byte in the archive buffer
+    uint32_t count;          // valid bits in bits; below them zeros or the same next bits
 };
 extern BitReader bit_reader;  // the reader between the decoders' hot loops
 
@@ -58,4 +58,26 @@ inline uint32_t take_bits(BitReader& b, uint32_t n) {
     uint32_t v = peek_bits(b, n);
     drop_bits(b, n);
     return v;
+}
+
+// A number coded as a code that a lookup on the next bits identifies, followed by
+// further bits: base plus the further bits. bits is the length of the code and the
+// further bits together, mask selects the further bits (2^n - 1 for n of them).
+struct ValueEntry {
+    uint16_t base;
+    uint16_t mask;
+    uint8_t bits;
+    uint8_t padding[3];  // eight bytes: an entry is found by a shift
+};
+
+// The bits rotated left by n (0-63): the next n bits end up lowest.
+inline uint64_t rotate_left(uint64_t bits, uint32_t n) {
+    return (bits << n) | (bits >> (-n & 63));
+}
+
+// Takes the code and its further bits at once; the register must hold them.
+inline uint32_t take_value(BitReader& b, const ValueEntry& v) {
+    uint32_t value = v.base + (uint32_t(rotate_left(b.bits, v.bits)) & v.mask);
+    drop_bits(b, v.bits);
+    return value;
 }

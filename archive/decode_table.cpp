@@ -5,7 +5,7 @@
 //
 // A code no longer than table_bits fills every table entry that starts with it. A
 // longer one hangs below the entry of its first table_bits bits, in a tree whose
-// node numbers start at the alphabet's size, so a table value tells a symbol
+// node numbers start at the alphabet's size, so a branch value tells a symbol
 // (below count) from a node (count and above).
 #include "archive/decode_table.h"
 
@@ -15,7 +15,7 @@ uint16_t branch_zero[TREE_NODES];
 uint16_t branch_one[TREE_NODES];
 
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
-                        uint16_t* table, uint32_t* paired) {
+                        uint32_t* table) {
     uint32_t per_length[MAX_CODE_LENGTH + 1] = {};
     for (uint16_t s = 0; s < count; s++) per_length[lengths[s]]++;
 
@@ -26,9 +26,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
     // No code at all makes every lookup symbol 0 at 0 bits; any other code must
     // fill the code space exactly, neither short of it nor beyond it.
     if (start[MAX_CODE_LENGTH + 1] == 0) {
-        for (uint32_t i = 0; i < (1u << table_bits); i++) table[i] = 0;
-        if (paired)
-            for (uint32_t i = 0; i < (1u << table_bits); i++) paired[i] = 0;
+        for (uint32_t i = 0; i < (1u << table_bits); i++) table[i] = table_entry(0, 0);
         return;
     }
     if (start[MAX_CODE_LENGTH + 1] != 0x10000) fail_extraction("bad table");
@@ -42,6 +40,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
     for (uint32_t len = table_bits + 1; len <= MAX_CODE_LENGTH; len++)
         weight[len] = 1u << (MAX_CODE_LENGTH - len);
 
+    // The entries of long codes start empty (0: no short code has length 0).
     uint32_t table_size = 1u << table_bits;
     for (uint32_t i = start[table_bits + 1] >> shift; i < table_size; i++) table[i] = 0;
 
@@ -53,17 +52,22 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
         uint32_t code = start[len];
         uint32_t end = code + weight[len];
         if (len <= table_bits) {
-            for (uint32_t i = code; i < end; i++) table[i] = s;
-            if (paired)
-                for (uint32_t i = code; i < end; i++) paired[i] = s | len << 16;
+            uint32_t entry = table_entry(s, len);
+            for (uint32_t i = code; i < end; i++) table[i] = entry;
         } else {
-            uint16_t* slot = &table[code >> shift];
-            for (uint32_t depth = len - table_bits; depth > 0; depth--) {
+            uint32_t& root = table[code >> shift];
+            if (root == 0) {
+                if (next_node == TREE_NODES) fail_extraction("bad table");
+                branch_zero[next_node] = branch_one[next_node] = 0;
+                root = next_node++ | TREE_ROOT_ENTRY;
+            }
+            uint16_t node = uint16_t(root & ~TREE_ROOT_ENTRY);
+            uint16_t* slot = (code & tree_bit) ? &branch_one[node] : &branch_zero[node];
+            code <<= 1;
+            for (uint32_t depth = len - table_bits - 1; depth > 0; depth--) {
                 if (*slot == 0) {
                     if (next_node == TREE_NODES) fail_extraction("bad table");
                     branch_zero[next_node] = branch_one[next_node] = 0;
-                    if (paired && depth == len - table_bits)
-                        paired[code >> shift] = next_node | PAIRED_TREE_ROOT;
                     *slot = next_node++;
                 }
                 slot = (code & tree_bit) ? &branch_one[*slot] : &branch_zero[*slot];

@@ -9,9 +9,11 @@ constexpr uint16_t TREE_NODES = 1019;  // 2 x 510 - 1: every alphabet's trees fi
 extern uint16_t branch_zero[TREE_NODES];
 extern uint16_t branch_one[TREE_NODES];
 
-// When paired is given, it receives the direct table once more with each symbol's
-// code length beside it (symbol | length << 16), the roots of trees as
-// node | PAIRED_TREE_ROOT, so that one lookup gives a short code whole.
-constexpr uint32_t PAIRED_TREE_ROOT = 0x80000000;
+// A direct table entry gives a short code whole: symbol << 8 | code length, so that
+// one lookup tells both what was read and how many bits it took. The entry of a
+// longer code's first table_bits bits is the root of its tree, node |
+// TREE_ROOT_ENTRY; the trees' leaves are symbols (below the alphabet's size).
+constexpr uint32_t TREE_ROOT_ENTRY = 0x80000000;
+inline uint32_t table_entry(uint32_t symbol, uint32_t length) { return symbol << 8 | length; }
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
-                        uint16_t* table, uint32_t* paired = nullptr);
+                        uint32_t* table);

@@ -41,3 +41,32 @@ inline uint32_t copy_match(uint8_t* w, uint32_t r, uint32_t source, uint32_t len
     }
     return r;
 }
+
+// Copies a match that neither passes the end of the window nor reads a byte it
+// writes itself within a step of sixteen (source at least sixteen bytes behind, or
+// ahead of, the write position), sixteen bytes at a time, putting back the bytes
+// past the match that the last step overwrote.
+constexpr uint32_t COPY_STEP = 16;
+inline void copy_match_by_steps(uint8_t* to, const uint8_t* from, uint32_t length) {
+    uint8_t after[COPY_STEP], step[COPY_STEP];
+    std::memcpy(after, to + length, COPY_STEP);  // the window has room past its end
+    uint32_t k = 0;
+    do {
+        std::memcpy(step, from + k, COPY_STEP);
+        std::memcpy(to + k, step, COPY_STEP);
+        k += COPY_STEP;
+    } while (k < length);
+    std::memcpy(to + length, after, COPY_STEP);
+}
+
+// The match's source, distance + 1 bytes behind r in the circular window.
+inline uint32_t match_source(uint32_t r, uint32_t distance) {
+    return r >= distance + 1 ? r - distance - 1 : r + WINDOW_SIZE - distance - 1;
+}
+
+// Whether copy_match_by_steps may copy the match: it ends before stop (at most the
+// end of the window), its source does not wrap, and its source lies at least a step
+// behind r or ahead of it.
+inline bool copies_by_steps(uint32_t r, uint32_t source, uint32_t length, uint32_t stop) {
+    return r + length < stop && source + length <= WINDOW_SIZE && r - source >= COPY_STEP;
+}

@@ -18,28 +18,40 @@
 constexpr uint16_t SYMBOL_COUNT = 510, LENGTH_CODE_COUNT = 19, DISTANCE_COUNT = 17;
 constexpr uint16_t SYMBOL_TABLE_BITS = 12, AUX_TABLE_BITS = 8;
 constexpr uint16_t MIN_MATCH = 3;
+// Entries below this one are literals: a byte and its code length.
+constexpr uint32_t FIRST_MATCH_ENTRY = 256 << 8;
 
 static uint8_t symbol_lengths[SYMBOL_COUNT];
-static uint16_t symbol_table[1 << SYMBOL_TABLE_BITS];
-static uint32_t symbol_entries[1 << SYMBOL_TABLE_BITS];  // symbol_table paired with lengths
+static uint32_t symbol_table[1 << SYMBOL_TABLE_BITS];
 static uint8_t aux_lengths[LENGTH_CODE_COUNT];
-static uint16_t aux_table[1 << AUX_TABLE_BITS];
-static uint32_t aux_entries[1 << AUX_TABLE_BITS];  // aux_table paired with lengths
+static uint32_t aux_table[1 << AUX_TABLE_BITS];
 static uint32_t codes_left_in_block;
 
-// Decodes the next code through a paired direct table of table_bits bits and, for
-// longer codes, the trees below it; uses its bits and returns the symbol.
-static inline uint32_t decode_with(BitReader& b, const uint32_t* entries, uint32_t table_bits,
+// The distance table read straight: for each value of the next 8 bits, the value's
+// base, its further bits and the bits they take with the code. A distance code
+// longer than 8 bits is marked LONG_DISTANCE_CODE and goes through aux_table and
+// its trees.
+constexpr uint8_t LONG_DISTANCE_CODE = 0xFF;
+static ValueEntry distance_table[1 << AUX_TABLE_BITS];
+
+// A code longer than the direct table: walks its tree from the root given by
+// entry, over the bits after the table's, and returns the leaf's table entry.
+static inline uint32_t follow_tree(const BitReader& b, uint32_t entry, uint32_t table_bits,
                                    uint32_t count, const uint8_t* lengths) {
-    uint32_t e = entries[peek_bits(b, table_bits)];
-    if (e & PAIRED_TREE_ROOT) {
-        uint32_t j = e & ~PAIRED_TREE_ROOT;
-        for (uint64_t bit = uint64_t(1) << (63 - table_bits); j >= count; bit >>= 1)
-            j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
-        e = j | uint32_t(lengths[j]) << 16;
-    }
-    drop_bits(b, e >> 16);
-    return e & 0xFFFF;
+    uint32_t j = entry & ~TREE_ROOT_ENTRY;
+    for (uint64_t bit = uint64_t(1) << (63 - table_bits); j >= count; bit >>= 1)
+        j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
+    return table_entry(j, lengths[j]);
+}
+
+// Decodes the next code through a direct table of table_bits bits and, for longer
+// codes, the trees below it; uses its bits and returns the symbol.
+static inline uint32_t decode_with(BitReader& b, const uint32_t* table, uint32_t table_bits,
+                                   uint32_t count, const uint8_t* lengths) {
+    uint32_t e = table[peek_bits(b, table_bits)];
+    if (e & TREE_ROOT_ENTRY) e = follow_tree(b, e, table_bits, count, lengths);
+    drop_bits(b, e & 0xFF);
+    return e >> 8;
 }
 
 // A length written as 3 bits, or for 7 and more as 111, one 1 bit per step above 7
@@ -62,8 +74,7 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
         uint16_t v = take_bits(width);
         if (v >= count) fail_extraction("bad table");
         std::memset(aux_lengths, 0, count);
-        for (uint16_t& entry : aux_table) entry = v;
-        for (uint32_t& entry : aux_entries) entry = v;
+        for (uint32_t& entry : aux_table) entry = table_entry(v, 0);
         return;
     }
     if (n > count) fail_extraction("bad table");
@@ -77,7 +88,7 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
         }
     }
     while (i < count) aux_lengths[i++] = 0;
-    build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table, aux_entries);
+    build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table);
 }
 
 // The 510 literal/length lengths, coded with the length-code alphabet: 0 is one
@@ -89,8 +100,7 @@ void read_symbol_lengths() {
         uint16_t v = take_bits(9);
         if (v >= SYMBOL_COUNT) fail_extraction("bad table");
         std::memset(symbol_lengths, 0, SYMBOL_COUNT);
-        for (uint16_t& entry : symbol_table) entry = v;
-        for (uint32_t& entry : symbol_entries) entry = v;
+        for (uint32_t& entry : symbol_table) entry = table_entry(v, 0);
         return;
     }
     if (n > SYMBOL_COUNT) fail_extraction("bad table");
@@ -98,7 +108,7 @@ void read_symbol_lengths() {
     uint32_t i = 0;
     while (i < n) {
         refill_bits(b);  // a length code and its count take at most 25 bits
-        uint32_t c = decode_with(b, aux_entries, AUX_TABLE_BITS, LENGTH_CODE_COUNT, aux_lengths);
+        uint32_t c = decode_with(b, aux_table, AUX_TABLE_BITS, LENGTH_CODE_COUNT, aux_lengths);
         uint32_t zeros = 0;
         if (c == 0) zeros = 1;
         else if (c == 1) zeros = take_bits(b, 4) + 3u;
@@ -110,8 +120,22 @@ void read_symbol_lengths() {
     }
     bit_reader = b;
     std::memset(symbol_lengths + i, 0, SYMBOL_COUNT - i);
-    build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table,
-                       symbol_entries);
+    build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table);
+}
+
+// Distance symbol 0 is value 0; symbol k is 2^(k-1) plus k - 1 further bits.
+static ValueEntry distance_entry(uint32_t symbol, uint32_t code_length) {
+    if (symbol == 0) return {0, 0, uint8_t(code_length), {}};
+    uint32_t extra = symbol - 1;
+    return {uint16_t(1u << extra), uint16_t((1u << extra) - 1), uint8_t(code_length + extra), {}};
+}
+
+static void build_distance_table() {
+    for (uint32_t i = 0; i < (1u << AUX_TABLE_BITS); i++) {
+        uint32_t e = aux_table[i];
+        distance_table[i] = (e & TREE_ROOT_ENTRY) ? ValueEntry{0, 0, LONG_DISTANCE_CODE, {}}
+                                                  : distance_entry(e >> 8, e & 0xFF);
+    }
 }
 
 static void read_block_header() {
@@ -120,18 +144,18 @@ static void read_block_header() {
     read_aux_lengths(LENGTH_CODE_COUNT, 5, 3);
     read_symbol_lengths();
     read_aux_lengths(DISTANCE_COUNT, 5, -1);
-}
-
-// The next literal/length symbol; the register must hold at least 16 bits.
-static inline uint32_t decode_symbol(BitReader& b) {
-    return decode_with(b, symbol_entries, SYMBOL_TABLE_BITS, SYMBOL_COUNT, symbol_lengths);
+    build_distance_table();
 }
 
 // The next distance value; the register must hold at least 31 bits.
 static inline uint32_t decode_distance(BitReader& b) {
-    uint32_t j = decode_with(b, aux_entries, AUX_TABLE_BITS, DISTANCE_COUNT, aux_lengths);
-    if (j == 0) return 0;
-    return (1u << (j - 1)) + take_bits(b, j - 1);
+    ValueEntry v = distance_table[peek_bits(b, AUX_TABLE_BITS)];
+    if (v.bits == LONG_DISTANCE_CODE) {
+        uint32_t e = follow_tree(b, aux_table[peek_bits(b, AUX_TABLE_BITS)], AUX_TABLE_BITS,
+                                 DISTANCE_COUNT, aux_lengths);
+        v = distance_entry(e >> 8, e & 0xFF);
+    }
+    return take_value(b, v);
 }
 
 void unpack_lz_huffman() {
@@ -151,25 +175,54 @@ void unpack_lz_huffman() {
             b = bit_reader;
             codes_left = codes_left_in_block;
         }
-        codes_left--;
-        if (b.count < 16) refill_bits(b);
-        uint32_t c = decode_symbol(b);
-        if (c < 256) {
-            w[r] = uint8_t(c);
-            left--;
-            if (++r == WINDOW_SIZE) {
-                flush_window();
-                r = 0;
+        // Decodes straight on until r reaches stop, where the window fills or the
+        // entry is complete, or the block ends; a match that would reach stop or
+        // wrap, or copies from close behind, is left to copy_match below. The block
+        // ends when r reaches block_end, the write position its codes would end at
+        // if all were literals: a literal keeps it, a match moves it by length - 1.
+        uint32_t start = r;
+        uint32_t stop = left < int64_t(WINDOW_SIZE - r) ? r + uint32_t(left) : WINDOW_SIZE;
+        uint32_t block_end = r + codes_left;
+        uint32_t limit = block_end < stop ? block_end : stop;
+        uint32_t length = 0, source = 0;
+        do {
+            if (b.count < 32) refill_bits(b);
+            uint32_t e = symbol_table[peek_bits(b, SYMBOL_TABLE_BITS)];
+            if (e < FIRST_MATCH_ENTRY) {
+                drop_bits(b, e & 0xFF);
+                w[r++] = uint8_t(e >> 8);
+                continue;
             }
-            continue;
+            if (e & TREE_ROOT_ENTRY)
+                e = follow_tree(b, e, SYMBOL_TABLE_BITS, SYMBOL_COUNT, symbol_lengths);
+            drop_bits(b, e & 0xFF);
+            uint32_t c = e >> 8;
+            if (c < 256) {
+                w[r++] = uint8_t(c);
+                continue;
+            }
+            if (b.count < 31) refill_bits(b);
+            uint32_t d = decode_distance(b);
+            if (d >= WINDOW_SIZE) fail_extraction("bad distance");
+            length = c - 256 + MIN_MATCH;
+            source = match_source(r, d);
+            if (!copies_by_steps(r, source, length, stop)) break;
+            copy_match_by_steps(w + r, w + source, length);
+            r += length;
+            block_end += length - 1;
+            limit = block_end < stop ? block_end : stop;
+            length = 0;
+        } while (r != limit);
+        codes_left = block_end - r;
+        left -= r - start;
+        if (length > 0) {
+            left -= length;
+            codes_left--;
+            r = copy_match(w, r, source, length);
+        } else if (r == WINDOW_SIZE) {
+            flush_window();
+            r = 0;
         }
-        uint32_t length = c - 256 + MIN_MATCH;
-        left -= length;
-        if (b.count < 31) refill_bits(b);
-        uint32_t d = decode_distance(b);
-        if (d >= WINDOW_SIZE) fail_extraction("bad distance");
-        uint32_t source = r >= d + 1 ? r - d - 1 : r + WINDOW_SIZE - d - 1;
-        r = copy_match(w, r, source, length);
     }
     bit_reader = b;
     if (r > 0) write_entry_bytes(w, uint16_t(r));

@@ -12,55 +12,74 @@
 #include "input/keyboard.h"
 
 constexpr uint16_t METHOD4_PAUSE_TICKS = 9;
+constexpr uint32_t LENGTH_PREFIX_MAX = 7, DISTANCE_PREFIX_MAX = 4;
+constexpr uint32_t LENGTH_LOOKUP_BITS = 8, DISTANCE_LOOKUP_BITS = 4;
 
-// Leading 1 bits of the register, at most max; their closing 0 (if any) is used too.
-static inline uint32_t take_prefix(BitReader& b, uint32_t max) {
-    uint32_t ones = uint32_t(__builtin_clzll(~b.bits | 1));
-    if (ones >= max) {
-        drop_bits(b, max);
-        return max;
-    }
-    drop_bits(b, ones + 1);
+// Each code read through one lookup on the next bits, which hold its whole prefix:
+// for every value of those bits, the value's base, its further bits and the bits
+// they take with the prefix.
+static ValueEntry length_codes[1 << LENGTH_LOOKUP_BITS];
+static ValueEntry distance_codes[1 << DISTANCE_LOOKUP_BITS];
+
+// Leading 1 bits of the lookup_bits-bit value v, at most max.
+static uint32_t leading_ones(uint32_t v, uint32_t lookup_bits, uint32_t max) {
+    uint32_t ones = 0;
+    while (ones < max && (v >> (lookup_bits - 1 - ones)) & 1) ones++;
     return ones;
 }
 
-// The register must hold at least 14 bits.
-static inline uint32_t decode_match_length(BitReader& b) {
-    uint32_t w = take_prefix(b, 7);
-    return w == 0 ? 0 : (1u << w) - 1 + take_bits(b, w);
-}
-
-// The register must hold at least 17 bits.
-static inline uint32_t decode_match_distance(BitReader& b) {
-    uint32_t w = take_prefix(b, 4);
-    return 512 * ((1u << w) - 1) + take_bits(b, 9 + w);
+// w leading ones (a closing 0 unless w is max), then w + extra further bits: the
+// value scale x (2^w - 1) + those bits.
+static void build_code_lookup(ValueEntry* codes, uint32_t lookup_bits, uint32_t max,
+                              uint32_t extra, uint32_t scale) {
+    for (uint32_t v = 0; v < (1u << lookup_bits); v++) {
+        uint32_t w = leading_ones(v, lookup_bits, max);
+        uint32_t prefix = w < max ? w + 1 : max;
+        codes[v] = {uint16_t(scale * ((1u << w) - 1)), uint16_t((1u << (w + extra)) - 1),
+                    uint8_t(prefix + w + extra), {}};
+    }
 }
 
 void unpack_method4() {
     obtain_window();
     start_bit_reader();
     report_progress(0);
+    build_code_lookup(length_codes, LENGTH_LOOKUP_BITS, LENGTH_PREFIX_MAX, 0, 1);
+    build_code_lookup(distance_codes, DISTANCE_LOOKUP_BITS, DISTANCE_PREFIX_MAX, 9, 512);
     uint8_t* w = window;
     BitReader b = bit_reader;
     int64_t left = entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
     while (left > 0) {
-        if (b.count < 31) refill_bits(b);
-        if ((b.bits >> 63) == 0) {  // length value 0: a literal byte
-            w[r] = uint8_t(b.bits >> 55);
-            drop_bits(b, 9);
-            left--;
-            if (++r == WINDOW_SIZE) {
-                flush_window();
-                r = 0;
+        // Decodes straight on until r reaches stop, where the window fills or the
+        // entry is complete; a match that would reach stop or wrap, or copies from
+        // close behind, is left to copy_match below.
+        uint32_t start = r;
+        uint32_t stop = left < int64_t(WINDOW_SIZE - r) ? r + uint32_t(left) : WINDOW_SIZE;
+        uint32_t length = 0, source = 0;
+        do {
+            if (b.count < 31) refill_bits(b);  // a match's two codes take at most 31 bits
+            if ((b.bits >> 63) == 0) {  // length value 0: a literal byte
+                w[r++] = uint8_t(b.bits >> 55);
+                drop_bits(b, 9);
+                continue;
             }
-            continue;
+            length = take_value(b, length_codes[peek_bits(b, LENGTH_LOOKUP_BITS)]) + 2;
+            uint32_t d = take_value(b, distance_codes[peek_bits(b, DISTANCE_LOOKUP_BITS)]);
+            source = match_source(r, d);
+            if (!copies_by_steps(r, source, length, stop)) break;
+            copy_match_by_steps(w + r, w + source, length);
+            r += length;
+            length = 0;
+        } while (r != stop);
+        left -= r - start;
+        if (length > 0) {
+            left -= length;
+            r = copy_match(w, r, source, length);
+        } else if (r == WINDOW_SIZE) {
+            flush_window();
+            r = 0;
         }
-        uint32_t length = decode_match_length(b) + 2;
-        left -= length;
-        uint32_t d = decode_match_distance(b);
-        uint32_t source = r >= d + 1 ? r - d - 1 : r + WINDOW_SIZE - d - 1;
-        r = copy_match(w, r, source, length);
     }
     bit_reader = b;
     if (r > 0) write_entry_bytes(w, uint16_t(r));
