@@ -1,10 +1,11 @@
 // CRC-32 by table. crc_lookup is the classic byte table; seven further tables
 // (the byte table applied to 1..7 following zero bytes) let crc_update fold eight
 // bytes per step, which keeps the check of every extracted byte cheap. On x86-64
-// processors with carry-less multiplication, long runs are folded 16 bytes per step
-// instead (the CRC is a remainder of polynomials over GF(2), so a 128-bit block can
-// be multiplied forward by x^128 mod P and added to the next one), then reduced to
-// 32 bits with a Barrett step.
+// processors with carry-less multiplication, long runs are folded instead (the CRC is
+// a remainder of polynomials over GF(2), so a 128-bit block can be multiplied forward
+// by x^128 mod P and added to the next one): four blocks side by side, 64 bytes per
+// step, each carried forward by x^512, then the four into one and the rest 16 bytes
+// per step, then reduced to 32 bits with a Barrett step.
 #include "archive/crc32.h"
 
 #if defined(__x86_64__)
@@ -35,22 +36,39 @@ void build_crc_lookup() {
 // reflected carry-less products, shifted left by one):
 constexpr uint64_t FOLD_LOW = 0x1751997d0;   // x^(128+32) mod P: folds the low half
 constexpr uint64_t FOLD_HIGH = 0x0ccaa009e;  // x^(128-32) mod P: folds the high half
+constexpr uint64_t FOLD4_LOW = 0x154442bd4;  // x^(512+32) mod P: the same, four blocks on
+constexpr uint64_t FOLD4_HIGH = 0x1c6e41596; // x^(512-32) mod P
 constexpr uint64_t FOLD_64 = 0x163cd6124;    // x^64 mod P: 96 bits down to 64
 constexpr uint64_t POLY = 0x1db710641;       // P itself
 constexpr uint64_t BARRETT_MU = 0x1f7011641; // floor(x^64 / P)
 
-// Folds count bytes (a multiple of 16, at least 16) into crc.
+__attribute__((target("pclmul"))) static inline __m128i fold_block(__m128i x, __m128i fold,
+                                                                  __m128i next) {
+    __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
+    __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+static inline __m128i load_block(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Folds count bytes (a multiple of 16, at least 64) into crc.
 __attribute__((target("pclmul"))) static uint32_t crc_fold(uint32_t crc, const uint8_t* p,
                                                            size_t count) {
     const __m128i fold = _mm_set_epi64x(int64_t(FOLD_HIGH), int64_t(FOLD_LOW));
-    __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                              _mm_cvtsi32_si128(int(crc)));
-    for (size_t at = 16; at < count; at += 16) {
-        __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
-        __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
-        x = _mm_xor_si128(_mm_xor_si128(low, high),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+    const __m128i fold4 = _mm_set_epi64x(int64_t(FOLD4_HIGH), int64_t(FOLD4_LOW));
+    __m128i x0 = _mm_xor_si128(load_block(p), _mm_cvtsi32_si128(int(crc)));
+    __m128i x1 = load_block(p + 16), x2 = load_block(p + 32), x3 = load_block(p + 48);
+    size_t at = 64;
+    for (; at + 64 <= count; at += 64) {
+        x0 = fold_block(x0, fold4, load_block(p + at));
+        x1 = fold_block(x1, fold4, load_block(p + at + 16));
+        x2 = fold_block(x2, fold4, load_block(p + at + 32));
+        x3 = fold_block(x3, fold4, load_block(p + at + 48));
     }
+    __m128i x = fold_block(fold_block(fold_block(x0, fold, x1), fold, x2), fold, x3);
+    for (; at < count; at += 16) x = fold_block(x, fold, load_block(p + at));
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
     // 128 bits to 96, then to 64.
     x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold, 0x10));

@@ -186,7 +186,7 @@ void unpack_lz_huffman() {
         uint32_t limit = block_end < stop ? block_end : stop;
         uint32_t length = 0, source = 0;
         do {
-            if (b.count < 32) refill_bits(b);
+            if (b.count < 16) refill_bits(b);  // a symbol takes at most 16 bits
             uint32_t e = symbol_table[peek_bits(b, SYMBOL_TABLE_BITS)];
             if (e < FIRST_MATCH_ENTRY) {
                 drop_bits(b, e & 0xFF);

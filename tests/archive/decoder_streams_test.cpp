@@ -239,6 +239,59 @@ TEST(Method1Stream, EveryDistanceSymbolAndWrappingMatches) {
     EXPECT_TRUE(out == expected);
 }
 
+// Every literal and every match length: 508 codes of 9 bits and two of 8.
+std::vector<int> every_symbol() {
+    std::vector<int> s(510, 9);
+    s[0] = s[1] = 8;
+    return s;
+}
+
+// Literals that bring the write position to at in the window.
+void literals_up_to(std::vector<Token>& tokens, uint32_t at) {
+    std::string filler = pseudo_random_bytes(26624);
+    size_t size = expand(tokens).size();
+    for (size_t i = 0; (size + i) % 26624 != at; i++)
+        tokens.push_back(literal(uint8_t(filler[i % filler.size()])));
+}
+
+// The corners of the copies by whole steps: after the window has wrapped, a short
+// match (whose step writes past it and puts those bytes back) followed by a match
+// that reads exactly those older bytes from 1-15 bytes ahead; sources 14-16 bytes
+// behind; lengths of one step, just over one, and several; matches that end one byte
+// before the end of the window and exactly at it, and one whose source wraps.
+TEST(Method1Stream, MatchesCopiedByStepsAroundTheirEdges) {
+    std::vector<Token> tokens;
+    literals_up_to(tokens, 26623);
+    literals_up_to(tokens, 50);
+    for (uint32_t ahead = 1; ahead < 16; ahead++) {
+        tokens.push_back(match(3, 100));
+        tokens.push_back(match(3 + ahead % 4, 26623 - ahead));
+    }
+    for (uint32_t distance : {13u, 14u, 15u, 16u})
+        for (uint32_t length : {16u, 17u, 33u}) tokens.push_back(match(length, distance));
+    literals_up_to(tokens, 26624 - 20);
+    tokens.push_back(match(19, 40));  // ends one byte before the end of the window
+    tokens.push_back(literal('e'));
+    tokens.push_back(literal('f'));
+    tokens.push_back(match(20, 30));  // source before position 0
+    literals_up_to(tokens, 26624 - 20);
+    tokens.push_back(match(20, 40));  // ends exactly at the end of the window
+    tokens.push_back(literal('g'));
+
+    BlockEncoder block(every_symbol(), every_distance());
+    BitWriter w;
+    for (size_t first = 0; first < tokens.size(); first += 60000) {
+        size_t end = std::min(tokens.size(), first + 60000);
+        block.put_header(w, uint32_t(end - first));
+        for (size_t i = first; i < end; i++) block.put_token(w, tokens[i]);
+    }
+    std::string expected = expand(tokens);
+    std::string out;
+    ASSERT_EQ(extract_entry(packed_entry(1, w.finish(), expected), &out), 0);
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+}
+
 // Distance symbol 16 (32,768 and more) and any value from 26,624 up reach beyond the
 // window: the archive is refused.
 TEST(Method1Stream, DistancesBeyondTheWindowAreRefused) {
