@@ -177,9 +177,10 @@ void unpack_lz_huffman() {
         }
         // Decodes straight on until r reaches stop, where the window fills or the
         // entry is complete, or the block ends; a match that would reach stop or
-        // wrap, or copies from close behind, is left to copy_match below. The block
-        // ends when r reaches block_end, the write position its codes would end at
-        // if all were literals: a literal keeps it, a match moves it by length - 1.
+        // wrap, or whose source lies within a step behind r, is left to copy_match
+        // below. The block ends when r reaches block_end, the write position its
+        // codes would end at if all were literals: a literal keeps it, a match moves
+        // it by length - 1.
         uint32_t start = r;
         uint32_t stop = left < int64_t(WINDOW_SIZE - r) ? r + uint32_t(left) : WINDOW_SIZE;
         uint32_t block_end = r + codes_left;
@@ -188,7 +189,7 @@ void unpack_lz_huffman() {
         do {
             if (b.count < 16) refill_bits(b);  // a symbol takes at most 16 bits
             uint32_t e = symbol_table[peek_bits(b, SYMBOL_TABLE_BITS)];
-            if (e < FIRST_MATCH_ENTRY) {
+            if (e < FIRST_MATCH_ENTRY) {  // a literal with a short code, the common case
                 drop_bits(b, e & 0xFF);
                 w[r++] = uint8_t(e >> 8);
                 continue;
@@ -201,7 +202,7 @@ void unpack_lz_huffman() {
                 w[r++] = uint8_t(c);
                 continue;
             }
-            if (b.count < 31) refill_bits(b);
+            if (b.count < 31) refill_bits(b);  // a distance takes at most 31 bits
             uint32_t d = decode_distance(b);
             if (d >= WINDOW_SIZE) fail_extraction("bad distance");
             length = c - 256 + MIN_MATCH;

@@ -52,8 +52,8 @@ void unpack_method4() {
     uint32_t r = 0;
     while (left > 0) {
         // Decodes straight on until r reaches stop, where the window fills or the
-        // entry is complete; a match that would reach stop or wrap, or copies from
-        // close behind, is left to copy_match below.
+        // entry is complete; a match that would reach stop or wrap, or whose source
+        // lies within a step behind r, is left to copy_match below.
         uint32_t start = r;
         uint32_t stop = left < int64_t(WINDOW_SIZE - r) ? r + uint32_t(left) : WINDOW_SIZE;
         uint32_t length = 0, source = 0;
