@@ -41,3 +41,8 @@ void flush_window() {
     report_progress(WINDOW_SIZE);
     write_entry_bytes(window, WINDOW_SIZE);
 }
+
+void flush_last_window(uint32_t r) {
+    if (r > 0) write_entry_bytes(window, uint16_t(r));
+    report_progress(int32_t(r));
+}

@@ -16,6 +16,9 @@ void release_window();
 void write_entry_bytes(const uint8_t* data, uint16_t count);
 // The window is full: show it in the bars and write it out.
 void flush_window();
+// The entry is complete: write the part of the window filled since the last flush, then
+// report it (with r = 0 this is the entry-start report, which clears the entry bar).
+void flush_last_window(uint32_t r);
 void report_progress(int32_t n);
 void reset_progress_display();
 void copy_stored_entry();

@@ -226,8 +226,7 @@ void unpack_lz_huffman() {
         }
     }
     bit_reader = b;
-    if (r > 0) write_entry_bytes(w, uint16_t(r));
-    report_progress(int32_t(r));
+    flush_last_window(r);
     stop_bit_reader();
     release_window();
 }

@@ -82,8 +82,7 @@ void unpack_method4() {
         }
     }
     bit_reader = b;
-    if (r > 0) write_entry_bytes(w, uint16_t(r));
-    report_progress(int32_t(r));
+    flush_last_window(r);
     wait_ticks(METHOD4_PAUSE_TICKS);
     stop_bit_reader();
     release_window();
