@@ -35,7 +35,15 @@ unset WAYLAND_DISPLAY
 
 "$program" --scale 1 --drive "A=$demo/A" --drive "C=$target" --start-drive A 2>"$work/log" &
 installer_pid=$!
-window=$(timeout 30 xdotool search --sync --pid "$installer_pid" | head -1)
+# Searched again until found: the program may replace its first window by another when it
+# picks its renderer, and xdotool gives up when a window goes away under it.
+window=
+for _ in $(seq 60); do
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$installer_pid" 2>/dev/null | head -1) || true
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "the installer's window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 capture() {

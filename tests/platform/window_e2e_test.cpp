@@ -73,9 +73,15 @@ private:
 std::string start_window(const XDisplay& x, const std::string& dir, int scale) {
     run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
                 std::to_string(scale) + " </dev/null >window.out 2>window.err; echo $? >window.status) &");
+    // The search is repeated: the program may replace its first window by another (when it
+    // picks its renderer), and xdotool gives up when a window goes away under it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string found;
-    if (run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"), &found))
-        return "";
+    while (run_command_output(x.with("timeout 20 xdotool search --sync --onlyvisible --name '^install_vga$'"),
+                              &found) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     return trim(found.substr(0, found.find('\n')));
 }
 
