@@ -178,10 +178,7 @@ int check_command(const Args& args) {
     if (!program.empty()) {
         std::vector<uint8_t> bytes;
         size_t block_at;
-        if (!read_whole_file(program, &bytes)) return kit_error(2, program + ": cannot be read");
-        std::string problem = find_config_block(bytes.data(), bytes.size(), &block_at);
-        if (problem.empty()) problem = read_config_block(bytes.data() + block_at, &values);
-        if (!problem.empty()) return kit_error(2, program + ": " + problem);
+        if (load_program(program, &bytes, &block_at, &values) != 0) return 2;
     }
 
     std::sort(disks.begin(), disks.end(),

@@ -1,6 +1,8 @@
 // The sub-commands of setkit. Each takes the arguments after its name and returns the
 // exit status: 0 done, 1 a failure or (check) a fault found, 2 bad input or usage.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,13 @@ struct StampChanges {
 // Writes a copy of program to out with the changes; returns 0, 1 when a file could not be
 // read or written, 2 when the program or the values are refused (the reason printed).
 int stamp_copy(const std::string& program, const std::string& out, const StampChanges& changes);
+
+struct ConfigValues;
+
+// Reads a program and the values of its config block; on failure prints why and returns
+// 1 (cannot be read) or 2 (no block, or several). block_at is where the block begins.
+int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
+                 ConfigValues* values);
 
 // True for "--help" and "-h".
 bool is_help(const std::string& arg);

@@ -230,6 +230,7 @@ int start_output(const std::string& out_dir, std::string* work) {
         return kit_error(2, out_dir + ": exists and is not an empty folder");
     fs::path out = fs::absolute(out_dir).lexically_normal();
     if (!out.has_filename()) out = out.parent_path();
+    fs::create_directories(out.parent_path(), error);
     std::string pattern = out.string() + ".setkit-XXXXXX";
     if (!mkdtemp(&pattern[0])) return kit_error(1, out_dir + ": cannot make a folder beside it");
     // mkdtemp keeps the folder private; the set gets a new folder's usual permissions.

@@ -29,15 +29,6 @@ int usage_error() {
     return 2;
 }
 
-int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
-                 ConfigValues* values) {
-    if (!read_whole_file(program, bytes)) return kit_error(1, program + ": cannot be read");
-    std::string problem = find_config_block(bytes->data(), bytes->size(), block_at);
-    if (problem.empty()) problem = read_config_block(bytes->data() + *block_at, values);
-    if (!problem.empty()) return kit_error(2, program + ": " + problem);
-    return 0;
-}
-
 int show(const std::string& program) {
     std::vector<uint8_t> bytes;
     size_t block_at;
@@ -62,6 +53,15 @@ void apply(const std::string& change, std::string* value) {
 }
 
 }  // namespace
+
+int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
+                 ConfigValues* values) {
+    if (!read_whole_file(program, bytes)) return kit_error(1, program + ": cannot be read");
+    std::string problem = find_config_block(bytes->data(), bytes->size(), block_at);
+    if (problem.empty()) problem = read_config_block(bytes->data() + *block_at, values);
+    if (!problem.empty()) return kit_error(2, program + ": " + problem);
+    return 0;
+}
 
 int stamp_copy(const std::string& program, const std::string& out, const StampChanges& changes) {
     if (same_file(program, out))
