@@ -35,26 +35,39 @@ Made make_set(const std::vector<std::string>& options) {
 
 class MakeSet : public ::testing::TestWithParam<std::string> {};
 
+// The host options of the install command make printed, with DIR replaced by target.
+std::vector<std::string> printed_options(const std::string& output, const std::string& target) {
+    size_t at = output.find("install it with:\n  ");
+    EXPECT_NE(at, std::string::npos) << output;
+    if (at == std::string::npos) return {};
+    std::istringstream words(output.substr(at, output.find('\n', at + 20) - at).substr(20));
+    std::vector<std::string> options;
+    std::string word;
+    words >> word;   // the program
+    while (words >> word) {
+        if (word.size() > 2 && word.compare(word.size() - 4, 4, "=DIR") == 0)
+            word = word.substr(0, word.size() - 3) + target;
+        options.push_back(word);
+    }
+    return options;
+}
+
+// Installed with the options make printed, from the disks it made, with its programs.
 TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
-    struct Case { std::vector<std::string> options; const char* source; const char* target; };
+    struct Case { std::vector<std::string> options; const char* folder; };
     const Case cases[] = {
-        {{}, "A", "GAME"},
-        {{"--method", "4", "--install-path", "D:\\MY\\GAME", "--source-drive", "B:"}, "B", "MY/GAME"},
+        {{}, "GAME"},
+        {{"--method", "4", "--install-path", "D:\\MY\\GAME", "--source-drive", "B:"}, "MY/GAME"},
     };
     for (const Case& c : cases) {
         Made m = make_set(c.options);
         ASSERT_EQ(m.run.status, 0) << m.run.output;
         EXPECT_NE(m.run.output.find("set of 2 disks"), std::string::npos) << m.run.output;
-        EXPECT_NE(m.run.output.find(m.out + "/install_vga --drive A=" + m.out + "/disks"),
-                  std::string::npos)
-            << m.run.output;
-        std::string drive = c.target == std::string("GAME") ? "C" : "D";
         std::string target = make_temp_dir("make_target");
         InstallRun run = run_installer(m.out + "/install_" + GetParam(), "F1 Enter shot=done Enter",
-                                       {"--drive", std::string(c.source) + "=" + m.out + "/disks",
-                                        "--drive", drive + "=" + target, "--start-drive", c.source});
-        ASSERT_EQ(run.status, 0) << run.output;
-        expect_installed(m.game, target + "/" + c.target);
+                                       printed_options(m.run.output, target));
+        ASSERT_EQ(run.status, 0) << m.run.output << run.output;
+        expect_installed(m.game, target + "/" + c.folder);
         EXPECT_TRUE(panel_shows(run.shot("done"), text_install_done));
     }
 }

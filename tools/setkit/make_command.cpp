@@ -202,25 +202,36 @@ std::string shell_word(const std::string& text) {
     return quoted + "'";
 }
 
+// OUTDIR as an absolute path without a trailing separator.
+fs::path output_path(const std::string& out_dir) {
+    fs::path out = fs::absolute(out_dir).lexically_normal();
+    return out.has_filename() ? out : out.parent_path();
+}
+
+// The disks go in the source drive, which is also the start drive where the installer
+// opens its form file; the install path's drive is a folder of the user's choice.
 void print_install_command(const MakeOptions& o, const std::string& disk_count) {
-    std::string out = fs::absolute(o.out_dir).lexically_normal().string();
-    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    std::string out = output_path(o.out_dir).string();
     std::string disks = out + "/" + DISKS_FOLDER;
+    std::string source(1, char(o.source_drive[0] & ~0x20));
+    std::string target(1, char(o.install_path[0] & ~0x20));
     std::printf("set of %s disk%s in %s\ninstall it with:\n  %s", disk_count.c_str(),
                 disk_count == "1" ? "" : "s", disks.c_str(),
                 shell_word(out + "/install_vga").c_str());
     if (o.media == "folders") {
-        std::printf(" --drive %s", shell_word("A=" + disks).c_str());
+        std::printf(" --drive %s", shell_word(source + "=" + disks).c_str());
     } else {
         std::vector<std::string> images;
         std::error_code error;
         for (const fs::directory_entry& e : fs::directory_iterator(disks, error))
             if (e.path().filename().string() != FORM_NAME) images.push_back(e.path().string());
         std::sort(images.begin(), images.end());
-        for (const std::string& image : images) std::printf(" --drive %s", shell_word("A=" + image).c_str());
+        for (const std::string& image : images)
+            std::printf(" --drive %s", shell_word(source + "=" + image).c_str());
     }
-    std::printf(" --drive C=DIR\n(DIR: the folder that is drive C:, where %s is made)\n",
-                o.install_path.c_str());
+    if (source != "A") std::printf(" --start-drive %s", source.c_str());
+    std::printf(" --drive %s=DIR\n(DIR: the folder that is drive %s:, where %s is made)\n",
+                target.c_str(), target.c_str(), o.install_path.c_str());
 }
 
 // An empty or missing OUTDIR, and the temporary folder beside it where the set is built.
@@ -228,8 +239,7 @@ int start_output(const std::string& out_dir, std::string* work) {
     std::error_code error;
     if (fs::exists(out_dir, error) && !(fs::is_directory(out_dir) && fs::is_empty(out_dir)))
         return kit_error(2, out_dir + ": exists and is not an empty folder");
-    fs::path out = fs::absolute(out_dir).lexically_normal();
-    if (!out.has_filename()) out = out.parent_path();
+    fs::path out = output_path(out_dir);
     fs::create_directories(out.parent_path(), error);
     std::string pattern = out.string() + ".setkit-XXXXXX";
     if (!mkdtemp(&pattern[0])) return kit_error(1, out_dir + ": cannot make a folder beside it");
@@ -260,9 +270,7 @@ int build_set(const MakeOptions& o, const std::vector<std::string>& names,
     std::error_code error;
     for (const char* scratch : {"set.arj", "files.lst", "artwork.png", FORM_NAME})
         fs::remove(work + "/" + scratch, error);
-    fs::path out = fs::absolute(o.out_dir).lexically_normal();
-    if (!out.has_filename()) out = out.parent_path();
-    fs::rename(work, out, error);
+    fs::rename(work, output_path(o.out_dir), error);
     if (error) return kit_error(1, o.out_dir + ": the set cannot be put there: " + error.message());
     print_install_command(o, disk_count);
     return 0;
