@@ -127,7 +127,8 @@ TEST(StampRefuses, TheProgramItselfAsOutput) {
     EXPECT_TRUE(read_file(copy) == before);
 }
 
-// The block is found by its marker: a file without it, or with it twice, is refused.
+// The block is found by its marker: a file without it, or with it twice, is refused, and
+// so is a file that is not there.
 TEST(StampRefuses, NoMarkerOrSeveral) {
     std::string dir = make_temp_dir("stamp_markers");
     std::string program = read_file(bin_path("install_ega"));
@@ -142,7 +143,8 @@ TEST(StampRefuses, NoMarkerOrSeveral) {
     struct Case { const char* file; const char* reason; };
     for (const Case& c : {Case{"without", "no config block marker"},
                           Case{"text", "no config block marker"},
-                          Case{"twice", "appears 2 times"}}) {
+                          Case{"twice", "appears 2 times"},
+                          Case{"missing", "cannot be read"}}) {
         for (const char* mode : {"--show", "-o"}) {
             std::vector<std::string> args = {"stamp", dir + "/" + c.file, mode};
             if (std::string(mode) == "-o") args.push_back(dir + "/out");

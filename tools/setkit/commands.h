@@ -22,14 +22,15 @@ struct StampChanges {
     int fuse = -1;   // 1 fuse, 0 unfuse, -1 keep
 };
 
-// Writes a copy of program to out with the changes; returns 0, 1 when a file could not be
-// read or written, 2 when the program or the values are refused (the reason printed).
+// Writes a copy of program to out with the changes; returns 0, 1 when the copy could not be
+// written, 2 when the program cannot be read or it or the values are refused (the reason
+// printed).
 int stamp_copy(const std::string& program, const std::string& out, const StampChanges& changes);
 
 struct ConfigValues;
 
 // Reads a program and the values of its config block; on failure prints why and returns
-// 1 (cannot be read) or 2 (no block, or several). block_at is where the block begins.
+// 2 (it cannot be read, has no block or several). block_at is where the block begins.
 int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
                  ConfigValues* values);
 

@@ -22,7 +22,7 @@ const char USAGE[] =
     "        directory names; the form file is an 8.3 name; all five with their\n"
     "        terminators fit the block's 54 bytes.\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 refused or usage.\n";
+    "Exit status: 0 done, 1 the copy could not be written, 2 refused, unreadable or usage.\n";
 
 int usage_error() {
     std::fputs(USAGE, stderr);
@@ -56,7 +56,7 @@ void apply(const std::string& change, std::string* value) {
 
 int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
                  ConfigValues* values) {
-    if (!read_whole_file(program, bytes)) return kit_error(1, program + ": cannot be read");
+    if (!read_whole_file(program, bytes)) return kit_error(2, program + ": cannot be read");
     std::string problem = find_config_block(bytes->data(), bytes->size(), block_at);
     if (problem.empty()) problem = read_config_block(bytes->data() + *block_at, values);
     if (!problem.empty()) return kit_error(2, program + ": " + problem);
