@@ -1,8 +1,7 @@
-// Walks the headers of an ARJ archive in memory: where it ends and what it unpacks to.
+// Walks the headers of an ARJ archive in memory (its bytes in a string): where it ends and what it unpacks to.
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct ArjSizes {
     uint64_t archive_length = 0;   // bytes up to and including the end-of-archive header
@@ -11,4 +10,4 @@ struct ArjSizes {
 };
 
 // Returns an empty string on success, else what is wrong with the archive.
-std::string read_arj_sizes(const std::vector<uint8_t>& archive, ArjSizes* sizes);
+std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes);
