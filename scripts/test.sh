@@ -7,5 +7,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
-# A short fuzz run of the archive extractor: 30 seconds for each of its two targets.
+# A short fuzz run: 30 seconds for each fuzz target (the archive extractor, the FAT reader).
 "$top/scripts/fuzz.sh" 30
