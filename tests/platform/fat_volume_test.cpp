@@ -374,4 +374,30 @@ TEST(FatVolume, RereadSeesAChangedDiskAndMissingMediaAreNotReady) {
     }
 }
 
+
+// A floppy drive shows as a block device; a read-only loop device over an image stands
+// in for it where the machine has them (root and /dev/loop*), else the test is skipped.
+TEST(FatVolume, ReadsABlockDevice) {
+    std::string dir = make_temp_dir("fat_device");
+    std::string data = noise(300000, 8);
+    ASSERT_TRUE(write_file(dir + "/GAME.BIN", data));
+    sh("cd " + q(dir) + " && mformat -C -i disk.img -f 1440 -v FLOPPY :: && "
+       "mcopy -i disk.img GAME.BIN ::");
+    std::string device;
+    if (run_command_output("losetup -f --show -r " + q(dir + "/disk.img") + " 2>/dev/null",
+                           &device) != 0 || device.empty())
+        GTEST_SKIP() << "no loop device here";
+    device.erase(device.find_last_not_of("\n") + 1);
+    FatVolume volume;
+    EXPECT_EQ(fat_open(&volume, device.c_str()), 0) << device;
+    EXPECT_EQ(fat_volume_label(volume), "FLOPPY");
+    int result;
+    EXPECT_TRUE(read_whole(volume, "game.bin", 32768, &result) == data);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fat_reread(&volume), 0);
+    EXPECT_TRUE(read_whole(volume, "GAME.BIN", 65536, &result) == data);
+    fat_close(&volume);
+    run_command("losetup -d " + q(device));
+}
+
 }  // namespace
