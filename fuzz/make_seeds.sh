@@ -46,3 +46,17 @@ for m in 0 1 2 3 4; do
 done
 arj a -m1 -i -y several.arj text.txt licence.txt runs.txt binary one empty >/dev/null
 cp several.arj "$out/fuzz_archive/"
+
+# fuzz_fat: a small FAT12 volume with a sub-folder, a long name and a file of several
+# clusters, and the first 40 KB of a 1.44 MB one (the reader takes cut images).
+mkdir -p "$out/fuzz_fat"
+mkfs.fat -C -n SEED small.img 64 >/dev/null
+mformat -C -i floppy.img -f 1440 -v SEED ::
+for img in small.img floppy.img; do
+  mmd -i "$img" ::SUB
+  mcopy -i "$img" text.txt ::SUB/X.TXT
+  mcopy -i "$img" licence.txt "::A long name.txt"
+  mcopy -i "$img" binary ::SOURCE.001
+done
+cp small.img "$out/fuzz_fat/"
+head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"

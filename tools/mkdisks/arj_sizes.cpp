@@ -13,20 +13,20 @@ constexpr uint8_t MAGIC_0 = 0x60, MAGIC_1 = 0xEA;
 constexpr uint32_t MAX_BASIC_HEADER = 2600;
 constexpr uint32_t FIXED_PART_MIN = 30;   // an entry's fixed fields up to the host data
 
-uint32_t get16(const std::vector<uint8_t>& a, uint64_t at) { return a[at] | (a[at + 1] << 8); }
-uint32_t get32(const std::vector<uint8_t>& a, uint64_t at) {
+uint32_t get16(const std::string& a, uint64_t at) { return uint8_t(a[at]) | (uint8_t(a[at + 1]) << 8); }
+uint32_t get32(const std::string& a, uint64_t at) {
     return get16(a, at) | (get16(a, at + 2) << 16);
 }
 
 }  // namespace
 
-std::string read_arj_sizes(const std::vector<uint8_t>& archive, ArjSizes* sizes) {
+std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes) {
     *sizes = ArjSizes();
     uint64_t at = 0;
     bool main_header = true;
     for (;;) {
         if (at + 4 > archive.size()) return "the archive ends inside a header";
-        if (archive[at] != MAGIC_0 || archive[at + 1] != MAGIC_1)
+        if (uint8_t(archive[at]) != MAGIC_0 || uint8_t(archive[at + 1]) != MAGIC_1)
             return "no ARJ header where one should begin";
         uint32_t basic_size = get16(archive, at + 2);
         if (basic_size == 0) {

@@ -1,4 +1,4 @@
-// Walks the headers of an ARJ archive in memory: where it ends and what it unpacks to.
+// Walks the headers of an ARJ archive in memory (its bytes in a string): where it ends and what it unpacks to.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,4 +19,4 @@ struct ArjSizes {
 };
 
 // Returns an empty string on success, else what is wrong with the archive.
-std::string read_arj_sizes(const std::vector<uint8_t>& archive, ArjSizes* sizes);
+std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes);

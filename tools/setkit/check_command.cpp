@@ -125,7 +125,7 @@ std::string disks_holding(const std::vector<Disk>& disks, uint64_t from, uint64_
 
 int check_archive(const std::vector<Disk>& disks, const std::vector<uint8_t>& archive) {
     ArjSizes sizes;
-    std::string problem = read_arj_sizes(archive, &sizes);
+    std::string problem = read_arj_sizes(std::string(archive.begin(), archive.end()), &sizes);
     if (!problem.empty()) {
         std::printf("archive: %s\n", problem.c_str());
         return 1;
