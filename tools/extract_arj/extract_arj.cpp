@@ -2,14 +2,14 @@
 // sets with the installer's own archive code, on the headless machine. The usage
 // text below is the interface.
 //
-// The tool stands in for the installer's driver: its finish_install and
-// show_message replace the message panel and the exits; a failure inside the archive
-// code comes back here, ends the entry or the volume, and the run goes on.
-#include <csetjmp>
+// A failure inside the archive code (archive_run.h) ends the entry or the volume, and
+// the run goes on.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,9 +18,10 @@
 #include "archive/entry_access.h"
 #include "archive/extract.h"
 #include "archive/headers.h"
-#include "driver/installer.h"
 #include "platform/host.h"
+#include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
+#include "tools/extract_arj/archive_run.h"
 #include "tools/extract_arj/entry_listing.h"
 #include "tools/extract_arj/safe_output.h"
 
@@ -61,18 +62,6 @@ static void raise_status(int status) {
     if (status > exit_status) exit_status = status;
 }
 
-// ---- The driver's part ----
-
-static std::jmp_buf* catcher;  // where a failure of the archive code comes back to
-
-void show_message(const char*) {}
-
-[[noreturn]] void finish_install(uint16_t success) {
-    if (catcher) std::longjmp(*catcher, success ? 2 : 1);
-    host_shutdown();
-    std::exit(success ? 0 : 1);
-}
-
 // ---- One line per entry ----
 
 static void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
@@ -101,7 +90,7 @@ static void print_installer_entry(const char* name, uint16_t method, int32_t siz
 
 constexpr uint8_t ENTRY_CONTINUES = 0x04;   // the entry goes on in the next volume
 constexpr uint8_t ENTRY_CONTINUED = 0x08;   // the entry began in the previous volume
-constexpr uint16_t KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4, KIND_CHAPTER = 5;
+constexpr uint16_t KIND_DIRECTORY = 3;
 constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
 
 static int output_root = -1;          // DIR
@@ -123,8 +112,6 @@ static void write_pending(const uint8_t* data, uint16_t count) {
     pending_bytes += count;
 }
 
-static void discard(const uint8_t*, uint16_t) {}
-
 static void drop_pending() {
     if (pending.fd >= 0) abandon_file(&pending);
     if (pending.folder >= 0) close(pending.folder);
@@ -134,20 +121,14 @@ static void drop_pending() {
 
 // The entry's decoded data into pending; a failure inside the decoder (a bad table,
 // a truncated entry) is the entry's and the stream goes on at the next header.
-static bool decode_into_pending(EntryOutput output, const char** why) {
-    std::jmp_buf here;
-    std::jmp_buf* outer = catcher;
-    catcher = &here;
-    bool verified = false;
-    if (setjmp(here) == 0) {
-        write_failed = false;
-        verified = decode_archive_entry(output);
-        *why = verified ? nullptr : "crc mismatch";
-    } else {
-        release_extraction();
-        *why = extract_failure ? extract_failure : "failed";
-    }
-    catcher = outer;
+static bool verified;
+static void decode_pending() { verified = decode_archive_entry(write_pending); }
+
+static bool decode_into_pending(const char** why) {
+    write_failed = false;
+    verified = false;
+    if (!run_caught(decode_pending)) *why = extract_failure ? extract_failure : "failed";
+    else *why = verified ? nullptr : "crc mismatch";
     if (*why) skip_archive_entry();
     return verified;
 }
@@ -208,7 +189,7 @@ static void extract_file_entry(std::vector<std::string> components) {
         pending_path = path;
         pending_bytes = 0;
     }
-    if (!decode_into_pending(write_pending, &why) || write_failed) {
+    if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
         if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
         return print_entry_problem("damaged", why ? why : "write failed");
@@ -223,12 +204,15 @@ static void extract_file_entry(std::vector<std::string> components) {
     print_entry(stored_name, entry_header.pack_method, int32_t(size), "extracted", false);
 }
 
-// Why an entry that is not a plain file cannot be given, or nullptr.
-static const char* refusal_of_entry() {
-    if (entry_header.entry_kind == KIND_DIRECTORY) return nullptr;
-    if (entry_header.entry_kind == KIND_VOLUME_LABEL) return "volume label";
-    if (entry_header.entry_kind == KIND_CHAPTER) return "chapter";
-    return entry_refusal();
+// -t: one line per entry.
+static void print_checked(const CheckedEntry& c) {
+    if (c.problem) {
+        bool refused = tool_refusal() != nullptr;
+        std::string outcome = std::string(refused ? "passed over: " : "damaged: ") + c.problem;
+        return print_entry(c.name, c.method, c.size, outcome.c_str(), true);
+    }
+    bool folder = entry_header.entry_kind == KIND_DIRECTORY;
+    print_entry(c.name, c.method, folder ? 0 : c.size, folder ? "folder" : "verified", false);
 }
 
 static void handle_entry() {
@@ -236,18 +220,14 @@ static void handle_entry() {
         list_entry();
         return skip_archive_entry();
     }
-    const char* refusal = refusal_of_entry();
+    if (options.mode == TEST) {
+        check_current_entry(print_checked);
+        return;
+    }
+    const char* refusal = tool_refusal();
     if (refusal) {
         skip_archive_entry();
         return print_entry_problem("passed over", refusal);
-    }
-    if (options.mode == TEST) {
-        if (entry_header.entry_kind == KIND_DIRECTORY)
-            return print_entry(stored_name, 0, 0, "folder", false);
-        const char* why = nullptr;
-        if (!decode_into_pending(discard, &why)) return print_entry_problem("damaged", why);
-        return print_entry(stored_name, entry_header.pack_method, entry_header.entry_size,
-                           "verified", false);
     }
     std::vector<std::string> components;
     const char* unsafe = safe_path(stored_name, entry_header.host_system,
@@ -265,27 +245,24 @@ static void handle_entry() {
 static bool volume_continues;  // the main header says another volume follows
 
 // Every entry of one stream; false when the archive ended with failure.
+static const char* volume_name;
+static void read_entries() {
+    open_archive_entries();
+    volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
+    if (options.mode == LIST) list_start(volume_name);
+    while (next_archive_entry()) handle_entry();
+    if (options.mode == LIST) list_end();
+}
+
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
-    std::jmp_buf here;
-    catcher = &here;
     volume_continues = false;
-    bool whole = true;
-    if (setjmp(here) == 0) {
-        start_archive_source(stream_source(stream));
-        open_archive_entries();
-        volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
-        if (options.mode == LIST) list_start(name.c_str());
-        while (next_archive_entry()) handle_entry();
-        if (options.mode == LIST) list_end();
-    } else {
-        release_extraction();
-        std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(),
-                     extract_failure ? extract_failure : "failed");
-        raise_status(1);
-        whole = false;
-    }
-    catcher = nullptr;
-    return whole;
+    volume_name = name.c_str();
+    start_archive_source(stream_source(stream));
+    if (run_caught(read_entries)) return true;
+    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(),
+                 extract_failure ? extract_failure : "failed");
+    raise_status(1);
+    return false;
 }
 
 static void read_input(const std::string& input) {
@@ -326,6 +303,9 @@ static void set_folder_times() {
     made_folders.clear();
 }
 
+static uint16_t installer_handle;
+static void extract_installer_archive() { extract_archive(installer_handle, 0); }
+
 // The installer's own extraction of one archive into DIR as drive C:.
 static void extract_as_installer(const std::string& input) {
     if (host_map_drive('C', options.dir) != 0 || host_set_current_drive('C') != 0) {
@@ -337,26 +317,21 @@ static void extract_as_installer(const std::string& input) {
         std::fprintf(stderr, "extract_arj: cannot open %s\n", input.c_str());
         return raise_status(2);
     }
-    std::jmp_buf here;
-    catcher = &here;
+    installer_handle = handle;
     entry_report = print_installer_entry;
-    if (setjmp(here) == 0) {
-        extract_archive(handle, 0);
-    } else {
-        release_extraction();
+    if (!run_caught(extract_installer_archive)) {
         std::printf("damaged archive: %s\n", extract_failure ? extract_failure : "failed");
         raise_status(1);
     }
-    catcher = nullptr;
     entry_report = nullptr;
 }
 
 // ---- Command line ----
 
-static bool is_folder(const char* path) {
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) close(fd);
-    return fd >= 0;
+// The older form's second operand is DIR when it is a folder or nothing at all.
+static bool names_a_folder_or_nothing(const char* path) {
+    struct stat st;
+    return stat(path, &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
 }
 
 // 0, or 2 after a usage message.
@@ -389,8 +364,9 @@ static int parse_options(int argc, char** argv) {
             options.inputs.push_back(a);
         }
     }
-    // The older form: ARCHIVE DIR, the second naming a folder.
-    if (!dir_given && options.inputs.size() == 2 && is_folder(options.inputs[1].c_str())) {
+    // The older form: ARCHIVE DIR.
+    if (!dir_given && options.inputs.size() == 2 &&
+        names_a_folder_or_nothing(options.inputs[1].c_str())) {
         options.dir = strdup(options.inputs[1].c_str());
         options.inputs.pop_back();
     }
