@@ -77,13 +77,16 @@ static void print_entry_problem(const char* what, const char* reason) {
                 true);
 }
 
-// The installer's own extraction reports through this.
+// The installer's own extraction reports through this. It passes over by design
+// what it refuses; a file it could not create is a problem.
 static void print_installer_entry(const char* name, uint16_t method, int32_t size,
                                   const char* passed_over_because) {
     std::string outcome = passed_over_because
                               ? std::string("passed over: ") + passed_over_because
                               : std::string("extracted");
-    print_entry(name, method, size, outcome.c_str(), false);
+    bool not_created = passed_over_because &&
+                       std::strcmp(passed_over_because, "cannot be created") == 0;
+    print_entry(name, method, size, outcome.c_str(), not_created);
 }
 
 // ---- Extraction ----
