@@ -6,7 +6,7 @@
 set -euo pipefail
 out=$1
 rm -rf "$out"
-mkdir -p "$out/fuzz_archive" "$out/fuzz_packed"
+mkdir -p "$out/fuzz_archive" "$out/fuzz_packed" "$out/fuzz_inputs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -46,3 +46,8 @@ for m in 0 1 2 3 4; do
 done
 arj a -m1 -i -y several.arj text.txt licence.txt runs.txt binary one empty >/dev/null
 cp several.arj "$out/fuzz_archive/"
+
+# fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set), a byte for the
+# number of parts, then the archive that is cut into them.
+{ printf '\x00\x00'; cat several.arj; } > "$out/fuzz_inputs/archive"
+{ printf '\x02\x02'; cat several.arj; } > "$out/fuzz_inputs/disks"

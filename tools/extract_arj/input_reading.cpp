@@ -7,6 +7,7 @@
 #include "archive/archive_input.h"
 #include "archive/entry_access.h"
 #include "archive/extract.h"
+#include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
@@ -68,6 +69,16 @@ static void drop_pending() {
     pending_path.clear();
 }
 
+// The archive code gives up by a long jump, which must never pass over a frame that
+// holds strings or vectors: what may fail while an entry is handled runs through
+// run_caught, and a failure of the stream itself is taken up again between entries.
+static const char* stream_failure;
+static void skip_unread_data() { skip_archive_entry(); }
+static void skip_entry() {
+    if (!run_caught(skip_unread_data) && !stream_failure)
+        stream_failure = extract_failure ? extract_failure : "failed";
+}
+
 // The entry's decoded data into pending; a failure inside the decoder (a bad table,
 // a truncated entry) is the entry's and the stream goes on at the next header.
 static bool verified;
@@ -78,7 +89,7 @@ static bool decode_into_pending(const char** why) {
     verified = false;
     if (!run_caught(decode_pending)) *why = extract_failure ? extract_failure : "failed";
     else *why = verified ? nullptr : "crc mismatch";
-    if (*why) skip_archive_entry();
+    if (*why) skip_entry();
     return verified;
 }
 
@@ -105,7 +116,7 @@ static bool joins_pending(const std::string& path) {
 // An entry that is not extracted: its continuations in the next volumes go unsaid.
 static void pass_over(const std::string& path, const char* what, const char* why) {
     if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
-    skip_archive_entry();
+    skip_entry();
     print_entry_problem(what, why);
 }
 
@@ -114,11 +125,11 @@ static void extract_file_entry(std::vector<std::string> components) {
     if (options.junk) components.erase(components.begin(), components.end() - 1);
     std::string path = joined_path(components);
     bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
-    if (continuation && path == passed_over_path) return skip_archive_entry();  // told already
+    if (continuation && path == passed_over_path) return skip_entry();  // told already
     passed_over_path.clear();
     if (continuation && !joins_pending(path)) {
         drop_pending();
-        skip_archive_entry();
+        skip_entry();
         return print_entry_problem("passed over", "continued from a volume not read");
     }
     if (!continuation) {
@@ -164,10 +175,14 @@ static void print_checked(const CheckedEntry& c) {
     print_entry(c.name, c.method, folder ? 0 : c.size, folder ? "folder" : "verified", false);
 }
 
+static void extract_entry();
+
+// Lists, tests or extracts the entry just read; the stream then stands at the next
+// header (or stream_failure says why it cannot).
 static void handle_entry() {
     if (options.mode == READ_LIST) {
         list_entry();
-        return skip_archive_entry();
+        return skip_entry();
     }
     if (options.mode == READ_TEST) {
         check_current_entry(print_checked);
@@ -175,14 +190,18 @@ static void handle_entry() {
     }
     const char* refusal = tool_refusal();
     if (refusal) {
-        skip_archive_entry();
+        skip_entry();
         return print_entry_problem("passed over", refusal);
     }
+    extract_entry();
+}
+
+static void extract_entry() {
     std::vector<std::string> components;
     const char* unsafe = safe_path(stored_name, entry_header.host_system,
                                    entry_header.entry_flags, &components);
     if (unsafe) {
-        skip_archive_entry();
+        skip_entry();
         return print_entry_problem("unsafe, passed over", unsafe);
     }
     if (entry_header.entry_kind == KIND_DIRECTORY) return make_directory_entry(components);
@@ -199,7 +218,11 @@ static void read_entries() {
     open_archive_entries();
     volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
     if (options.mode == READ_LIST) list_start(volume_name);
-    while (next_archive_entry()) handle_entry();
+    stream_failure = nullptr;
+    while (next_archive_entry()) {
+        handle_entry();
+        if (stream_failure) fail_extraction(stream_failure);
+    }
     if (options.mode == READ_LIST) list_end();
 }
 
