@@ -39,7 +39,10 @@ bool check_current_entry(void (*report)(const CheckedEntry&)) {
 static void (*reporting)(const CheckedEntry&);
 static bool all_verified;
 
+static ArchiveStream* checking;
+
 static void check_entries() {
+    start_archive_source(stream_source(checking));
     open_archive_entries();
     while (next_archive_entry()) all_verified &= check_current_entry(reporting);
 }
@@ -48,7 +51,7 @@ bool check_archive_stream(ArchiveStream* stream, void (*report)(const CheckedEnt
                           const char** failure) {
     reporting = report;
     all_verified = true;
-    start_archive_source(stream_source(stream));
+    checking = stream;
     bool whole = run_caught(check_entries);
     *failure = whole ? nullptr : (extract_failure ? extract_failure : "failed");
     return whole && all_verified;

@@ -214,7 +214,9 @@ static bool volume_continues;  // the main header says another volume follows
 
 // Every entry of one stream; false when the archive ended with failure.
 static const char* volume_name;
+static ArchiveStream* volume_stream;
 static void read_entries() {
+    start_archive_source(stream_source(volume_stream));
     open_archive_entries();
     volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
     if (options.mode == READ_LIST) list_start(volume_name);
@@ -229,7 +231,7 @@ static void read_entries() {
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
     volume_continues = false;
     volume_name = name.c_str();
-    start_archive_source(stream_source(stream));
+    volume_stream = stream;
     if (run_caught(read_entries)) return true;
     std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(),
                  extract_failure ? extract_failure : "failed");
