@@ -1,7 +1,6 @@
 #include "tools/extract_arj/input_reading.h"
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 #include "archive/archive_input.h"
@@ -25,7 +24,7 @@ static void raise_status(int status) {
 // ---- One line per entry ----
 
 void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
-                        bool problem) {
+                 bool problem) {
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
     std::printf("%s  method %u  %ld bytes  %s\n", name, unsigned(method), long(size), outcome);
@@ -108,8 +107,9 @@ static void make_directory_entry(const std::vector<std::string>& components) {
 // the entry left open by the previous volume when the two agree.
 static bool joins_pending(const std::string& path) {
     uint32_t at = 0;
+    const uint8_t* p = header_bytes + CONTINUED_POSITION_OFFSET;
     if (entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
-        std::memcpy(&at, header_bytes + CONTINUED_POSITION_OFFSET, 4);
+        at = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
     return pending.fd >= 0 && path == pending_path && int64_t(at) == pending_bytes;
 }
 
