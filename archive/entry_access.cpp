@@ -19,6 +19,16 @@ bool decode_archive_entry(EntryOutput output) {
     return crc == entry_header.entry_crc;
 }
 
+const char* entry_name_as_stored() {
+    static char name[sizeof stored_name];
+    uint32_t n = 0;
+    for (uint32_t at = entry_header.fixed_size;
+         at < MAX_HEADER_SIZE && header_bytes[at] != 0 && n < sizeof name - 1; at++)
+        name[n++] = char(header_bytes[at]);
+    name[n] = 0;
+    return name;
+}
+
 void skip_archive_entry() {
     if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
     entry_header.packed_size = 0;

@@ -79,6 +79,21 @@ TEST(ExtractArj, StoredPathsAndFoldersForEveryMethod) {
     EXPECT_EQ(read_file(out + "/L2.DAT"), t.files["tree/levels/deep/L2.DAT"]);
 }
 
+// A UTF-8 name from UNIX keeps its bytes, as arj x gives it back (the installer's rule
+// of clearing bit 7 is the installer's alone).
+TEST(ExtractArj, NamesFromUnixKeepTheirBytes) {
+    std::string dir = make_temp_dir("xarj_utf8");
+    fs::create_directories(dir + "/d\xC3\xBCr");
+    write_file(dir + "/d\xC3\xBCr/gr\xC3\xBC\xC3\x9F" "e.txt", "hello");
+    ASSERT_EQ(arj(dir, "a -r t.arj 'd\xC3\xBCr'"), 0);
+    std::string ours = make_temp_dir("xarj_utf8_ours"), theirs = make_temp_dir("xarj_utf8_arj");
+    Extraction run = run_tool("-d '" + ours + "' '" + dir + "/t.arj'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run_command("cd '" + theirs + "' && arj x '" + dir + "/t.arj' -i -y >/dev/null 2>&1"), 0);
+    EXPECT_EQ(files_below(ours), files_below(theirs));
+    EXPECT_EQ(files_below(ours).count("d\xC3\xBCr/gr\xC3\xBC\xC3\x9F" "e.txt"), 1u) << run.output;
+}
+
 // The stored dates become the modification times, as arj x gives them: DOS dates as
 // local time (-2d) across both DST changes and at the 1980 edge, UNIX times from the
 // default host; folders keep theirs after their files were written. One exception:

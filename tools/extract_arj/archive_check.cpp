@@ -23,7 +23,7 @@ static void decode_discarding() { verified = decode_archive_entry(discard); }
 bool check_current_entry(void (*report)(const CheckedEntry&)) {
     const EntryHeader& e = entry_header;
     uint32_t start = archive_stream_offset();
-    CheckedEntry c = {stored_name, e.pack_method, e.entry_size, start,
+    CheckedEntry c = {entry_name_as_stored(), e.pack_method, e.entry_size, start,
                       start + uint32_t(e.packed_size), nullptr};
     c.problem = tool_refusal();
     if (!c.problem && e.entry_kind != KIND_DIRECTORY) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/entry_access.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/safe_output.h"
 
@@ -32,7 +33,7 @@ void list_entry() {
     const char* kind = e.entry_kind == 3 ? "  (folder)" : e.entry_kind == 1 ? "  (text)" : "";
     std::printf("%10lu %10lu %4u%% %6u %-19s %08lx  %s%s\n", (unsigned long)size,
                 (unsigned long)packed, ratio(packed, size), unsigned(e.pack_method), when,
-                (unsigned long)e.entry_crc, stored_name, kind);
+                (unsigned long)e.entry_crc, entry_name_as_stored(), kind);
     total_size += size;
     total_packed += packed;
     entries++;

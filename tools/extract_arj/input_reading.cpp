@@ -32,8 +32,8 @@ void print_entry(const char* name, uint16_t method, int32_t size, const char* ou
 
 static void print_entry_problem(const char* what, const char* reason) {
     std::string outcome = std::string(what) + ": " + reason;
-    print_entry(stored_name, entry_header.pack_method, entry_header.entry_size, outcome.c_str(),
-                true);
+    print_entry(entry_name_as_stored(), entry_header.pack_method, entry_header.entry_size,
+                outcome.c_str(), true);
 }
 
 // ---- Extraction ----
@@ -100,7 +100,7 @@ static void make_directory_entry(const std::vector<std::string>& components) {
     close(fd);
     made_folders.push_back({components, entry_time(entry_header.modified_time,
                                                    entry_header.host_system)});
-    print_entry(stored_name, entry_header.pack_method, 0, "folder", false);
+    print_entry(entry_name_as_stored(), entry_header.pack_method, 0, "folder", false);
 }
 
 // A continuation in a later volume carries where its data goes in the file; it joins
@@ -161,7 +161,8 @@ static void extract_file_entry(std::vector<std::string> components) {
                                options.overwrite, &why);
     drop_pending();
     if (finished != 0) return print_entry_problem("not written", why);
-    print_entry(stored_name, entry_header.pack_method, int32_t(size), "extracted", false);
+    print_entry(entry_name_as_stored(), entry_header.pack_method, int32_t(size), "extracted",
+                false);
 }
 
 // -t: one line per entry.
@@ -198,7 +199,7 @@ static void handle_entry() {
 
 static void extract_entry() {
     std::vector<std::string> components;
-    const char* unsafe = safe_path(stored_name, entry_header.host_system,
+    const char* unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
                                    entry_header.entry_flags, &components);
     if (unsafe) {
         skip_entry();
