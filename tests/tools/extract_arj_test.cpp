@@ -273,8 +273,8 @@ TEST(ExtractArj, ExistingFilesAreKeptUnlessOverwritten) {
 }
 
 // Unsafe names are passed over with a message, also with -j; a folder of the output
-// that is a symbolic link is never followed; a garbled entry is passed over; the
-// other entries extract and the status is 1.
+// that is a symbolic link is never followed; a garbled entry and chapter labels are
+// passed over; the other entries extract and the status is 1.
 TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
     std::string dir = make_temp_dir("xarj_unsafe");
     std::string outside = make_temp_dir("xarj_unsafe_outside");
@@ -302,6 +302,13 @@ TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(has(run, "in.arj  method 1")) << run.output;
     EXPECT_TRUE(has(run, "passed over: password-protected")) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"plain.txt", "plain"}}));
+    // A chapter archive's chapter labels are no files.
+    ASSERT_EQ(arj(dir, "ac c.arj plain.txt"), 0);
+    out = make_temp_dir("xarj_chapter_out");
+    run = run_tool("-d '" + out + "' '" + dir + "/c.arj'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "passed over: chapter")) << run.output;
     EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"plain.txt", "plain"}}));
 }
 
