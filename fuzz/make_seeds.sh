@@ -6,7 +6,7 @@
 set -euo pipefail
 out=$1
 rm -rf "$out"
-mkdir -p "$out/fuzz_archive" "$out/fuzz_packed"
+mkdir -p "$out/fuzz_archive" "$out/fuzz_packed" "$out/fuzz_inputs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -60,3 +60,8 @@ for img in small.img floppy.img; do
 done
 cp small.img "$out/fuzz_fat/"
 head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"
+
+# fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set), a byte for the
+# number of parts, then the archive that is cut into them.
+{ printf '\x00\x00'; cat several.arj; } > "$out/fuzz_inputs/archive"
+{ printf '\x02\x02'; cat several.arj; } > "$out/fuzz_inputs/disks"

@@ -10,7 +10,7 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed fuzz_fat)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp)
 
 CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"${FUZZ_JOBS:-2}" --target "${targets[@]}" >/dev/null
