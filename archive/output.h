@@ -10,6 +10,7 @@ extern int32_t overall_total;   // the configured sum of all entry sizes
 extern uint16_t output_handle;
 extern uint8_t* window;          // the current entry's history and output buffer
 extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
+extern uint32_t output_size;     // bytes of the entry written so far
 
 void obtain_window();
 void release_window();

@@ -215,18 +215,10 @@ void unpack_lz_huffman() {
             length = 0;
         } while (r != limit);
         codes_left = block_end - r;
-        left -= r - start;
-        if (length > 0) {
-            left -= length;
-            codes_left--;
-            r = copy_match(w, r, source, length);
-        } else if (r == WINDOW_SIZE) {
-            flush_window();
-            r = 0;
-        }
+        left -= int64_t(r - start) + length;
+        if (length > 0) codes_left--;
+        r = end_straight_run(w, r, source, length);
     }
-    bit_reader = b;
-    flush_last_window(r);
-    stop_bit_reader();
+    end_packed_entry(b, r);
     release_window();
 }

@@ -4,24 +4,18 @@
 // when every supported entry was extracted and verified, 1 when the archive is
 // damaged, 2 on a usage error.
 //
-// The tool stands in for the installer's driver: its finish_install and
-// show_message replace the message panel and the exits.
+// A failed extraction ends through the tool's own end instead of the installer's.
 #include <cstdio>
 #include <cstdlib>
 
 #include "archive/extract.h"
-#include "driver/installer.h"
 #include "platform/host.h"
 
-void show_message(const char*) {}
-
-[[noreturn]] void finish_install(uint16_t success) {
-    if (!success) {
-        std::printf("damaged archive: %s\n", extract_failure ? extract_failure : "failed");
-        std::fflush(stdout);
-    }
+[[noreturn]] static void end_failed(const char* reason) {
+    std::printf("damaged archive: %s\n", reason);
+    std::fflush(stdout);
     host_shutdown();
-    std::exit(success ? 0 : 1);
+    std::exit(1);
 }
 
 static void print_entry(const char* name, uint16_t method, int32_t size,
@@ -50,6 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     entry_report = print_entry;
+    extraction_end = end_failed;
     extract_archive(handle, 0);
     host_shutdown();
     return 0;
