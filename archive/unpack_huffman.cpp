@@ -215,9 +215,9 @@ void unpack_lz_huffman() {
             length = 0;
         } while (r != limit);
         codes_left = block_end - r;
-        left -= int64_t(r - start) + length;
-        if (length > 0) codes_left--;
-        r = end_straight_run(w, r, source, length);
+        left -= r - start;
+        if (length > 0) codes_left--;  // the match left over is one of the block's codes
+        r = end_straight_run(w, r, source, length, left);
     }
     end_packed_entry(b, r);
     release_window();

@@ -72,8 +72,8 @@ void unpack_method4() {
             r += length;
             length = 0;
         } while (r != stop);
-        left -= int64_t(r - start) + length;
-        r = end_straight_run(w, r, source, length);
+        left -= r - start;
+        r = end_straight_run(w, r, source, length, left);
     }
     end_packed_entry(b, r);
     wait_ticks(METHOD4_PAUSE_TICKS);
