@@ -75,9 +75,10 @@ inline bool copies_by_steps(uint32_t r, uint32_t source, uint32_t length, uint32
 
 // Ends a straight run of a decoder: the match it left (one that may wrap or reach the
 // end of the window) is copied with wrapping and counted off left, else a full window
-// is written out. Returns the new write position.
-inline uint32_t end_straight_run(uint8_t* w, uint32_t r, uint32_t source, uint32_t length,
-                                 int64_t& left) {
+// is written out. Returns the new write position. Always inlined: as a call, or
+// inlined the compiler's own way, it costs the straight path about 1% in instructions.
+[[gnu::always_inline]] inline uint32_t end_straight_run(uint8_t* w, uint32_t r, uint32_t source,
+                                                       uint32_t length, int64_t& left) {
     if (length > 0) {
         left -= length;
         return copy_match(w, r, source, length);
