@@ -8,6 +8,7 @@
 #include "archive/crc32.h"
 #include "archive/extract_failure.h"
 #include "platform/dos.h"
+#include "platform/little_endian.h"
 
 ArchiveInput archive_input;
 static int32_t archive_size_found;  // size of temp.arj at the start
@@ -70,29 +71,28 @@ uint16_t read_archive_byte() {
     return in.buffer[in.position++];
 }
 
-uint16_t read_archive_word() {
+// The next count bytes of a value: in place when they lie wholly in the buffer, else
+// gathered one by one into gathered across the load between them.
+static const uint8_t* value_bytes(uint32_t count, uint8_t* gathered) {
     ArchiveInput& in = archive_input;
     if (in.position == in.fill) load_next_block();
-    if (in.position + 2 <= in.fill) {
+    if (in.position + count <= in.fill) {
         const uint8_t* p = in.buffer + in.position;
-        in.position += 2;
-        return uint16_t(p[0] | p[1] << 8);
+        in.position += count;
+        return p;
     }
-    uint16_t lo = read_archive_byte();
-    return uint16_t(lo | read_archive_byte() << 8);
+    for (uint32_t i = 0; i < count; i++) gathered[i] = uint8_t(read_archive_byte());
+    return gathered;
+}
+
+uint16_t read_archive_word() {
+    uint8_t gathered[2];
+    return read_le16(value_bytes(2, gathered));
 }
 
 uint32_t read_archive_long() {
-    ArchiveInput& in = archive_input;
-    if (in.position == in.fill) load_next_block();
-    if (in.position + 4 <= in.fill) {
-        const uint8_t* p = in.buffer + in.position;
-        in.position += 4;
-        return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-    }
-    uint32_t value = 0;
-    for (int shift = 0; shift < 32; shift += 8) value |= uint32_t(read_archive_byte()) << shift;
-    return value;
+    uint8_t gathered[4];
+    return read_le32(value_bytes(4, gathered));
 }
 
 uint16_t read_archive_block(uint8_t* destination, uint16_t count) {

@@ -1,9 +1,21 @@
 #include "archive/bit_reader.h"
 
 #include "archive/archive_input.h"
+#include "archive/extract_failure.h"
 #include "archive/headers.h"
 
 BitReader bit_reader;
+// Zero bits put into the register after the entry's packed data was used up. They let
+// the decoders look ahead past its end; a decoder that uses one has run out of data.
+static uint32_t padding_bits;
+
+// The register holds the stream's latest count bits, the padding last among them: if
+// fewer than the padding are left, the decoder has used bits the entry does not have.
+// Checked when the register is topped up one byte at a time, the only way padding comes
+// in, so the decoders' straight path pays nothing for it.
+static void check_not_past_end(const BitReader& b) {
+    if (padding_bits > b.count) fail_extraction("truncated entry");
+}
 
 // Claims the entry's packed bytes that lie in the current buffer load: they leave
 // the stream (position and packed_size move past them) and belong to the reader.
@@ -23,12 +35,14 @@ void start_bit_reader() {
     BitReader& b = bit_reader;
     b.bits = 0;
     b.count = 0;
+    padding_bits = 0;
     claim_packed_bytes(b);
     refill_bits(b);
 }
 
 void stop_bit_reader() {
     BitReader& b = bit_reader;
+    check_not_past_end(b);
     uint32_t unread = uint32_t(b.end - b.next);
     archive_input.position -= unread;
     entry_header.packed_size += int32_t(unread);
@@ -39,7 +53,10 @@ void stop_bit_reader() {
 // new load of the archive buffer, else (the packed data is used up) a zero.
 static uint8_t next_packed_byte(BitReader& b) {
     if (b.next == b.end) {
-        if (entry_header.packed_size <= 0) return 0;
+        if (entry_header.packed_size <= 0) {
+            padding_bits += 8;
+            return 0;
+        }
         uint8_t byte = uint8_t(read_archive_byte());
         entry_header.packed_size--;
         claim_packed_bytes(b);
@@ -49,6 +66,7 @@ static uint8_t next_packed_byte(BitReader& b) {
 }
 
 BitReader refill_bits_slowly(BitReader b) {
+    check_not_past_end(b);
     while (b.count <= 56) {
         b.bits |= uint64_t(next_packed_byte(b)) << (56 - b.count);
         b.count += 8;

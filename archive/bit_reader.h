@@ -1,6 +1,7 @@
 // The bit reader of the packed stream: bits are taken most significant bit of each
 // byte first, from the entry's packed bytes only (packed_size counts them down);
-// once they are used up the stream goes on with zero bits.
+// once they are used up, zero bits follow so that the decoders may look ahead, and a
+// decoder that uses one of them fails the entry as truncated.
 //
 // The next bits wait at the top of a 64-bit register, so that a whole symbol with
 // its distance (at most 47 bits) is decoded after one refill; the top 16 bits are
@@ -20,7 +21,9 @@ struct BitReader {
 extern BitReader bit_reader;  // the reader between the decoders' hot loops
 
 void start_bit_reader();
-void stop_bit_reader();                 // hands unread claimed bytes back to the stream
+// Hands unread claimed bytes back to the stream; fails the entry when bits past its
+// packed data were used.
+void stop_bit_reader();
 // One byte at a time, across loads and the end; by value, so that the decoders'
 // own copies of the reader never have their address taken and stay in registers.
 BitReader refill_bits_slowly(BitReader b);

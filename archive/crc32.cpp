@@ -8,6 +8,8 @@
 // per step, then reduced to 32 bits with a Barrett step.
 #include "archive/crc32.h"
 
+#include "platform/little_endian.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -96,8 +98,8 @@ uint32_t crc_update(uint32_t crc, const uint8_t* bytes, size_t count) {
     }
 #endif
     while (count >= 8) {
-        uint32_t lo = (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24) ^ crc;
-        uint32_t hi = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+        uint32_t lo = read_le32(bytes) ^ crc;
+        uint32_t hi = read_le32(bytes + 4);
         crc = crc_slices[7][lo & 0xFF] ^ crc_slices[6][(lo >> 8) & 0xFF] ^
               crc_slices[5][(lo >> 16) & 0xFF] ^ crc_slices[4][lo >> 24] ^
               crc_slices[3][hi & 0xFF] ^ crc_slices[2][(hi >> 8) & 0xFF] ^

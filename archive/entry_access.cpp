@@ -16,7 +16,8 @@ bool decode_archive_entry(EntryOutput output) {
     entry_output = output;
     uint32_t crc = unpack_entry_data();
     entry_output = nullptr;
-    return crc == entry_header.entry_crc;
+    return crc == entry_header.entry_crc && entry_header.entry_size >= 0 &&
+           output_size == uint32_t(entry_header.entry_size);
 }
 
 const char* entry_name_as_stored() {

@@ -1,7 +1,8 @@
 // Tools' way through an archive: the headers one at a time, and each entry's data
 // decoded into the tool's own output and checked against its CRC-32, without the
-// installer's file creation, names or messages. Failures end through
-// finish_install(0) with extract_failure set, as in the installer; a tool catches them.
+// installer's file creation, names or messages. Failures end through fail_extraction
+// with extract_failure set, as in the installer; a tool catches them with its own
+// extraction_end.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,7 @@ int next_archive_entry();
 // changes (bit 7 cleared for other systems, '/' made '\'): what archivers show and
 // create, UTF-8 names from UNIX included. At most 511 bytes.
 const char* entry_name_as_stored();
-// Decodes the entry just read through output; true when its CRC-32 matched.
+// Decodes the entry just read through output; true when its size and CRC-32 matched.
 bool decode_archive_entry(EntryOutput output);
 // Passes over the entry's packed data that is still unread.
 void skip_archive_entry();

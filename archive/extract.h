@@ -15,6 +15,16 @@ typedef void (*EntryReport)(const char* name, uint16_t method, int32_t size,
                             const char* passed_over_because);
 extern EntryReport entry_report;
 
-// Closes the output file and releases the window an extraction that was ended from
-// inside still holds, so that a tool can run another extraction in the same process.
+// How an extraction that fails ends. Unset in the installer: the install then ends
+// through finish_install with failure. A tool or a test that runs the extractor sets
+// its own end, which is given the reason and must not return.
+typedef void (*ExtractionEnd)(const char* reason);
+extern ExtractionEnd extraction_end;
+
+// Closes and deletes the file of an entry whose extraction did not finish: it is
+// incomplete or unverified, and no damaged file may stay behind under a good name.
+void discard_unfinished_entry();
+
+// Discards the unfinished entry and releases the window an extraction that was ended
+// from inside still holds, so that a tool can run another extraction in the process.
 void release_extraction();

@@ -1,5 +1,6 @@
-// The one way the extractor gives up: it records why, then ends the install with
-// failure through the driver.
+// The one way the extractor gives up: it records why, removes the entry it was
+// writing, then ends through extraction_end, or the install with failure through the
+// driver.
 #pragma once
 
 [[noreturn]] void fail_extraction(const char* reason);

@@ -9,6 +9,7 @@
 #include "archive/output.h"
 #include "driver/installer.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "screen/text.h"
 
 const char* extract_failure;
@@ -18,22 +19,45 @@ int32_t overall_total;
 static const char DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";  // 解壓縮....
 static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7";  // 解壓完成度
 
+ExtractionEnd extraction_end;
+
+static char output_name_created[sizeof stored_name];  // the DOS name of the entry being written
+
 [[noreturn]] void fail_extraction(const char* reason) {
     extract_failure = reason;
+    discard_unfinished_entry();
+    if (extraction_end) extraction_end(reason);
     finish_install(0);
 }
 
+void discard_unfinished_entry() {
+    if (output_handle == 0) return;
+    dos_close_file(output_handle);
+    output_handle = 0;
+    dos_delete_file(output_name_created);
+}
+
 void release_extraction() {
+    discard_unfinished_entry();
     entry_output = nullptr;
     release_window();
-    if (output_handle) dos_close_file(output_handle);
-    output_handle = 0;
 }
 
 static void report_entry(const char* passed_over_because) {
     if (entry_report)
         entry_report(stored_name, entry_header.pack_method, entry_header.entry_size,
                      passed_over_because);
+}
+
+// Whether the name holds a drive or a directory separator. The second byte of a Big5
+// character may be 0x5C, the code of '\\', and is stepped over as the DOS names do.
+static bool has_separator(const char* name) {
+    size_t len = std::strlen(name);
+    for (size_t i = 0; i < len; i++) {
+        if (dos_is_lead_byte(name, i, len)) i++;
+        else if (name[i] == ':' || name[i] == '\\' || name[i] == '/') return true;
+    }
+    return false;
 }
 
 // The file is created under its bare DOS name only: what follows name_start must not
@@ -45,7 +69,7 @@ static const char* output_name(char* name) {
     std::strcpy(name, stored_name + entry_header.name_start);
     if (name[0] == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return "not a file name";
-    if (std::strpbrk(name, ":\\/")) return "not a bare file name";
+    if (has_separator(name)) return "not a bare file name";
     if (entry_header.host_system != 0)
         for (char* c = name; *c; c++)
             if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
@@ -67,6 +91,7 @@ void copy_stored_entry() {
 
 uint32_t unpack_entry_data() {
     output_crc = 0xFFFFFFFF;
+    output_size = 0;
     switch (entry_header.pack_method) {
     case 0: copy_stored_entry(); break;
     case 4: unpack_method4(); break;
@@ -78,6 +103,10 @@ uint32_t unpack_entry_data() {
     return ~output_crc;
 }
 
+// An entry whose name is refused is passed over; one that cannot be created (a folder
+// or a read-only file of that name in the way) ends the install with failure, as it
+// could not be installed. The entry is verified before its file is closed: every
+// byte the header promises, and their CRC.
 void extract_entry() {
     const char* refusal = entry_refusal();
     if (refusal) {
@@ -86,18 +115,20 @@ void extract_entry() {
         return;
     }
     draw_text(280, 280, 15, PROGRESS_CAPTION);
-    char name[sizeof stored_name];
-    const char* bad_name = output_name(name);
-    output_handle = bad_name ? 0 : dos_create_file(name);
-    if (output_handle == 0) {
+    const char* bad_name = output_name(output_name_created);
+    if (bad_name) {
         skip_archive_bytes(uint32_t(entry_header.packed_size));
-        report_entry(bad_name ? bad_name : "cannot be created");
+        report_entry(bad_name);
         return;
     }
+    output_handle = dos_create_file(output_name_created);
+    if (output_handle == 0) fail_extraction("cannot be created");
     uint32_t crc = unpack_entry_data();
+    if (entry_header.entry_size < 0 || output_size != uint32_t(entry_header.entry_size))
+        fail_extraction("size mismatch");
+    if (crc != entry_header.entry_crc) fail_extraction("crc mismatch");
     dos_close_file(output_handle);
     output_handle = 0;
-    if (crc != entry_header.entry_crc) fail_extraction("crc mismatch");
     report_entry(nullptr);
 }
 

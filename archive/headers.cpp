@@ -8,15 +8,13 @@
 #include "archive/archive_input.h"
 #include "archive/crc32.h"
 #include "archive/extract_failure.h"
+#include "platform/little_endian.h"
 
 EntryHeader entry_header;
 uint8_t header_bytes[MAX_HEADER_SIZE];
 char stored_name[512];
 
 constexpr int32_t SEARCH_LIMIT = 25000;
-
-static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // Reads N header bytes and their stored CRC; true when they agree.
 static bool read_checked_header(uint16_t size) {
@@ -37,7 +35,7 @@ int32_t search_main_header() {
         const uint8_t* b = in.buffer + p;
         if (b[0] != 0x60 || b[1] != 0xEA) continue;
         if (uint32_t(p) + 4 > in.fill) break;
-        uint16_t size = le16(b + 2);
+        uint16_t size = read_le16(b + 2);
         if (size < MIN_HEADER_SIZE || size > MAX_HEADER_SIZE) continue;
         if (uint32_t(p) + 4 + size + 4 > in.fill) continue;
         set_archive_position(uint32_t(p) + 4);
@@ -59,13 +57,13 @@ static void parse_header_fields() {
     e.entry_flags = h[4];
     e.pack_method = h[5];
     e.entry_kind = h[6];
-    e.modified_time = le32(h + 8);
-    e.packed_size = int32_t(le32(h + 12));
-    e.entry_size = int32_t(le32(h + 16));
-    e.entry_crc = le32(h + 20);
-    e.name_start = le16(h + 24);
-    e.access_mode = le16(h + 26);
-    e.host_extra = le16(h + 28);
+    e.modified_time = read_le32(h + 8);
+    e.packed_size = int32_t(read_le32(h + 12));
+    e.entry_size = int32_t(read_le32(h + 16));
+    e.entry_crc = read_le32(h + 20);
+    e.name_start = read_le16(h + 24);
+    e.access_mode = read_le16(h + 26);
+    e.host_extra = read_le16(h + 28);
 }
 
 // The name as archived, at most 511 bytes; names from other systems lose bit 7, and

@@ -1,8 +1,10 @@
-// The LZ77 match copy shared by the two decoders.
+// The LZ77 match copy shared by the two decoders, and the ends of their straight runs
+// and of their entries.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include "archive/bit_reader.h"
 #include "archive/output.h"
 
 // Copies length bytes from source to r in increasing order, so that an overlapping
@@ -69,4 +71,29 @@ inline uint32_t match_source(uint32_t r, uint32_t distance) {
 // behind r or ahead of it.
 inline bool copies_by_steps(uint32_t r, uint32_t source, uint32_t length, uint32_t stop) {
     return r + length < stop && source + length <= WINDOW_SIZE && r - source >= COPY_STEP;
+}
+
+// Ends a straight run of a decoder: the match it left (one that may wrap or reach the
+// end of the window) is copied with wrapping and counted off left, else a full window
+// is written out. Returns the new write position. Always inlined: as a call, or
+// inlined the compiler's own way, it costs the straight path about 1% in instructions.
+[[gnu::always_inline]] inline uint32_t end_straight_run(uint8_t* w, uint32_t r, uint32_t source,
+                                                       uint32_t length, int64_t& left) {
+    if (length > 0) {
+        left -= length;
+        return copy_match(w, r, source, length);
+    }
+    if (r == WINDOW_SIZE) {
+        flush_window();
+        return 0;
+    }
+    return r;
+}
+
+// Ends a packed entry once its bytes are produced: the reader b stops (failing the entry
+// when it used bits past the packed data), then the rest of the window is written.
+inline void end_packed_entry(const BitReader& b, uint32_t r) {
+    bit_reader = b;
+    stop_bit_reader();
+    flush_last_window(r);
 }

@@ -11,6 +11,7 @@ uint16_t output_handle;
 uint8_t* window;
 uint32_t output_crc;
 void (*entry_output)(const uint8_t* data, uint16_t count);
+uint32_t output_size;
 
 static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
 
@@ -31,6 +32,7 @@ void release_window() {
 void write_entry_bytes(const uint8_t* data, uint16_t count) {
     const EntryHeader& e = entry_header;
     output_crc = crc_update(output_crc, data, count);
+    output_size += count;
     if (e.entry_kind == 1 && e.host_system != 0) {
         for (uint16_t i = 0; i < count; i++) text_bytes[i] = data[i] & 0x7F;
         data = text_bytes;

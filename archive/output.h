@@ -12,6 +12,7 @@ extern uint8_t* window;          // the current entry's history and output buffe
 extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
 // A tool's receiver of the written bytes in place of output_handle (entry_access.h).
 extern void (*entry_output)(const uint8_t* data, uint16_t count);
+extern uint32_t output_size;     // bytes of the entry written so far
 
 void obtain_window();
 void release_window();

@@ -216,17 +216,9 @@ void unpack_lz_huffman() {
         } while (r != limit);
         codes_left = block_end - r;
         left -= r - start;
-        if (length > 0) {
-            left -= length;
-            codes_left--;
-            r = copy_match(w, r, source, length);
-        } else if (r == WINDOW_SIZE) {
-            flush_window();
-            r = 0;
-        }
+        if (length > 0) codes_left--;  // the match left over is one of the block's codes
+        r = end_straight_run(w, r, source, length, left);
     }
-    bit_reader = b;
-    flush_last_window(r);
-    stop_bit_reader();
+    end_packed_entry(b, r);
     release_window();
 }

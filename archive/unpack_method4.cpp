@@ -53,7 +53,7 @@ void unpack_method4() {
     while (left > 0) {
         // Decodes straight on until r reaches stop, where the window fills or the
         // entry is complete; a match that would reach stop or wrap, or whose source
-        // lies within a step behind r, is left to copy_match below.
+        // lies within a step behind r, is left to end_straight_run.
         uint32_t start = r;
         uint32_t stop = left < int64_t(WINDOW_SIZE - r) ? r + uint32_t(left) : WINDOW_SIZE;
         uint32_t length = 0, source = 0;
@@ -73,17 +73,9 @@ void unpack_method4() {
             length = 0;
         } while (r != stop);
         left -= r - start;
-        if (length > 0) {
-            left -= length;
-            r = copy_match(w, r, source, length);
-        } else if (r == WINDOW_SIZE) {
-            flush_window();
-            r = 0;
-        }
+        r = end_straight_run(w, r, source, length, left);
     }
-    bit_reader = b;
-    flush_last_window(r);
+    end_packed_entry(b, r);
     wait_ticks(METHOD4_PAUSE_TICKS);
-    stop_bit_reader();
     release_window();
 }

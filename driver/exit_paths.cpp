@@ -1,19 +1,33 @@
 // The end of an installation, on success as on failure.
+#include "archive/extract.h"
 #include "driver/driver_texts.h"
 #include "driver/installer.h"
 #include "platform/dos.h"
 #include "screen/display.h"
 
-// Shows the closing text, waits for a key, removes temp.arj and leaves in text mode.
-// The close and the delete may fail (there may be no temp.arj yet); the exit goes on.
+// Callers and scripts tell a finished installation from a failed one by the exit code.
+constexpr int EXIT_INSTALLED = 0, EXIT_FAILED = 1;
+
+// Shows the closing text, waits for a key, removes temp.arj (when this run made it) and
+// the file of an entry left unfinished, and leaves in text mode. The close and the
+// deletes may fail; the exit goes on. A delete may also meet a disk error whose prompt
+// is answered with abort, which comes back here: the program then ends at once with
+// failure instead of starting the clean-up again.
 void finish_install(uint16_t success) {
+    static uint16_t ending = 0;
+    if (ending) {
+        restore_text_mode();
+        dos_exit(EXIT_FAILED);
+    }
+    ending = 1;
     show_message(success ? text_install_done : text_install_failed);
     dos_read_char();
     if (temp_handle != 0) {
         dos_close_file(temp_handle);
         temp_handle = 0;
     }
-    dos_delete_file("temp.arj");
+    discard_unfinished_entry();
+    if (temp_created) dos_delete_file("temp.arj");
     restore_text_mode();
-    dos_exit(0);
+    dos_exit(success ? EXIT_INSTALLED : EXIT_FAILED);
 }

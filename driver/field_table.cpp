@@ -9,3 +9,4 @@ FieldDef field_table[2] = {
 
 uint16_t message_pending = 0;  // a refusal is in the panel; the editor restores the help text
 uint16_t temp_handle = 0;      // temp.arj while the extraction reads it, else 0
+uint16_t temp_created = 0;     // temp.arj was created by this run

@@ -24,6 +24,9 @@ extern FieldDef field_table[2];
 
 extern uint16_t message_pending;
 extern uint16_t temp_handle;
+// Set when this run has created temp.arj; the current directory does not change after
+// that, so finish_install deletes it there, and never a temp.arj the user already had.
+extern uint16_t temp_created;
 
 void installer_main();   // the program's entry routine; never returns
 void parse_config();

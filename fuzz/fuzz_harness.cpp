@@ -7,22 +7,17 @@
 #include <string>
 
 #include "archive/extract.h"
-#include "driver/installer.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
 namespace fs = std::filesystem;
 
-static std::jmp_buf extraction_end;
+static std::jmp_buf extraction_failed;
 static fs::path work_dir;    // holds the archive image and the output folder
 static fs::path output_dir;  // drive C:, the install folder
 
-void show_message(const char*) {}
-
-// The extractor ends an install it refuses through here; the fuzz run goes on.
-[[noreturn]] void finish_install(uint16_t success) {
-    std::longjmp(extraction_end, success ? 2 : 1);
-}
+// The extractor ends an extraction it refuses through here; the fuzz run goes on.
+[[noreturn]] static void end_failed(const char*) { std::longjmp(extraction_failed, 1); }
 
 static void set_up_machine() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -32,6 +27,7 @@ static void set_up_machine() {
     host_start_headless();
     host_map_drive('C', output_dir.c_str());
     host_set_current_drive('C');
+    extraction_end = end_failed;
 }
 
 int extract_image(const uint8_t* data, size_t size) {
@@ -43,7 +39,7 @@ int extract_image(const uint8_t* data, size_t size) {
     }
     uint16_t handle = host_open_file(image.c_str());
     if (handle == 0) return 1;
-    int result = setjmp(extraction_end);
+    int result = setjmp(extraction_failed);
     if (result == 0) extract_archive(handle, int32_t(size));
     release_extraction();
     dos_close_file(handle);
@@ -51,5 +47,5 @@ int extract_image(const uint8_t* data, size_t size) {
     for (const auto& entry : fs::directory_iterator(work_dir))
         if (entry.path() != image && entry.path() != output_dir) __builtin_trap();
     for (const auto& entry : fs::directory_iterator(output_dir)) fs::remove_all(entry.path());
-    return result == 1 ? 1 : 0;
+    return result;
 }

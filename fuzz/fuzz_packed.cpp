@@ -7,35 +7,27 @@
 
 #include "archive/crc32.h"
 #include "fuzz/fuzz_harness.h"
-
-static void put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-static void put32(std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
+#include "platform/little_endian.h"
 
 // One header: id, size, basic header, its CRC, no extended header.
 static void put_header(std::vector<uint8_t>& v, const std::vector<uint8_t>& basic) {
-    put16(v, 0xEA60);
-    put16(v, uint32_t(basic.size()));
+    append_le16(v, 0xEA60);
+    append_le16(v, uint32_t(basic.size()));
     v.insert(v.end(), basic.begin(), basic.end());
-    put32(v, ~crc_update(0xFFFFFFFF, basic.data(), basic.size()));
-    put16(v, 0);
+    append_le32(v, ~crc_update(0xFFFFFFFF, basic.data(), basic.size()));
+    append_le16(v, 0);
 }
 
 static std::vector<uint8_t> basic_header(uint8_t method, uint8_t kind, uint32_t packed,
                                          uint32_t size, const char* name) {
     std::vector<uint8_t> b = {30, 11, 1, 0, 0, method, kind, 0};
-    put32(b, 0);       // modified time
-    put32(b, packed);
-    put32(b, size);
-    put32(b, 0);       // CRC of the data: unknown, so a decoded entry ends in a mismatch
-    put16(b, 0);       // name start
-    put16(b, 0);       // access mode
-    put16(b, 0);       // host extra
+    append_le32(b, 0);       // modified time
+    append_le32(b, packed);
+    append_le32(b, size);
+    append_le32(b, 0);       // CRC of the data: unknown, so a decoded entry ends in a mismatch
+    append_le16(b, 0);       // name start
+    append_le16(b, 0);       // access mode
+    append_le16(b, 0);       // host extra
     b.insert(b.end(), name, name + std::strlen(name) + 1);
     b.push_back(0);    // comment
     return b;
@@ -49,13 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     uint8_t method = uint8_t(1 + data[0] % 4);
-    uint32_t entry_size = data[1] | data[2] << 8;
+    uint32_t entry_size = read_le16(data + 1);
     std::vector<uint8_t> archive;
     put_header(archive, basic_header(0, 2, 0, 0, "FUZZ.ARJ"));
     put_header(archive, basic_header(method, 0, uint32_t(size - 3), entry_size, "OUT.BIN"));
     archive.insert(archive.end(), data + 3, data + size);
-    put16(archive, 0xEA60);
-    put16(archive, 0);
+    append_le16(archive, 0xEA60);
+    append_le16(archive, 0);
     extract_image(archive.data(), archive.size());
     return 0;
 }

@@ -67,6 +67,7 @@ int collect_source_disks() {
     copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, CLEAR_PANEL_H);
     uint16_t temp = dos_create_file("temp.arj");
     if (temp == 0) finish_install(0);
+    temp_created = 1;
     copy_block(BAR_X, BAR1_Y + SAVE_ROW_OFFSET, BAR_X, BAR1_Y, BAR_W, BAR_H);
     draw_text(CAPTION_X, BAR1_Y, COLOUR_TEXT, TEXT_COPY_CAPTION);
 

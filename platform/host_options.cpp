@@ -310,7 +310,8 @@ void apply_test_settings(const Options& o) {
 int load_script(const Options& o, std::vector<ScriptItem>* items) {
     if (!o.keys_given) return 0;
     std::ifstream in(o.keys, std::ios::binary);
-    if (!in) return bad("cannot read the key script " + o.keys);
+    std::error_code not_found;
+    if (!in || fs::is_directory(o.keys, not_found)) return bad("cannot read the key script " + o.keys);
     std::stringstream text;
     text << in.rdbuf();
     std::string error;

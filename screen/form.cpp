@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/little_endian.h"
 #include "screen/draw.h"
 #include "screen/form_rle.h"
 
@@ -38,16 +39,6 @@ int magic_matches(const uint8_t* bytes)
     return 1;
 }
 
-uint32_t read_u32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t read_u16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
 // The file position where image `index` ends: the next image's offset, or the end of
 // the file for the last image and for image 255.
 int64_t image_end(const FormDirectory* directory, int index, int32_t file_length)
@@ -61,7 +52,7 @@ int64_t image_end(const FormDirectory* directory, int index, int32_t file_length
 // so that drawing it never reads past the block's end.
 int bitmap_fits(const uint8_t* bitmap, uint32_t capacity)
 {
-    uint32_t plane = uint32_t(bitmap_row_bytes(read_u16(bitmap))) * read_u16(bitmap + 2);
+    uint32_t plane = uint32_t(bitmap_row_bytes(read_le16(bitmap))) * read_le16(bitmap + 2);
     return plane <= MAX_PLANE_BYTES && BITMAP_HEADER_BYTES + 4 * plane <= capacity;
 }
 
@@ -81,10 +72,10 @@ int open_form(FormDirectory* directory, const char* name)
     // zeros, so the missing offsets say that no further image follows.
     uint8_t raw[DIRECTORY_BYTES] = {};
     dos_read_file(handle, raw, DIRECTORY_BYTES);
-    directory->image_count = int16_t(read_u16(raw));
+    directory->image_count = int16_t(read_le16(raw));
     directory->handle = handle;
     for (int i = 0; i < MAX_IMAGES; i++)
-        directory->offsets[i] = read_u32(raw + 4 + 4 * i);
+        directory->offsets[i] = read_le32(raw + 4 + 4 * i);
     return 1;
 }
 
@@ -113,7 +104,7 @@ int load_form_image(FormDirectory* directory, int16_t index, uint8_t** block)
         return 0;
     // The block of floor(U / 16) + 1 paragraphs must hold the palette and the bitmap's
     // header, and its paragraph count must fit the 16-bit request.
-    int32_t memory_size = int32_t(read_u32(size_bytes));
+    int32_t memory_size = int32_t(read_le32(size_bytes));
     if (memory_size < int32_t(PALETTE_BYTES + BITMAP_HEADER_BYTES) || memory_size / 16 >= 0xFFFF)
         return 0;
     uint16_t paragraphs = uint16_t(memory_size / 16 + 1);

@@ -5,6 +5,7 @@
 #include "screen/adapter_registers.h"
 #include "screen/layout.h"
 #include "platform/vga.h"
+#include "platform/little_endian.h"
 
 // width / 8 rounded to the nearest byte: 4-7 leftover pixels count as one more byte,
 // 1-3 as none.
@@ -13,8 +14,8 @@ uint16_t bitmap_row_bytes(uint16_t width) {
 }
 
 void put_bitmap(uint16_t x, uint16_t y, const uint8_t* bitmap) {
-    uint16_t width = uint16_t(bitmap[0] | bitmap[1] << 8);
-    uint16_t height = uint16_t(bitmap[2] | bitmap[3] << 8);
+    uint16_t width = read_le16(bitmap);
+    uint16_t height = read_le16(bitmap + 2);
     uint16_t row_bytes = bitmap_row_bytes(width);
     uint32_t plane_bytes = uint32_t(row_bytes) * height;
     uint16_t start = uint16_t(y * BYTES_PER_ROW + x / 8);

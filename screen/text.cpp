@@ -5,6 +5,7 @@
 #include "screen/adapter_registers.h"
 #include "screen/layout.h"
 #include "platform/vga.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void draw_single(uint16_t offset, unsigned s, const uint8_t* glyph) {
 void draw_double(uint16_t offset, unsigned s, const uint8_t* rows) {
     port_write_byte(GC_INDEX, GC_BIT_MASK);
     for (int r = 0; r < GLYPH_ROWS; ++r) {
-        uint16_t w = uint16_t(rows[2 * r] | rows[2 * r + 1] << 8);   // bit 15 leftmost
+        uint16_t w = read_le16(rows + 2 * r);   // bit 15 leftmost
         uint32_t v = (uint32_t(w) << (8 - s)) & 0xFFFFFF;
         uint16_t row = uint16_t(offset + r * BYTES_PER_ROW);
         paint_byte(row, uint8_t((w >> 8) >> s));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/crc32.h"
+#include "platform/little_endian.h"
 #include "support/test_support.h"
 
 namespace arj_fixture {
@@ -20,19 +21,13 @@ inline uint32_t crc_of(const std::string& bytes) {
     return ~crc_update(0xFFFFFFFF, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-inline void put16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-inline void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+inline void put16(std::string& s, uint32_t v) { append_le16(s, v); }
+inline void put32(std::string& s, uint32_t v) { append_le32(s, v); }
 inline uint32_t get16(const std::string& s, size_t at) {
-    return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8;
+    return read_le16(reinterpret_cast<const uint8_t*>(s.data()) + at);
 }
 inline uint32_t get32(const std::string& s, size_t at) {
-    return get16(s, at) | get16(s, at + 2) << 16;
+    return read_le32(reinterpret_cast<const uint8_t*>(s.data()) + at);
 }
 
 // The fields of a basic header that the tests vary.

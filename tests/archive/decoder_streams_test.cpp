@@ -182,15 +182,16 @@ TEST(Method1Stream, TablesWithCountZeroGiveOneSymbolWithoutBits) {
     EXPECT_EQ(out, "AAAAA");
 }
 
-// A symbol count of 0 stands for 65,536; the next block then begins, here read from
-// the zero bits that follow the packed data: a block of literal 0 bytes.
+// A symbol count of 0 stands for 65,536; the next block then begins.
 TEST(Method1Stream, CountZeroIsAFullBlock) {
     BitWriter w;
-    w.put(0, 16);
-    w.put(0, 5), w.put(0, 5);
-    w.put(0, 9), w.put('A', 9);
-    w.put(0, 5), w.put(0, 5);
-    std::string expected = std::string(65536, 'A') + std::string(4464, '\0');
+    for (uint32_t literal : {'A', 'B'}) {
+        w.put(literal == 'A' ? 0 : 3, 16);  // 65,536 symbols, then three
+        w.put(0, 5), w.put(0, 5);
+        w.put(0, 9), w.put(literal, 9);
+        w.put(0, 5), w.put(0, 5);
+    }
+    std::string expected = std::string(65536, 'A') + "BBB";
     std::string out;
     ASSERT_EQ(extract_entry(packed_entry(1, w.finish(), expected), &out), 0);
     EXPECT_EQ(out, expected);
@@ -375,15 +376,30 @@ TEST(Method4Stream, FixedCodes) {
     EXPECT_TRUE(out == expected);
 }
 
-// Packed data that runs out early goes on as zero bits: method 4 then decodes literal
-// zero bytes up to the entry's size.
-TEST(Method4Stream, ShortDataGoesOnAsZeroBits) {
-    BitWriter w;
-    w.put(0, 1), w.put('z', 8);
-    std::string expected = "z" + std::string(99, '\0');
-    std::string out;
-    ASSERT_EQ(extract_entry(packed_entry(4, w.finish(), expected), &out), 0);
-    EXPECT_EQ(out, expected);
+// Packed data that runs out before the entry's size is reached ends the extraction as
+// truncated, for both decoders, and leaves no file behind: the zero bits that follow the
+// data are never taken as data.
+TEST(PackedStream, DataThatRunsOutIsATruncatedEntry) {
+    BitWriter m4;
+    m4.put(0, 1), m4.put('z', 8);  // one literal, then nothing
+    BitWriter m1;
+    m1.put(5, 16);                 // five symbols of 0 bits: nothing is read after the tables
+    m1.put(0, 5), m1.put(3, 5);
+    m1.put(0, 9), m1.put('A', 9);
+    m1.put(0, 5), m1.put(0, 5);
+    m1.put(0, 16);                 // the next block's count, then its tables are missing
+    struct Case { uint8_t method; std::string packed, output; };
+    const Case cases[] = {
+        {4, m4.finish(), "z" + std::string(99, '\0')},
+        {1, m1.finish(), "AAAAA" + std::string(100, 'A')},
+    };
+    for (const Case& c : cases) {
+        std::string out, report;
+        EXPECT_EQ(extract_entry(packed_entry(c.method, c.packed, c.output), &out, &report), 1)
+            << int(c.method) << report;
+        EXPECT_NE(report.find("truncated entry"), std::string::npos) << report;
+        EXPECT_EQ(out, "") << "the unfinished file was left behind";
+    }
 }
 
 }  // namespace

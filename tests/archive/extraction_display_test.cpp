@@ -8,6 +8,7 @@
 #include "archive/extract.h"
 #include "archive/headers.h"
 #include "archive/output.h"
+#include "driver/installer.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -232,6 +233,30 @@ TEST_F(ExtractionDisplay, NoMemoryEndsWithFailure) {
         {
             host_set_exit_hook(check_memory_failure);
             host_set_memory_budget(0);
+            uint16_t handle = dos_open_file("C:IN.ARJ");
+            extract_archive(handle, 0);
+            std::_Exit(50);
+        },
+        ::testing::ExitedWithCode(42), "");
+}
+
+// Abort at a disk error while an entry is written: the installer's end removes the
+// unfinished file with temp.arj's clean-up.
+std::string abort_folder;
+[[noreturn]] void check_abort_removes_entry(int code) {
+    bool gone = !file_exists(abort_folder + "/BIG.BIN");
+    std::_Exit(code == 1 && gone && file_exists(abort_folder + "/IN.ARJ") ? 42 : 1);
+}
+
+TEST_F(ExtractionDisplay, AbortAtADiskErrorRemovesTheUnfinishedEntry) {
+    abort_folder = install_folder("abort_entry", archive_of({stored("BIG.BIN", std::string(20000, 'd'))}));
+    EXPECT_EXIT(
+        {
+            host_set_exit_hook(check_abort_removes_entry);
+            dos_set_critical_error_handler(critical_error_prompt);
+            host_inject_fault('C', HOST_OP_WRITE, 1, 10);
+            host_queue_key(0x1E61);  // a: abort
+            host_queue_key(0x1C0D);  // Enter at the failure text
             uint16_t handle = dos_open_file("C:IN.ARJ");
             extract_archive(handle, 0);
             std::_Exit(50);

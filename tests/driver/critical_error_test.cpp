@@ -183,16 +183,17 @@ TEST_F(CriticalError, AbortShowsTheFailureTextAndWaitsForAKey) {
         ::testing::ExitedWithCode(42), "");
 }
 
-// Abort, then a key: no temp.arj, text mode, exit code 0.
+// Abort, then a key: text mode, exit code 1. This run made no temp.arj, so the one in
+// the current folder is the user's own and stays.
 [[noreturn]] void check_abort_end(int code) {
-    bool ok = code == 0 && host_video_mode() == 3 &&
-              !file_exists(std::string(host_path_of("C:\\")) + "/temp.arj");
+    bool ok = code == 1 && host_video_mode() == 3 &&
+              read_file(std::string(host_path_of("C:\\")) + "/temp.arj") == "the user's";
     std::_Exit(ok ? 0 : 100 + code);
 }
 
 TEST_F(CriticalError, AbortEndsThroughTheFailureExit) {
     std::string target = make_temp_dir("critical_target");
-    ASSERT_TRUE(write_file(target + "/temp.arj", "partial"));
+    ASSERT_TRUE(write_file(target + "/temp.arj", "the user's"));
     EXPECT_EXIT(
         {
             host_map_drive('C', target.c_str());
@@ -205,7 +206,6 @@ TEST_F(CriticalError, AbortEndsThroughTheFailureExit) {
             std::_Exit(50);  // never reached: abort does not come back
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(file_exists(target + "/temp.arj"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "driver/screen_capture.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/little_endian.h"
 #include "screen/display.h"
 #include "screen/draw.h"
 #include "screen/form.h"
@@ -74,8 +75,8 @@ inline bool load_form_image_0(const std::string& host_path, FormImage* out) {
     uint8_t* block = nullptr;
     if (!open_form(&directory, "F:FORM.FRM") || !load_form_image(&directory, 0, &block)) return false;
     std::memcpy(out->palette.level, block, 48);
-    out->width = block[48] | block[49] << 8;
-    out->height = block[50] | block[51] << 8;
+    out->width = read_le16(block + 48);
+    out->height = read_le16(block + 50);
     size_t size = 4 + 4 * size_t(bitmap_row_bytes(uint16_t(out->width))) * size_t(out->height);
     out->bitmap.assign(block + 48, block + 48 + size);
     dos_release_memory(block);

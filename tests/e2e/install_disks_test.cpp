@@ -32,10 +32,12 @@ protected:
         std::snprintf(name, sizeof name, "/Source.%03d", n);
         return set.disks + name;
     }
-    // The installation ended as a failure: its text, exit code 0, no temp.arj, nothing
+    // The installation ended as a failure: its text, exit code 1, no temp.arj, nothing
     // installed.
     void expect_failed(const InstallRun& r, const std::string& shot) {
-        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("headless: exit code 1, video mode 0x03"), std::string::npos)
+            << r.output;
         EXPECT_TRUE(panel_shows(r.shot(shot), text_install_failed));
         EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
     }
@@ -96,14 +98,15 @@ TEST_P(InstallDisks, EmptyDiskAndSmallLetterLabel) {
     EXPECT_EQ(bar2.substr(digit + 8), std::string(BAR_W - digit - 8, 'd'));
 }
 
-// With archive_size 0 no disk is read: the empty drive A: asks for nothing.
+// With archive_size 0 no disk is read: the empty drive A: asks for nothing. The empty
+// temp.arj holds no archive, so the installation ends as a failure.
 TEST_P(InstallDisks, ArchiveSizeZeroReadsNoDisk) {
     program = patched_program(GetParam(), 0, 0);
     InstallRun r = run_installer(program, "F1 Enter",
                                  {"--drive", "A=" + make_temp_dir("empty_a"), "--drive",
                                   "D=" + form_folder(), "--drive", "C=" + target, "--start-drive",
                                   "D"});
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
 }
 
@@ -127,7 +130,7 @@ TEST_P(InstallDisks, TargetFullDuringTheCopy) {
 // The target has room for temp.arj but not for everything it unpacks to.
 TEST_P(InstallDisks, TargetFullDuringTheExtraction) {
     InstallRun r = run("F1 Enter Enter shot=failed Enter", full_disk(set.archive_size + 100000));
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
     EXPECT_FALSE(file_exists(target + "/VEXO/TEMP.ARJ"));
     // The overall extraction bar stopped part way, in whole steps: against the full bar of
@@ -159,7 +162,7 @@ TEST_P(InstallDisks, TargetFullDuringTheExtraction) {
 TEST_P(InstallDisks, TempArjCannotBeCreated) {
     fs::create_directories(target + "/VEXO/TEMP.ARJ");
     InstallRun r = run("F1 y shot=failed Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
     EXPECT_TRUE(fs::is_directory(target + "/VEXO/TEMP.ARJ"));
     EXPECT_TRUE(fs::is_empty(target + "/VEXO/TEMP.ARJ"));
@@ -168,10 +171,42 @@ TEST_P(InstallDisks, TempArjCannotBeCreated) {
 // A write-protected target: the critical-error prompt, then abort.
 TEST_P(InstallDisks, WriteProtectedTarget) {
     InstallRun r = run("F1 shot=protected a shot=failed Enter", {"--fault", "C:mkdir:1:0"});
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(panel_shows(r.shot("protected"), critical_error_texts[0]));
     EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
     EXPECT_TRUE(fs::is_empty(target));
+}
+
+// An abort before the install folder is entered: this run made no temp.arj, and the
+// user's own C:\TEMP.ARJ in the current folder stays.
+TEST_P(InstallDisks, AbortBeforeTheInstallFolderKeepsTheUsersTempArj) {
+    ASSERT_TRUE(write_file(target + "/TEMP.ARJ", "the user's own"));
+    InstallRun r = run("F1 a Enter", {"--fault", "C:mkdir:1:12"});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(read_file(target + "/TEMP.ARJ"), "the user's own");
+}
+
+// After a whole installation the deletion of temp.arj keeps failing: abort at its prompt
+// ends the program with failure at once, in text mode.
+TEST_P(InstallDisks, AbortDuringTheFinalCleanUpEnds) {
+    InstallRun r = run("F1 Enter Enter Enter shot=stuck a", {"--fault", "C:delete:1000000:12"});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("headless: exit code 1, video mode 0x03"), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(panel_shows(r.shot("stuck"), critical_error_texts[12]));
+}
+
+// A file of the set cannot be created (a folder of its name is in the install folder):
+// the installation ends as a failure; the file before it stays, no temp.arj is left.
+TEST_P(InstallDisks, AFileThatCannotBeCreatedFailsTheInstallation) {
+    fs::create_directories(target + "/VEXO/TWO.BIN");
+    InstallRun r = run("F1 y Enter Enter shot=failed Enter");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
+    EXPECT_EQ(read_file(target + "/VEXO/ONE.TXT"), read_file(set.files + "/ONE.TXT"));
+    EXPECT_TRUE(fs::is_directory(target + "/VEXO/TWO.BIN"));
+    EXPECT_FALSE(file_exists(target + "/VEXO/THREE.TXT"));
+    EXPECT_FALSE(file_exists(target + "/VEXO/TEMP.ARJ"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, InstallDisks, ::testing::Values("vga", "ega"));

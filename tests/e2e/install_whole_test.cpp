@@ -89,7 +89,7 @@ TEST_P(WholeInstall, FloppyNotReadyThenAbort) {
                             {"--drive", "A=" + demo_set() + "/A", "--drive", "D=" + form_folder(),
                              "--drive", "C=" + target, "--start-drive", "D", "--fault",
                              "A:open:1:2"});
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
     EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
 }

@@ -53,6 +53,7 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
         {"--headless=yes", "--headless takes no value"},
         {"--keys k.txt", "--keys needs --headless"},
         {"--headless --keys /no/such/script", "cannot read the key script"},
+        {"--headless --keys /tmp", "cannot read the key script"},  // a folder is no script
         {"--headless --screenshot-dir /no/such/folder", "is not a folder"},
     };
     for (const auto& c : cases) {

@@ -243,8 +243,8 @@ TEST(Window, WithoutASoundDeviceTheBellSaysSoInOneLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_EQ(run_command(key + "Escape"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run_command(key + "Return 2>/dev/null");  // the closing message's key ends the program
-    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+    run_command(key + "Return 2>/dev/null");  // the failure text's key ends the program
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "1") << read_file(dir + "/window.err");
 
     std::string err = read_file(dir + "/window.err");
     std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/little_endian.h"
 #include "screen/form.h"
 #include "support/test_support.h"
 
@@ -16,17 +17,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put_u16(Bytes* out, size_t at, uint32_t v)
-{
-    (*out)[at] = uint8_t(v);
-    (*out)[at + 1] = uint8_t(v >> 8);
-}
-
-void put_u32(Bytes* out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        (*out)[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
+void put_u16(Bytes* out, size_t at, uint32_t v) { write_le16(out->data() + at, uint16_t(v)); }
+void put_u32(Bytes* out, size_t at, uint32_t v) { write_le32(out->data() + at, v); }
 
 struct TestImage {
     int32_t memory_size;
@@ -463,7 +455,7 @@ TEST_F(FormLoader, DemoFormLoadsAsTheArtwork)
     uint8_t* block = nullptr;
     ASSERT_EQ(load_form_image(&directory_, 0, &block), 1);
     const uint8_t* bitmap = block + 48;
-    int width = bitmap[0] | bitmap[1] << 8, height = bitmap[2] | bitmap[3] << 8;
+    int width = read_le16(bitmap), height = read_le16(bitmap + 2);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
     ASSERT_EQ(art.width, 640);

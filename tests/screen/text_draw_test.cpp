@@ -2,6 +2,7 @@
 // Mask, at any x, single- and double-byte cells side by side.
 #include "screen/text.h"
 #include "adapter_probe.h"
+#include "platform/little_endian.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ CellInk single_byte(const uint8_t* rows) {
 CellInk double_byte(const uint8_t* rows) {
     return [rows](int c, int r) {
         if (c < 0 || c >= 16 || r < 0 || r >= 15) return false;
-        uint16_t w = uint16_t(rows[2 * r] | rows[2 * r + 1] << 8);
+        uint16_t w = read_le16(rows + 2 * r);
         return ((w >> (15 - c)) & 1) != 0;
     };
 }

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/little_endian.h"
 #include "screen/form.h"
 #include "support/test_support.h"
 
@@ -186,7 +187,7 @@ TEST_F(Formtool, InfoListsTheDirectory)
     std::string output = formtool("info " + path("f.frm"), &status);
     EXPECT_EQ(status, 0) << output;
     std::string file = read_file(path("f.frm"));
-    uint32_t second = uint8_t(file[24]) | uint8_t(file[25]) << 8 | uint8_t(file[26]) << 16;
+    uint32_t second = read_le32(reinterpret_cast<const uint8_t*>(file.data()) + 24);
     EXPECT_NE(output.find("2 images"), std::string::npos) << output;
     // Offsets, packed lengths (to the next image / the end), memory sizes 48 + 4 + 4 x plane.
     char first_row[100], second_row[100];
@@ -237,7 +238,7 @@ TEST_F(Formtool, DamagedFormFilesGetAMessageAndStatus1)
     formtool("pack " + path("good.frm") + " " + path("a.png") + " " + path("b.png"), &status);
     ASSERT_EQ(status, 0);
     const std::string good = read_file(path("good.frm"));
-    const uint32_t second = uint8_t(good[24]) | uint8_t(good[25]) << 8;
+    const uint32_t second = read_le32(reinterpret_cast<const uint8_t*>(good.data()) + 24);
     auto with = [&](auto change) {
         std::string file = good;
         change(&file);
@@ -317,7 +318,7 @@ TEST_F(Formtool, LoaderReadsWhatItPacks)
             EXPECT_EQ(block[3 * i + 2], (picture.palette[size_t(i)].blue * 63 + 127) / 255);
         }
         const uint8_t* bitmap = block + 48;
-        int width = bitmap[0] | bitmap[1] << 8, height = bitmap[2] | bitmap[3] << 8;
+        int width = read_le16(bitmap), height = read_le16(bitmap + 2);
         ASSERT_EQ(width, picture.width);
         ASSERT_EQ(height, picture.height);
         int row_bytes = (width >> 3) + ((width >> 2) & 1);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr uint64_t TOTAL_SIZE = 6053298;
@@ -68,9 +70,6 @@ Bytes make_text(uint32_t seed, size_t size, const char* title) {
 
 // ---- Pictures: 8-bit BMP files with a 256-colour palette ----
 
-void put16(Bytes* b, uint32_t v) { b->push_back(uint8_t(v)); b->push_back(uint8_t(v >> 8)); }
-void put32(Bytes* b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
-
 // pixel(x, y) gives the colour index; rows are stored bottom-up as BMP wants.
 template <typename Pixel>
 Bytes make_bmp(int width, int height, uint32_t palette_seed, Pixel pixel) {
@@ -79,20 +78,20 @@ Bytes make_bmp(int width, int height, uint32_t palette_seed, Pixel pixel) {
     Bytes b;
     b.push_back('B');
     b.push_back('M');
-    put32(&b, header + row * uint32_t(height));
-    put32(&b, 0);
-    put32(&b, header);
-    put32(&b, 40);
-    put32(&b, uint32_t(width));
-    put32(&b, uint32_t(height));
-    put16(&b, 1);
-    put16(&b, 8);
-    put32(&b, 0);
-    put32(&b, row * uint32_t(height));
-    put32(&b, 2835);
-    put32(&b, 2835);
-    put32(&b, 256);
-    put32(&b, 0);
+    append_le32(b, header + row * uint32_t(height));
+    append_le32(b, 0);
+    append_le32(b, header);
+    append_le32(b, 40);
+    append_le32(b, uint32_t(width));
+    append_le32(b, uint32_t(height));
+    append_le16(b, 1);
+    append_le16(b, 8);
+    append_le32(b, 0);
+    append_le32(b, row * uint32_t(height));
+    append_le32(b, 2835);
+    append_le32(b, 2835);
+    append_le32(b, 256);
+    append_le32(b, 0);
     for (uint32_t i = 0; i < 256; ++i) {
         b.push_back(uint8_t((i * 3 + palette_seed) & 0xFF));            // blue
         b.push_back(uint8_t((i * 5 + palette_seed * 7) & 0xFF));        // green
@@ -147,8 +146,7 @@ Bytes make_levels(size_t size) {
     Random random{0x1E7E15u};
     Bytes b;
     for (uint32_t record = 0; b.size() < size; ++record) {
-        b.push_back(uint8_t(record));
-        b.push_back(uint8_t(record >> 8));
+        append_le16(b, record);
         for (int field = 0; field < 30; ++field) {
             uint32_t base = (record / 16 + uint32_t(field) * 3) & 0x3F;
             b.push_back(uint8_t(random.below(8) == 0 ? random.below(256) : base));

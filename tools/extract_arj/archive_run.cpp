@@ -1,29 +1,24 @@
 #include "tools/extract_arj/archive_run.h"
 
 #include <csetjmp>
-#include <cstdlib>
 
 #include "archive/extract.h"
-#include "driver/installer.h"
-#include "platform/host.h"
 
 static std::jmp_buf* catcher;  // the innermost run_caught
 
-void show_message(const char*) {}
-
-[[noreturn]] void finish_install(uint16_t success) {
-    if (catcher) std::longjmp(*catcher, 1);
-    host_shutdown();
-    std::exit(success ? 0 : 1);
-}
+// The tool's end of a failed extraction: back to the run_caught that is running.
+[[noreturn]] static void end_caught(const char*) { std::longjmp(*catcher, 1); }
 
 bool run_caught(void (*body)()) {
     std::jmp_buf here;
     std::jmp_buf* outer = catcher;
+    ExtractionEnd outer_end = extraction_end;
     catcher = &here;
+    extraction_end = end_caught;
     bool finished = setjmp(here) == 0;
     if (finished) body();
     else release_extraction();
     catcher = outer;
+    extraction_end = outer_end;
     return finished;
 }

@@ -3,21 +3,11 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 const char FORM_MAGIC[16] = "BriskLoomFRM1.0";
-
-void put_u16(std::vector<uint8_t>* out, uint32_t value)
-{
-    out->push_back(uint8_t(value));
-    out->push_back(uint8_t(value >> 8));
-}
-
-void put_u32_at(std::vector<uint8_t>* out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; i++)
-        (*out)[at + size_t(i)] = uint8_t(value >> (8 * i));
-}
 
 // Width, height, then plane k holding bit k of every pixel, leftmost pixel in bit 7.
 std::vector<uint8_t> planar_bitmap(const IndexedImage& image)
@@ -25,8 +15,8 @@ std::vector<uint8_t> planar_bitmap(const IndexedImage& image)
     uint32_t row_bytes = form_row_bytes(uint32_t(image.width));
     uint32_t plane_bytes = row_bytes * uint32_t(image.height);
     std::vector<uint8_t> bitmap;
-    put_u16(&bitmap, uint32_t(image.width));
-    put_u16(&bitmap, uint32_t(image.height));
+    append_le16(bitmap, uint32_t(image.width));
+    append_le16(bitmap, uint32_t(image.height));
     bitmap.resize(4 + 4 * size_t(plane_bytes), 0);
     for (int y = 0; y < image.height; y++) {
         for (int x = 0; x < image.width; x++) {
@@ -107,8 +97,8 @@ bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* fi
         return false;
     }
     file->assign(FORM_MAGIC, FORM_MAGIC + 16);
-    put_u16(file, uint32_t(images.size()));
-    put_u16(file, 0);  // the installer keeps its file handle here
+    append_le16(*file, uint32_t(images.size()));
+    append_le16(*file, 0);  // the installer keeps its file handle here
     file->resize(FORM_HEADER_BYTES, 0);
     for (size_t i = 0; i < images.size(); i++) {
         const IndexedImage& image = images[i];
@@ -118,11 +108,11 @@ bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* fi
             *error = "the form file would pass 4 GB";
             return false;
         }
-        put_u32_at(file, 20 + 4 * i, uint32_t(file->size()));
+        write_le32(file->data() + 20 + 4 * i, uint32_t(file->size()));
         std::vector<uint8_t> bitmap = planar_bitmap(image);
         size_t at = file->size();
         file->resize(at + 4, 0);
-        put_u32_at(file, at, uint32_t(48 + bitmap.size()));
+        write_le32(file->data() + at, uint32_t(48 + bitmap.size()));
         for (int c = 0; c < 16; c++)
             for (int k = 0; k < 3; k++)
                 file->push_back(level_to_6bit(image.palette[c][k]));

@@ -3,19 +3,9 @@
 #include "tools/formtool/form_file.h"
 
 #include "screen/form_rle.h"
+#include "platform/little_endian.h"
 
 namespace {
-
-uint32_t get_u32(const std::vector<uint8_t>& file, size_t at)
-{
-    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
-           uint32_t(file[at + 3]) << 24;
-}
-
-uint16_t get_u16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
 
 bool magic_matches(const std::vector<uint8_t>& file)
 {
@@ -39,8 +29,8 @@ bool locate_image(const std::vector<uint8_t>& file, int i, FormImageInfo* info,
                   std::string* error)
 {
     uint64_t size = file.size();
-    info->offset = get_u32(file, 20 + 4 * size_t(i));
-    uint32_t next = i < 255 ? get_u32(file, 20 + 4 * size_t(i) + 4) : 0;
+    info->offset = read_le32(file.data() + 20 + 4 * size_t(i));
+    uint32_t next = i < 255 ? read_le32(file.data() + 20 + 4 * size_t(i) + 4) : 0;
     uint64_t end = next != 0 ? next : size;
     if (info->offset < FORM_HEADER_BYTES) {
         *error = "offset " + std::to_string(info->offset) + " lies inside the header";
@@ -56,7 +46,7 @@ bool locate_image(const std::vector<uint8_t>& file, int i, FormImageInfo* info,
         return false;
     }
     info->packed_length = int32_t(end - info->offset - FORM_IMAGE_HEADER_BYTES);
-    info->memory_size = int32_t(get_u32(file, info->offset));
+    info->memory_size = int32_t(read_le32(file.data() + info->offset));
     return true;
 }
 
@@ -114,8 +104,8 @@ bool unpack_image(const std::vector<uint8_t>& file, FormImageInfo* info, Indexed
         *error = "the packed data ends before the bitmap's size";
         return false;
     }
-    image->width = get_u16(bitmap.data());
-    image->height = get_u16(bitmap.data() + 2);
+    image->width = read_le16(bitmap.data());
+    image->height = read_le16(bitmap.data() + 2);
     info->width = image->width;
     info->height = image->height;
     uint32_t plane_bytes = form_row_bytes(uint32_t(image->width)) * uint32_t(image->height);
@@ -152,7 +142,7 @@ bool parse_form(const std::vector<uint8_t>& file, std::vector<FormImageInfo>* in
                  " of 1028 bytes";
         return false;
     }
-    int count = int16_t(get_u16(file.data() + 16));
+    int count = int16_t(read_le16(file.data() + 16));
     if (count < 0 || count > FORM_MAX_IMAGES) {
         *error = "image count " + std::to_string(count) + " is outside 0 to 256";
         return false;

@@ -7,28 +7,26 @@
 // the fixed part, after which the name follows, NUL-terminated.
 #include "tools/mkdisks/arj_sizes.h"
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr uint8_t MAGIC_0 = 0x60, MAGIC_1 = 0xEA;
 constexpr uint32_t MAX_BASIC_HEADER = 2600;
 constexpr uint32_t FIXED_PART_MIN = 30;   // an entry's fixed fields up to the host data
 
-uint32_t get16(const std::string& a, uint64_t at) { return uint8_t(a[at]) | (uint8_t(a[at + 1]) << 8); }
-uint32_t get32(const std::string& a, uint64_t at) {
-    return get16(a, at) | (get16(a, at + 2) << 16);
-}
-
 }  // namespace
 
 std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes) {
     *sizes = ArjSizes();
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(archive.data());
     uint64_t at = 0;
     bool main_header = true;
     for (;;) {
         if (at + 4 > archive.size()) return "the archive ends inside a header";
         if (uint8_t(archive[at]) != MAGIC_0 || uint8_t(archive[at + 1]) != MAGIC_1)
             return "no ARJ header where one should begin";
-        uint32_t basic_size = get16(archive, at + 2);
+        uint32_t basic_size = read_le16(bytes + at + 2);
         if (basic_size == 0) {
             if (main_header) return "the archive has no main header";
             sizes->archive_length = at + 4;
@@ -41,14 +39,14 @@ std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes) {
         uint64_t next = basic + basic_size + 4;
         for (;;) {
             if (next + 2 > archive.size()) return "the archive ends inside a header";
-            uint32_t extended = get16(archive, next);
+            uint32_t extended = read_le16(bytes + next);
             next += 2;
             if (extended == 0) break;
             next += uint64_t(extended) + 4;
         }
         if (!main_header) {
-            uint32_t packed = get32(archive, basic + 12);
-            sizes->unpacked_size += get32(archive, basic + 16);
+            uint32_t packed = read_le32(bytes + basic + 12);
+            sizes->unpacked_size += read_le32(bytes + basic + 16);
             sizes->entries += 1;
             ArjEntrySpan span;
             for (uint64_t n = basic + archive[basic]; n < basic + basic_size && archive[n]; ++n)
