@@ -9,14 +9,12 @@
 #include "archive/output.h"
 #include "driver/installer.h"
 #include "platform/dos.h"
-#include "screen/text.h"
 
 const char* extract_failure;
 EntryReport entry_report;
 int32_t overall_total;
 
 static const char DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";  // 解壓縮....
-static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7";  // 解壓完成度
 
 [[noreturn]] void fail_extraction(const char* reason) {
     extract_failure = reason;
@@ -71,7 +69,7 @@ void extract_entry() {
         report_entry(refusal);
         return;
     }
-    draw_text(280, 280, 15, PROGRESS_CAPTION);
+    draw_progress_caption();
     char name[sizeof stored_name];
     const char* bad_name = output_name(name);
     output_handle = bad_name ? 0 : dos_create_file(name);

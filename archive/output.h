@@ -21,6 +21,7 @@ void flush_window();
 void flush_last_window(uint32_t r);
 void report_progress(int32_t n);
 void reset_progress_display();
+void draw_progress_caption();   // "解壓完成度" on the overall bar
 void copy_stored_entry();
 void unpack_lz_huffman();
 void unpack_method4();

@@ -6,12 +6,6 @@
 #include "screen/layout.h"
 #include "platform/vga.h"
 
-// width / 8 rounded to the nearest byte: 4-7 leftover pixels count as one more byte,
-// 1-3 as none.
-uint16_t bitmap_row_bytes(uint16_t width) {
-    return uint16_t((width >> 3) + ((width >> 2) & 1));
-}
-
 void put_bitmap(uint16_t x, uint16_t y, const uint8_t* bitmap) {
     uint16_t width = uint16_t(bitmap[0] | bitmap[1] << 8);
     uint16_t height = uint16_t(bitmap[2] | bitmap[3] << 8);
