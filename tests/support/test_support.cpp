@@ -25,6 +25,20 @@ int run_command_output(const std::string& command_line, std::string* output) {
     return status;
 }
 
+HeadlessRun run_headless(const std::string& program, const std::string& keys,
+                         const std::vector<std::string>& options) {
+    HeadlessRun run;
+    std::string dir = make_temp_dir("run");
+    run.shot_dir = dir + "/shots";
+    fs::create_directories(run.shot_dir);
+    write_file(dir + "/keys.txt", keys);
+    std::string line = "cd '" + dir + "' && '" + program + "' --headless --keys '" + dir +
+                       "/keys.txt' --screenshot-dir '" + run.shot_dir + "'";
+    for (const std::string& o : options) line += " '" + o + "'";
+    run.status = run_command_output(line, &run.output);
+    return run;
+}
+
 std::string make_temp_dir(const std::string& tag) {
     static int serial = 0;
     fs::path base = fs::temp_directory_path() / "installer-tests";

@@ -10,6 +10,17 @@ int run_command(const std::string& command_line);
 // Same, and captures standard output and standard error together into *output.
 int run_command_output(const std::string& command_line, std::string* output);
 
+// A headless run of one of the installer programs.
+struct HeadlessRun {
+    int status = -1;
+    std::string output;     // standard output and standard error
+    std::string shot_dir;   // where shot=NAME wrote NAME.png
+};
+// Runs program headless from a fresh folder with the key script and the extra host
+// options (each passed as one argument).
+HeadlessRun run_headless(const std::string& program, const std::string& keys,
+                         const std::vector<std::string>& options);
+
 // A fresh empty folder under the build's temporary area, named after the test.
 std::string make_temp_dir(const std::string& tag);
 
