@@ -1,5 +1,6 @@
 // Helpers shared by the tests: running the real programs, temporary folders, files, PNGs.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ struct Image {
     const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
 };
 bool load_png(const std::string& path, Image* image);
+
+// A palette PNG as stored: one palette index a pixel, and the palette's entries.
+struct IndexedPng {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;                  // width * height, rows top first
+    std::vector<std::array<uint8_t, 3>> palette;   // red, green, blue
+};
+// False for a PNG that cannot be read or has no palette.
+bool load_indexed_png(const std::string& path, IndexedPng* image);
 
 // Path of a program or tool built beside the installer.
 std::string bin_path(const std::string& name);

@@ -55,38 +55,6 @@ bool write_png(const std::string& path, const Picture& picture)
     return true;
 }
 
-// Reads an indexed PNG as its palette and one index a pixel.
-bool read_indexed_png(const std::string& path, Picture* picture)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    picture->width = int(png_get_image_width(png, info));
-    picture->height = int(png_get_image_height(png, info));
-    png_colorp entries = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &entries, &count);
-    picture->palette.assign(entries, entries + count);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    picture->indices.resize(size_t(picture->width) * size_t(picture->height));
-    for (int y = 0; y < picture->height; y++)
-        png_read_row(png, picture->indices.data() + size_t(y) * size_t(picture->width), nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(file);
-    return indexed;
-}
-
 uint8_t through_6bit(uint8_t level)
 {
     uint8_t six = uint8_t((level * 63 + 127) / 255);
@@ -148,20 +116,20 @@ TEST_F(Formtool, PackThenUnpackGivesBackPixelsAndRoundedPalette)
     output = formtool("unpack " + path("two.frm") + " " + path("out"), &status);
     ASSERT_EQ(status, 0) << output;
 
-    Picture back;
-    ASSERT_TRUE(read_indexed_png(path("out_001.png"), &back));
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("out_001.png"), &back));
     ASSERT_EQ(back.width, 20);
     ASSERT_EQ(back.height, 7);
     EXPECT_EQ(back.indices, indexed.indices);
     ASSERT_EQ(back.palette.size(), 16u);
     for (int i = 0; i < 16; i++) {
-        EXPECT_EQ(back.palette[size_t(i)].red, through_6bit(indexed.palette[size_t(i)].red)) << i;
-        EXPECT_EQ(back.palette[size_t(i)].green, through_6bit(indexed.palette[size_t(i)].green)) << i;
-        EXPECT_EQ(back.palette[size_t(i)].blue, through_6bit(indexed.palette[size_t(i)].blue)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][0], through_6bit(indexed.palette[size_t(i)].red)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][1], through_6bit(indexed.palette[size_t(i)].green)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][2], through_6bit(indexed.palette[size_t(i)].blue)) << i;
     }
 
     // The RGB picture's colours are numbered in the order they first appear.
-    ASSERT_TRUE(read_indexed_png(path("out_002.png"), &back));
+    ASSERT_TRUE(load_indexed_png(path("out_002.png"), &back));
     ASSERT_EQ(back.width, 24);
     std::vector<int> seen;   // source colours in the order they first appear
     for (size_t p = 0; p < back.indices.size(); p++) {
@@ -172,10 +140,10 @@ TEST_F(Formtool, PackThenUnpackGivesBackPixelsAndRoundedPalette)
         if (rank == seen.size())
             seen.push_back(colour);
         EXPECT_EQ(back.indices[p], rank) << p;
-        const png_color& c = back.palette[back.indices[p]];
-        EXPECT_EQ(c.red, through_6bit(rgb.rgb[p * 3]));
-        EXPECT_EQ(c.green, through_6bit(rgb.rgb[p * 3 + 1]));
-        EXPECT_EQ(c.blue, through_6bit(rgb.rgb[p * 3 + 2]));
+        const auto& c = back.palette[back.indices[p]];
+        EXPECT_EQ(c[0], through_6bit(rgb.rgb[p * 3]));
+        EXPECT_EQ(c[1], through_6bit(rgb.rgb[p * 3 + 1]));
+        EXPECT_EQ(c[2], through_6bit(rgb.rgb[p * 3 + 2]));
     }
 }
 
@@ -287,17 +255,17 @@ TEST_F(Formtool, QuantizeReducesAPictureTo16Colours)
     EXPECT_TRUE(installer_loads(dir_, "MANY.FRM"));
     output = formtool("unpack " + path("MANY.FRM") + " " + path("back"), &status);
     ASSERT_EQ(status, 0) << output;
-    Picture back;
-    ASSERT_TRUE(read_indexed_png(path("back_000.png"), &back));
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("back_000.png"), &back));
     ASSERT_EQ(back.width, 640);
     ASSERT_EQ(back.height, 400);
     // Dithered 16 colours over a two-way gradient: near on average, never far off.
     double total_error = 0;
     int worst = 0;
     for (size_t p = 0; p < back.indices.size(); p++) {
-        const png_color& c = back.palette[back.indices[p]];
-        int error = std::abs(c.red - gradient.rgb[3 * p]) + std::abs(c.green - gradient.rgb[3 * p + 1]) +
-                    std::abs(c.blue - gradient.rgb[3 * p + 2]);
+        const auto& c = back.palette[back.indices[p]];
+        int error = std::abs(c[0] - gradient.rgb[3 * p]) + std::abs(c[1] - gradient.rgb[3 * p + 1]) +
+                    std::abs(c[2] - gradient.rgb[3 * p + 2]);
         total_error += error;
         worst = std::max(worst, error);
     }
@@ -316,8 +284,8 @@ TEST_F(Formtool, TemplateShowsWhereTheInstallerDraws)
     int status = 0;
     std::string output = formtool("template " + path("guide.png"), &status);
     ASSERT_EQ(status, 0) << output;
-    Picture guide;
-    ASSERT_TRUE(read_indexed_png(path("guide.png"), &guide));
+    IndexedPng guide;
+    ASSERT_TRUE(load_indexed_png(path("guide.png"), &guide));
     ASSERT_EQ(guide.width, 640);
     ASSERT_EQ(guide.height, 400);
     auto at = [&](int x, int y) { return int(guide.indices[size_t(y) * 640 + size_t(x)]); };
@@ -432,9 +400,9 @@ TEST_F(Formtool, UnpackShowsHighLevelsAtFullStrength)
     write_file(path("f.frm"), file);
     std::string output = formtool("unpack " + path("f.frm") + " " + path("out"), &status);
     ASSERT_EQ(status, 0) << output;
-    Picture back;
-    ASSERT_TRUE(read_indexed_png(path("out_000.png"), &back));
-    EXPECT_EQ(back.palette[2].green, 255);
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("out_000.png"), &back));
+    EXPECT_EQ(back.palette[2][1], 255);
 }
 
 TEST_F(Formtool, UsageErrorsExit2)
