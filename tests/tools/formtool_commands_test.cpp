@@ -379,7 +379,9 @@ TEST_F(Formtool, AcceptsExactlyWhatTheInstallerLoads)
             if (!c.loads) {
                 EXPECT_NE(output.find("formtool: "), std::string::npos) << c.name << ": " << output;
             }
-            if (command[0] == 'i' || !c.loads) {
+            // Both name the fault and the notes; the listing itself is info's alone.
+            bool listing = c.loads && std::string(c.says) == "2 images";
+            if (command[0] == 'i' || !listing) {
                 EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
             }
         }

@@ -94,6 +94,8 @@ int unpack_command(const std::string& in_path, const std::string& prefix)
     if (int status = load_form(in_path, &infos, &images))
         return status;
     for (size_t i = 0; i < images.size(); i++) {
+        for (const std::string& note : infos[i].notes)
+            fprintf(stderr, "formtool: %s: image %zu: %s\n", in_path.c_str(), i, note.c_str());
         char number[24];
         snprintf(number, sizeof number, "_%03zu", i);
         std::string path = prefix + number + ".png";
