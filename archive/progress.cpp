@@ -1,6 +1,6 @@
 // The two extraction bars: the overall bar (with the caption) and the entry bar
-// (with the entry's name), drawn in colour 15. Only the overall counters live for the
-// whole run; the entry's start over with each entry.
+// (with the entry's name), drawn in colour 15. The overall counters live for the whole
+// run; the entry counters start over with each entry.
 #include "archive/headers.h"
 #include "archive/output.h"
 #include "screen/layout.h"
@@ -14,7 +14,7 @@ static ProgressBar total_bar = {BAR1_Y, 0, COLOUR_BAR_EXTRACT};
 static ProgressBar entry_bar = {BAR2_Y, 0, COLOUR_BAR_EXTRACT};
 
 // Both bar areas get their clean background back (the disk copy used them too). The
-// overall bar keeps what it counted so far.
+// overall bar's count goes on, as its counters are never reset during the run.
 void reset_progress_display() {
     uint16_t total_filled = total_bar.filled_px;
     clear_progress_bar(&total_bar);
