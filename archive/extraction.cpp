@@ -10,14 +10,12 @@
 #include "driver/installer.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
-#include "screen/text.h"
 
 const char* extract_failure;
 EntryReport entry_report;
 int32_t overall_total;
 
 static const char DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";  // 解壓縮....
-static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7";  // 解壓完成度
 
 ExtractionEnd extraction_end;
 
@@ -114,7 +112,7 @@ void extract_entry() {
         report_entry(refusal);
         return;
     }
-    draw_text(280, 280, 15, PROGRESS_CAPTION);
+    draw_progress_caption();
     const char* bad_name = output_name(output_name_created);
     if (bad_name) {
         skip_archive_bytes(uint32_t(entry_header.packed_size));

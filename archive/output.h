@@ -24,6 +24,7 @@ void flush_window();
 void flush_last_window(uint32_t r);
 void report_progress(int32_t n);
 void reset_progress_display();
+void draw_progress_caption();   // "解壓完成度" on the overall bar
 void copy_stored_entry();
 // Decodes the current entry by its method through write_entry_bytes and passes over
 // packed bytes the decoder did not take; the CRC-32 of the data as archived.

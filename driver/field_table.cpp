@@ -3,8 +3,8 @@
 #include "screen/layout.h"
 
 FieldDef field_table[2] = {
-    {208, 281, 2, source_drive, COLOUR_TEXT, COLOUR_EDIT},    // the source floppy drive
-    {208, 321, 25, install_path, COLOUR_TEXT, COLOUR_EDIT},   // the install directory
+    {FIELD_X, FIELD0_Y, 2, source_drive, COLOUR_TEXT, COLOUR_EDIT},    // the source floppy drive
+    {FIELD_X, FIELD1_Y, 25, install_path, COLOUR_TEXT, COLOUR_EDIT},   // the install directory
 };
 
 uint16_t message_pending = 0;  // a refusal is in the panel; the editor restores the help text

@@ -23,7 +23,7 @@ static int draw_artwork(FormDirectory* directory, PaletteRGB* palette) {
     if (!load_form_image(directory, 0, &block) || block == nullptr) return 0;
     set_palette(0, 16, palette);
     std::memcpy(palette->level, block, PALETTE_BYTES);
-    put_bitmap(0, 0, block + PALETTE_BYTES);
+    put_bitmap(ARTWORK_X, ARTWORK_Y, block + PALETTE_BYTES);
     dos_release_memory(block);
     return 1;
 }
@@ -54,9 +54,11 @@ void setup_screen() {
 // which sit 16 rows above their fields.
 void draw_help_panel() {
     copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
-    draw_text(200, 180, COLOUR_TEXT, help_text_move);
-    draw_text(200, 200, COLOUR_TEXT, help_text_install);
-    draw_text(200, 220, COLOUR_TEXT, help_text_quit);
-    draw_text(field_table[0].x, uint16_t(field_table[0].y - 16), COLOUR_LABEL, label_text_source);
-    draw_text(field_table[1].x, uint16_t(field_table[1].y - 16), COLOUR_LABEL, label_text_path);
+    draw_text(PANEL_X, PANEL_Y, COLOUR_TEXT, help_text_move);
+    draw_text(PANEL_X, PANEL_Y + PANEL_LINE_STEP, COLOUR_TEXT, help_text_install);
+    draw_text(PANEL_X, PANEL_Y + 2 * PANEL_LINE_STEP, COLOUR_TEXT, help_text_quit);
+    draw_text(field_table[0].x, uint16_t(field_table[0].y - FIELD_LABEL_RISE), COLOUR_LABEL,
+              label_text_source);
+    draw_text(field_table[1].x, uint16_t(field_table[1].y - FIELD_LABEL_RISE), COLOUR_LABEL,
+              label_text_path);
 }

@@ -15,7 +15,6 @@ uint8_t insert_mode = 0;  // 0 overwrite, 1 insert; shared by both fields
 
 constexpr uint16_t CELL_W = 8, CELL_H = 15;
 constexpr uint16_t BLINK_TICKS = 9;
-constexpr uint16_t SCREEN_W = 640;
 static const char cursor_overwrite[] = "_";
 static const char cursor_insert[] = "\x16";  // a three-row bar low in the cell
 

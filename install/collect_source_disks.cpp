@@ -8,33 +8,16 @@
 #include "platform/dos.h"
 #include "screen/draw.h"
 #include "screen/layout.h"
-#include "screen/text.h"
+#include "screen/progress_bar.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr uint32_t COPY_CHUNK = 32768;
-constexpr uint16_t CLEAR_PANEL_H = 200;       // the panel, the field labels, the fields, the bars
-constexpr uint16_t CAPTION_X = 288;
-constexpr uint16_t BAR_INVERT = 255;          // fill_bar inverts all four planes with it
 constexpr char BELL = 7;
 
 uint8_t copy_buffer[COPY_CHUNK];
-
-// Grows a bar to count / whole of its 30 steps, filling only the part newly reached.
-// The product is taken in 64 bits, and the bar stops at its full width even when the
-// disks hold more than the whole.
-void update_bar(uint16_t* drawn_px, uint16_t top, int32_t count, int32_t whole) {
-    if (whole <= 0) return;
-    int64_t steps = int64_t(count) * BAR_STEPS / whole;
-    if (steps > BAR_STEPS) steps = BAR_STEPS;
-    if (steps < 0) steps = 0;
-    uint16_t width = uint16_t(steps * BAR_STEP_PX);
-    if (width == *drawn_px) return;
-    fill_bar(uint16_t(BAR_X + *drawn_px), top, uint16_t(width - *drawn_px), BAR_H, BAR_INVERT);
-    *drawn_px = width;
-}
 
 // Shows a disk prompt with the bell and returns 1 when the user pressed Esc.
 int prompt_for_disk(const char* format, uint16_t disk) {
@@ -64,17 +47,18 @@ int read_disk_label(uint16_t handle) {
 }
 
 int collect_source_disks() {
-    copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, CLEAR_PANEL_H);
+    // The panel, the field labels, the fields and the bars get their clean background.
+    copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, PANEL_SAVE_H);
     uint16_t temp = dos_create_file("temp.arj");
     if (temp == 0) finish_install(0);
     temp_created = 1;
-    copy_block(BAR_X, BAR1_Y + SAVE_ROW_OFFSET, BAR_X, BAR1_Y, BAR_W, BAR_H);
-    draw_text(CAPTION_X, BAR1_Y, COLOUR_TEXT, TEXT_COPY_CAPTION);
+    ProgressBar total_bar = {BAR1_Y, 0, COLOUR_BAR_COPY};
+    ProgressBar disk_bar = {BAR2_Y, 0, COLOUR_BAR_COPY};
+    clear_progress_bar(&total_bar);
+    draw_bar_caption(&total_bar, COPY_CAPTION_X, TEXT_COPY_CAPTION);
 
     uint16_t disk = 1;          // the disk asked for
     int32_t total_done = 0;     // archive bytes copied from all disks
-    uint16_t bar1_px = 0;       // drawn widths of the overall and the per-disk bar
-    uint16_t bar2_px = 0;
     char text[80];
 
     while (total_done < archive_size) {
@@ -90,9 +74,9 @@ int collect_source_disks() {
         }
 
         show_message(TEXT_READING_DISK);
-        copy_block(BAR_X, BAR2_Y + SAVE_ROW_OFFSET, BAR_X, BAR2_Y, BAR_W, BAR_H);
+        clear_progress_bar(&disk_bar);
         std::snprintf(text, sizeof text, TEXT_DISK_CAPTION, int(disk));
-        draw_text(CAPTION_X, BAR2_Y, COLOUR_TEXT, text);
+        draw_bar_caption(&disk_bar, COPY_CAPTION_X, text);
 
         int32_t file_length = dos_set_position(source, 0, DOS_SEEK_END);
         if (file_length < DISK_LABEL_SIZE ||
@@ -109,13 +93,12 @@ int collect_source_disks() {
                 fail_copy(source, temp);
             total_done += chunk;
             disk_done += chunk;
-            update_bar(&bar1_px, BAR1_Y, total_done, archive_size);
-            update_bar(&bar2_px, BAR2_Y, disk_done, data_length);
+            grow_progress_bar(&total_bar, uint32_t(total_done), archive_size);
+            grow_progress_bar(&disk_bar, uint32_t(disk_done), data_length);
         }
         dos_close_file(source);
 
         if (total_done < archive_size) {
-            bar2_px = 0;
             ++disk;
             if (prompt_for_disk(TEXT_NEXT_DISK, disk)) {
                 dos_close_file(temp);

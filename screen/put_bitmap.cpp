@@ -7,12 +7,6 @@
 #include "platform/vga.h"
 #include "platform/little_endian.h"
 
-// width / 8 rounded to the nearest byte: 4-7 leftover pixels count as one more byte,
-// 1-3 as none.
-uint16_t bitmap_row_bytes(uint16_t width) {
-    return uint16_t((width >> 3) + ((width >> 2) & 1));
-}
-
 void put_bitmap(uint16_t x, uint16_t y, const uint8_t* bitmap) {
     uint16_t width = read_le16(bitmap);
     uint16_t height = read_le16(bitmap + 2);

@@ -18,28 +18,15 @@
 #include <string>
 #include <vector>
 
-struct InstallerRun {
-    int status = -1;
-    std::string output;     // standard output and standard error
-    std::string shot_dir;   // where shot=NAME wrote NAME.png
-};
+using InstallerRun = HeadlessRun;
 
 // Runs install_<build> headless with the key script, drive A: and C: mapped to the given
 // folders. A: is the start drive, where the program looks for its form file.
 inline InstallerRun run_installer(const std::string& build, const std::string& keys,
                                   const std::string& drive_a, const std::string& drive_c,
                                   const std::string& program = "") {
-    InstallerRun run;
-    std::string dir = make_temp_dir("run_" + build);
-    run.shot_dir = dir + "/shots";
-    run_command("mkdir -p '" + run.shot_dir + "'");
-    write_file(dir + "/keys.txt", keys);
     std::string binary = program.empty() ? bin_path("install_" + build) : program;
-    std::string line = "cd '" + dir + "' && '" + binary + "' --headless --keys '" + dir +
-                       "/keys.txt' --screenshot-dir '" + run.shot_dir + "' --drive A='" + drive_a +
-                       "' --drive C='" + drive_c + "'";
-    run.status = run_command_output(line, &run.output);
-    return run;
+    return run_headless(binary, keys, {"--drive", "A=" + drive_a, "--drive", "C=" + drive_c});
 }
 
 inline bool ended_in_text_mode(const InstallerRun& run) {

@@ -136,13 +136,10 @@ inline std::string patched_program(const std::string& build, long long archive_s
     return path;
 }
 
-struct InstallRun {
-    int status = -1;
-    std::string output;
-    std::string shots;   // folder of the key script's shots
+struct InstallRun : HeadlessRun {
     Image shot(const std::string& name) const {
         Image image;
-        EXPECT_TRUE(load_png(shots + "/" + name + ".png", &image)) << name;
+        EXPECT_TRUE(load_png(shot_dir + "/" + name + ".png", &image)) << name;
         return image;
     }
 };
@@ -151,14 +148,7 @@ struct InstallRun {
 inline InstallRun run_installer(const std::string& program, const std::string& keys,
                          const std::vector<std::string>& options) {
     InstallRun run;
-    std::string dir = make_temp_dir("run");
-    run.shots = dir + "/shots";
-    fs::create_directories(run.shots);
-    write_file(dir + "/keys", keys);
-    std::string line = "'" + program + "' --headless --keys '" + dir + "/keys' --screenshot-dir '" +
-                       run.shots + "'";
-    for (const std::string& o : options) line += " '" + o + "'";
-    run.status = run_command_output(line, &run.output);
+    static_cast<HeadlessRun&>(run) = run_headless(program, keys, options);
     return run;
 }
 

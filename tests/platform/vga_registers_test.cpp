@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dac_ports.h"
+
 #include <array>
 
 namespace {
@@ -35,13 +37,6 @@ uint8_t attribute_read(uint8_t index_byte) {
     uint8_t value = port_read_byte(0x3C1);
     port_read_byte(0x3DA);
     return value;
-}
-
-void dac(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
-    port_write_byte(0x3C8, entry);
-    port_write_byte(0x3C9, red);
-    port_write_byte(0x3C9, green);
-    port_write_byte(0x3C9, blue);
 }
 
 // Makes pixel (0, 0) show colour index `colour`.
@@ -167,8 +162,8 @@ TEST(VgaAttribute, ColourIndexReachesTheDacThroughTheAttributeRegisters) {
     };
     for (const Case& c : cases) {
         bios_set_video_mode(0x12);
-        dac(0x01, 1, 2, 3);
-        dac(0x41, 4, 5, 6);
+        set_dac_entry(0x01, {1, 2, 3});
+        set_dac_entry(0x41, {4, 5, 6});
         paint_first_pixel(c.colour);
         if (c.reg != 0xFF) attribute(c.reg, c.value);
         EXPECT_EQ(first_pixel_rgb(), c.rgb) << "colour " << int(c.colour) << " reg " << int(c.reg);
@@ -176,14 +171,14 @@ TEST(VgaAttribute, ColourIndexReachesTheDacThroughTheAttributeRegisters) {
 
     // Mode Control bit 7 with Colour Select 0x02: DAC index = (0x3F & 0x0F) | 0x20.
     bios_set_video_mode(0x12);
-    dac(0x2F, 10, 20, 30);
+    set_dac_entry(0x2F, {10, 20, 30});
     paint_first_pixel(15);
     attribute(0x10, 0x81);
     attribute(0x14, 0x02);
     EXPECT_EQ(first_pixel_rgb(), (Rgb{40, 81, 121}));
 
     // The PEL mask takes bits away from every DAC index: 0x3F & 0x0F.
-    dac(0x0F, 63, 0, 1);
+    set_dac_entry(0x0F, {63, 0, 1});
     attribute(0x14, 0x00);
     attribute(0x10, 0x01);
     port_write_byte(0x3C6, 0x0F);
@@ -193,7 +188,7 @@ TEST(VgaAttribute, ColourIndexReachesTheDacThroughTheAttributeRegisters) {
 TEST(VgaAttribute, OverscanNamesTheBorderDacEntry) {
     bios_set_video_mode(0x12);
     EXPECT_EQ(border(), (Rgb{0, 0, 0}));
-    dac(16, 10, 20, 30);
+    set_dac_entry(16, {10, 20, 30});
     attribute(0x11, 16);
     EXPECT_EQ(border(), (Rgb{40, 81, 121}));
     EXPECT_EQ(attribute_read(0x11), 16);
@@ -231,7 +226,7 @@ TEST(VgaDac, WritesAutoIncrementAndLevelsWidenTo8Bits) {
     EXPECT_EQ(port_read_byte(0x3C9), 0x2A);
 
     // The entry wraps from 255 to 0.
-    dac(255, 1, 1, 1);
+    set_dac_entry(255, {1, 1, 1});
     port_write_byte(0x3C9, 63);
     port_write_byte(0x3C9, 63);
     port_write_byte(0x3C9, 0);
@@ -247,7 +242,7 @@ TEST(VgaDac, ModeSetLoadsTheSixteenStandardColours) {
         {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
     for (uint8_t mode : {0x10, 0x12}) {
         bios_set_video_mode(0x12);
-        dac(7, 1, 2, 3);
+        set_dac_entry(7, {1, 2, 3});
         attribute(7, 0);
         bios_set_video_mode(mode);
         for (uint8_t colour = 0; colour < 16; ++colour) {

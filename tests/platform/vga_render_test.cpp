@@ -9,16 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dac_ports.h"
+
 #include <vector>
 
 namespace {
-
-void dac(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
-    port_write_byte(0x3C8, entry);
-    port_write_byte(0x3C9, red);
-    port_write_byte(0x3C9, green);
-    port_write_byte(0x3C9, blue);
-}
 
 std::vector<uint8_t> render() {
     std::vector<uint8_t> rgb(size_t(640) * vga_visible_rows() * 3);
@@ -40,7 +35,7 @@ TEST(VgaRender, EachPixelShowsItsPlaneBitsThroughPaletteAndDac) {
     // Pixel (9, 399): byte 399 * 80 + 1, bit 6; colour 0b1010 = 10.
     host_set_plane_byte(1, 399 * 80 + 1, 0x40);
     host_set_plane_byte(3, 399 * 80 + 1, 0x40);
-    dac(0x3A, 63, 32, 1);  // colour 10 shows DAC entry 0x3A in the BIOS palette
+    set_dac_entry(0x3A, {63, 32, 1});  // colour 10 shows DAC entry 0x3A in the BIOS palette
     std::vector<uint8_t> rgb = render();
     ASSERT_EQ(rgb.size(), size_t(640 * 400 * 3));
     const uint8_t* pixel = &rgb[(size_t(399) * 640 + 9) * 3];
@@ -86,7 +81,7 @@ TEST(VgaRender, ChangeCountGrowsOnlyWhenThePictureMayChange) {
         {"read", [] { video_read_byte(0); }, false},
         {"Graphics Controller register", [] { port_write_word(0x3CE, 0x0F01); }, false},
         {"write with Map Mask 0", [] { port_write_word(0x3C4, 0x0002); video_write_byte(0, 1); }, false},
-        {"DAC entry", [] { dac(3, 1, 2, 3); }, true},
+        {"DAC entry", [] { set_dac_entry(3, {1, 2, 3}); }, true},
         {"palette register", [] { port_read_byte(0x3DA); port_write_byte(0x3C0, 0x01); port_write_byte(0x3C0, 0x02); }, true},
         {"palette back to the display", [] { port_write_byte(0x3C0, 0x20); }, true},
         {"CRTC register that keeps the rows", [] { port_write_word(0x3D4, 0x0013 | 0x2800); }, false},
@@ -108,7 +103,8 @@ TEST(VgaScreenshot, PngHoldsTheRenderedPixelsExactly) {
         bios_set_video_mode(mode);
         int rows = host_visible_rows();
         draw_test_pattern(rows);
-        for (int i = 0; i < 16; ++i) dac(uint8_t(i), uint8_t(i * 4), uint8_t(63 - i), uint8_t(i * 3 + 1));
+        for (int i = 0; i < 16; ++i)
+            set_dac_entry(uint8_t(i), {uint8_t(i * 4), uint8_t(63 - i), uint8_t(i * 3 + 1)});
         for (int i = 0; i < 16; ++i) {
             port_read_byte(0x3DA);
             port_write_byte(0x3C0, uint8_t(i));

@@ -2,24 +2,7 @@
 // their ports, and palettes built from a rule.
 #pragma once
 #include "screen/palette.h"
-#include "platform/vga.h"
-
-#include <array>
-#include <cstdint>
-
-using Rgb = std::array<uint8_t, 3>;
-
-inline Rgb dac_entry(uint8_t index) {
-    port_write_byte(0x3C7, index);
-    Rgb rgb;
-    for (uint8_t& level : rgb) level = port_read_byte(0x3C9);
-    return rgb;
-}
-
-inline void set_dac_entry(uint8_t index, Rgb rgb) {
-    port_write_byte(0x3C8, index);
-    for (uint8_t level : rgb) port_write_byte(0x3C9, level);
-}
+#include "support/dac_ports.h"
 
 // Reads an attribute register with the palette left on (bit 0x20 of the index set).
 inline uint8_t attribute_register(uint8_t index) {

@@ -25,6 +25,20 @@ int run_command_output(const std::string& command_line, std::string* output) {
     return status;
 }
 
+HeadlessRun run_headless(const std::string& program, const std::string& keys,
+                         const std::vector<std::string>& options) {
+    HeadlessRun run;
+    std::string dir = make_temp_dir("run");
+    run.shot_dir = dir + "/shots";
+    fs::create_directories(run.shot_dir);
+    write_file(dir + "/keys.txt", keys);
+    std::string line = "cd '" + dir + "' && '" + program + "' --headless --keys '" + dir +
+                       "/keys.txt' --screenshot-dir '" + run.shot_dir + "'";
+    for (const std::string& o : options) line += " '" + o + "'";
+    run.status = run_command_output(line, &run.output);
+    return run;
+}
+
 std::string make_temp_dir(const std::string& tag) {
     static int serial = 0;
     fs::path base = fs::temp_directory_path() / "installer-tests";
@@ -64,6 +78,37 @@ bool load_png(const std::string& path, Image* image) {
         return false;
     }
     return true;
+}
+
+bool load_indexed_png(const std::string& path, IndexedPng* image) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    image->width = int(png_get_image_width(png, info));
+    image->height = int(png_get_image_height(png, info));
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    image->palette.clear();
+    for (int i = 0; i < count; ++i)
+        image->palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    image->indices.resize(size_t(image->width) * size_t(image->height));
+    for (int y = 0; y < image->height; ++y)
+        png_read_row(png, image->indices.data() + size_t(y) * size_t(image->width), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    return indexed;
 }
 
 std::string bin_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }

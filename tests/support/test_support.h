@@ -1,5 +1,6 @@
 // Helpers shared by the tests: running the real programs, temporary folders, files, PNGs.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,17 @@
 int run_command(const std::string& command_line);
 // Same, and captures standard output and standard error together into *output.
 int run_command_output(const std::string& command_line, std::string* output);
+
+// A headless run of one of the installer programs.
+struct HeadlessRun {
+    int status = -1;
+    std::string output;     // standard output and standard error
+    std::string shot_dir;   // where shot=NAME wrote NAME.png
+};
+// Runs program headless from a fresh folder with the key script and the extra host
+// options (each passed as one argument).
+HeadlessRun run_headless(const std::string& program, const std::string& keys,
+                         const std::vector<std::string>& options);
 
 // A fresh empty folder under the build's temporary area, named after the test.
 std::string make_temp_dir(const std::string& tag);
@@ -24,6 +36,16 @@ struct Image {
     const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
 };
 bool load_png(const std::string& path, Image* image);
+
+// A palette PNG as stored: one palette index a pixel, and the palette's entries.
+struct IndexedPng {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;                  // width * height, rows top first
+    std::vector<std::array<uint8_t, 3>> palette;   // red, green, blue
+};
+// False for a PNG that cannot be read or has no palette.
+bool load_indexed_png(const std::string& path, IndexedPng* image);
 
 // Path of a program or tool built beside the installer.
 std::string bin_path(const std::string& name);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,38 +54,6 @@ bool write_png(const std::string& path, const Picture& picture)
     png_destroy_write_struct(&png, &info);
     fclose(file);
     return true;
-}
-
-// Reads an indexed PNG as its palette and one index a pixel.
-bool read_indexed_png(const std::string& path, Picture* picture)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    picture->width = int(png_get_image_width(png, info));
-    picture->height = int(png_get_image_height(png, info));
-    png_colorp entries = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &entries, &count);
-    picture->palette.assign(entries, entries + count);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    picture->indices.resize(size_t(picture->width) * size_t(picture->height));
-    for (int y = 0; y < picture->height; y++)
-        png_read_row(png, picture->indices.data() + size_t(y) * size_t(picture->width), nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(file);
-    return indexed;
 }
 
 uint8_t through_6bit(uint8_t level)
@@ -137,29 +107,30 @@ TEST_F(Formtool, PackThenUnpackGivesBackPixelsAndRoundedPalette)
 {
     Picture indexed = indexed_picture(20, 7);   // 20 pixels: a half byte at the end of a row
     Picture rgb = rgb_picture(24, 5, 5);
+    ASSERT_TRUE(write_png(path("screen.png"), indexed_picture(640, 400)));
     ASSERT_TRUE(write_png(path("indexed.png"), indexed));
     ASSERT_TRUE(write_png(path("rgb.png"), rgb));
     int status = 0;
-    std::string output = formtool("pack " + path("two.frm") + " " + path("indexed.png") + " " +
-                                      path("rgb.png"), &status);
+    std::string output = formtool("pack " + path("two.frm") + " " + path("screen.png") + " " +
+                                      path("indexed.png") + " " + path("rgb.png"), &status);
     ASSERT_EQ(status, 0) << output;
     output = formtool("unpack " + path("two.frm") + " " + path("out"), &status);
     ASSERT_EQ(status, 0) << output;
 
-    Picture back;
-    ASSERT_TRUE(read_indexed_png(path("out_000.png"), &back));
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("out_001.png"), &back));
     ASSERT_EQ(back.width, 20);
     ASSERT_EQ(back.height, 7);
     EXPECT_EQ(back.indices, indexed.indices);
     ASSERT_EQ(back.palette.size(), 16u);
     for (int i = 0; i < 16; i++) {
-        EXPECT_EQ(back.palette[size_t(i)].red, through_6bit(indexed.palette[size_t(i)].red)) << i;
-        EXPECT_EQ(back.palette[size_t(i)].green, through_6bit(indexed.palette[size_t(i)].green)) << i;
-        EXPECT_EQ(back.palette[size_t(i)].blue, through_6bit(indexed.palette[size_t(i)].blue)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][0], through_6bit(indexed.palette[size_t(i)].red)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][1], through_6bit(indexed.palette[size_t(i)].green)) << i;
+        EXPECT_EQ(back.palette[size_t(i)][2], through_6bit(indexed.palette[size_t(i)].blue)) << i;
     }
 
     // The RGB picture's colours are numbered in the order they first appear.
-    ASSERT_TRUE(read_indexed_png(path("out_001.png"), &back));
+    ASSERT_TRUE(load_indexed_png(path("out_002.png"), &back));
     ASSERT_EQ(back.width, 24);
     std::vector<int> seen;   // source colours in the order they first appear
     for (size_t p = 0; p < back.indices.size(); p++) {
@@ -170,17 +141,17 @@ TEST_F(Formtool, PackThenUnpackGivesBackPixelsAndRoundedPalette)
         if (rank == seen.size())
             seen.push_back(colour);
         EXPECT_EQ(back.indices[p], rank) << p;
-        const png_color& c = back.palette[back.indices[p]];
-        EXPECT_EQ(c.red, through_6bit(rgb.rgb[p * 3]));
-        EXPECT_EQ(c.green, through_6bit(rgb.rgb[p * 3 + 1]));
-        EXPECT_EQ(c.blue, through_6bit(rgb.rgb[p * 3 + 2]));
+        const auto& c = back.palette[back.indices[p]];
+        EXPECT_EQ(c[0], through_6bit(rgb.rgb[p * 3]));
+        EXPECT_EQ(c[1], through_6bit(rgb.rgb[p * 3 + 1]));
+        EXPECT_EQ(c[2], through_6bit(rgb.rgb[p * 3 + 2]));
     }
 }
 
 TEST_F(Formtool, InfoListsTheDirectory)
 {
-    ASSERT_TRUE(write_png(path("a.png"), indexed_picture(20, 7)));
-    ASSERT_TRUE(write_png(path("b.png"), rgb_picture(640, 3, 4)));
+    ASSERT_TRUE(write_png(path("a.png"), rgb_picture(640, 400, 4)));
+    ASSERT_TRUE(write_png(path("b.png"), indexed_picture(20, 7)));
     int status = 0;
     formtool("pack " + path("f.frm") + " " + path("a.png") + " " + path("b.png"), &status);
     ASSERT_EQ(status, 0);
@@ -191,14 +162,38 @@ TEST_F(Formtool, InfoListsTheDirectory)
     EXPECT_NE(output.find("2 images"), std::string::npos) << output;
     // Offsets, packed lengths (to the next image / the end), memory sizes 48 + 4 + 4 x plane.
     char first_row[100], second_row[100];
-    snprintf(first_row, sizeof first_row, "%5d %10d %10u %10d  20 x 7", 0, 1044,
-             second - 1044 - 52, 48 + 4 + 4 * 3 * 7);
-    snprintf(second_row, sizeof second_row, "%5d %10u %10zu %10d  640 x 3", 1, second,
-             file.size() - second - 52, 48 + 4 + 4 * 80 * 3);
+    snprintf(first_row, sizeof first_row, "%5d %10d %10u %10d  640 x 400", 0, 1044,
+             second - 1044 - 52, 48 + 4 + 4 * 80 * 400);
+    snprintf(second_row, sizeof second_row, "%5d %10u %10zu %10d  20 x 7", 1, second,
+             file.size() - second - 52, 48 + 4 + 4 * 3 * 7);
     EXPECT_NE(output.find(first_row), std::string::npos) << output;
     EXPECT_NE(output.find(second_row), std::string::npos) << output;
 }
 
+// Whether the installer's loader takes the whole file: it opens, and every image of its
+// directory, with image 0 among them, loads.
+bool installer_loads(const std::string& dir, const std::string& name)
+{
+    EXPECT_EQ(host_map_drive('C', dir.c_str()), 0);
+    EXPECT_EQ(host_set_current_drive('C'), 0);
+    host_set_memory_budget(600 * 1024);
+    FormDirectory directory{};
+    bool loads = open_form(&directory, name.c_str()) == 1;
+    if (loads) {
+        loads = directory.image_count >= 1;
+        for (int i = 0; loads && i < directory.image_count; i++) {
+            uint8_t* block = nullptr;
+            loads = load_form_image(&directory, int16_t(i), &block) == 1;
+            if (loads)
+                dos_release_memory(block);
+        }
+        dos_close_file(directory.handle);
+    }
+    host_unmap_all_drives();
+    return loads;
+}
+
+// Each picture packed as image 0 alone, or as image 1 behind a sound screen.
 TEST_F(Formtool, RefusesPicturesAFormCannotHold)
 {
     Picture too_many = rgb_picture(17, 2, 17);
@@ -206,22 +201,111 @@ TEST_F(Formtool, RefusesPicturesAFormCannotHold)
     high_index.palette.resize(20, png_color{1, 2, 3});
     high_index.indices[3] = 16;
     Picture stray_pixels = indexed_picture(642, 1);
+    ASSERT_TRUE(write_png(path("screen.png"), indexed_picture(640, 400)));
     struct Case {
         const char* name;
         Picture picture;
+        bool as_image_0;
         const char* says;
     } cases[] = {
-        {"17 colours", too_many, "more than 16 colours"},
-        {"index 16", high_index, "colour index 16"},
-        {"width 642", stray_pixels, "width 642"},
+        {"17 colours", too_many, false, "has 17 colours, more than 16"},
+        {"index 16", high_index, false, "colour index 16"},
+        {"width 642", stray_pixels, false, "width 642"},
+        {"screen of 800 x 600", indexed_picture(800, 600), true, "not 800 x 600"},
+        {"screen of 640 x 350", indexed_picture(640, 350), true, "not 640 x 350"},
+        {"screen of 640 x 480", rgb_picture(640, 480, 3), true, "not 640 x 480"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(write_png(path("in.png"), c.picture));
+        std::string images = c.as_image_0 ? path("in.png") : path("screen.png") + " " + path("in.png");
         int status = 0;
-        std::string output = formtool("pack " + path("out.frm") + " " + path("in.png"), &status);
+        std::remove(path("out.frm").c_str());
+        std::string output = formtool("pack " + path("out.frm") + " " + images, &status);
         EXPECT_EQ(status, 1) << c.name;
         EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
+        EXPECT_FALSE(file_exists(path("out.frm"))) << c.name;
     }
+    // Other images than image 0 take any size the format holds.
+    ASSERT_TRUE(write_png(path("small.png"), indexed_picture(40, 9)));
+    int status = 0;
+    formtool("pack " + path("out.frm") + " " + path("screen.png") + " " + path("small.png"),
+             &status);
+    EXPECT_EQ(status, 0);
+}
+
+// A picture of many colours: refused with its count, or reduced to 16 with --quantize,
+// each pixel near its colour, and loaded by the installer.
+TEST_F(Formtool, QuantizeReducesAPictureTo16Colours)
+{
+    Picture gradient;
+    gradient.width = 640;
+    gradient.height = 400;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            gradient.rgb.insert(gradient.rgb.end(),
+                                {uint8_t(x * 255 / 639), uint8_t(y * 255 / 399), uint8_t(96)});
+    ASSERT_TRUE(write_png(path("many.png"), gradient));
+    int status = 0;
+    std::string output = formtool("pack " + path("many.frm") + " " + path("many.png"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("colours, more than 16"), std::string::npos) << output;
+    EXPECT_NE(output.find("--quantize"), std::string::npos) << output;
+
+    output = formtool("pack --quantize " + path("MANY.FRM") + " " + path("many.png"), &status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(installer_loads(dir_, "MANY.FRM"));
+    output = formtool("unpack " + path("MANY.FRM") + " " + path("back"), &status);
+    ASSERT_EQ(status, 0) << output;
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("back_000.png"), &back));
+    ASSERT_EQ(back.width, 640);
+    ASSERT_EQ(back.height, 400);
+    // Dithered 16 colours over a two-way gradient: near on average, never far off.
+    double total_error = 0;
+    int worst = 0;
+    for (size_t p = 0; p < back.indices.size(); p++) {
+        const auto& c = back.palette[back.indices[p]];
+        int error = std::abs(c[0] - gradient.rgb[3 * p]) + std::abs(c[1] - gradient.rgb[3 * p + 1]) +
+                    std::abs(c[2] - gradient.rgb[3 * p + 2]);
+        total_error += error;
+        worst = std::max(worst, error);
+    }
+    EXPECT_LT(total_error / double(back.indices.size()), 60.0);
+    EXPECT_LT(worst, 200);
+    std::vector<int> used(16, 0);
+    for (uint8_t index : back.indices)
+        used[index]++;
+    EXPECT_GT(std::count_if(used.begin(), used.end(), [](int n) { return n > 0; }), 8);
+}
+
+// The guide: a 640 x 400 picture of 16 colours that packs as image 0, with the places
+// of screen/layout.h outlined in the indices the installer draws them in.
+TEST_F(Formtool, TemplateShowsWhereTheInstallerDraws)
+{
+    int status = 0;
+    std::string output = formtool("template " + path("guide.png"), &status);
+    ASSERT_EQ(status, 0) << output;
+    IndexedPng guide;
+    ASSERT_TRUE(load_indexed_png(path("guide.png"), &guide));
+    ASSERT_EQ(guide.width, 640);
+    ASSERT_EQ(guide.height, 400);
+    auto at = [&](int x, int y) { return int(guide.indices[size_t(y) * 640 + size_t(x)]); };
+    EXPECT_EQ(at(200, 180), 15) << "panel corner";
+    EXPECT_EQ(at(407, 259), 15) << "panel's far corner";
+    EXPECT_EQ(at(200, 280), 11) << "bar 1";
+    EXPECT_EQ(at(200, 335), 11) << "bar 2's last row";
+    EXPECT_EQ(at(527, 281), 12) << "field 0's far corner";
+    EXPECT_EQ(at(527, 336), 12) << "field 1's last row";
+    // Hatching only in the rows install_ega leaves out.
+    int hatched_below = 0, hatched_above = 0;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            (y >= 350 ? hatched_below : hatched_above) += at(x, y) == 4;
+    EXPECT_GT(hatched_below, 1000);
+    EXPECT_LT(hatched_above, 1000);   // only the swatch of index 4 above
+    output = formtool("pack " + path("GUIDE.FRM") + " " + path("guide.png"), &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(installer_loads(dir_, "GUIDE.FRM"));
 }
 
 void put_u32(std::string* file, size_t at, uint32_t v)
@@ -230,9 +314,11 @@ void put_u32(std::string* file, size_t at, uint32_t v)
         (*file)[at + size_t(i)] = char(v >> (8 * i));
 }
 
-TEST_F(Formtool, DamagedFormFilesGetAMessageAndStatus1)
+// formtool info and unpack accept exactly what the installer loads, and say why not or
+// what a loadable file will look like.
+TEST_F(Formtool, AcceptsExactlyWhatTheInstallerLoads)
 {
-    ASSERT_TRUE(write_png(path("a.png"), indexed_picture(16, 4)));
+    ASSERT_TRUE(write_png(path("a.png"), indexed_picture(640, 400)));
     ASSERT_TRUE(write_png(path("b.png"), indexed_picture(24, 4)));
     int status = 0;
     formtool("pack " + path("good.frm") + " " + path("a.png") + " " + path("b.png"), &status);
@@ -247,39 +333,79 @@ TEST_F(Formtool, DamagedFormFilesGetAMessageAndStatus1)
     struct Case {
         const char* name;
         std::string file;
+        bool loads;
         const char* says;
     } cases[] = {
-        {"wrong magic", with([](std::string* f) { (*f)[3] = 'X'; }), "magic"},
-        {"16th magic byte", with([](std::string* f) { (*f)[15] = '!'; }), "magic"},
-        {"short directory", good.substr(0, 700), "directory"},
+        {"sound", good, true, "2 images"},
+        {"magic in small letters",
+         with([](std::string* f) { f->replace(0, 15, "brisklo" "omfrm1.0"); }), true, "2 images"},
+        {"wrong magic", with([](std::string* f) { (*f)[3] = 'X'; }), false, "magic"},
+        {"16th magic byte", with([](std::string* f) { (*f)[15] = '!'; }), false, "magic"},
+        {"short directory", good.substr(0, 700), false, "directory is cut short"},
         {"offsets out of order",
-         with([&](std::string* f) { put_u32(f, 20, second); put_u32(f, 24, 1044); }), "image 0"},
+         with([&](std::string* f) { put_u32(f, 20, second); put_u32(f, 24, 1044); }), false,
+         "image 0"},
+        {"offset inside the header", with([](std::string* f) { put_u32(f, 20, 8); }), false,
+         "inside the header"},
         {"offset past the end",
-         with([&](std::string* f) { put_u32(f, 24, uint32_t(f->size() + 9)); }), "end of the file"},
+         with([&](std::string* f) { put_u32(f, 24, uint32_t(f->size() + 9)); }), false,
+         "end of the file"},
         {"negative packed length",
-         with([&](std::string* f) { put_u32(f, 24, 1044 + 30); }), "negative packed length"},
+         with([&](std::string* f) { put_u32(f, 24, 1044 + 30); }), false, "negative packed length"},
+        {"memory size below a palette", with([](std::string* f) { put_u32(f, 1044, 40); }), false,
+         "memory size"},
         {"runs overflow",
-         with([&](std::string* f) { put_u32(f, 1044, 48 + 4 + 8); }), "overflow"},
-        {"palette above 6 bits", with([](std::string* f) { (*f)[1044 + 4 + 5] = char(64); }),
-         "level 64"},
-        {"truncated", good.substr(0, good.size() - 10), "truncated"},
-        {"count out of range", with([](std::string* f) { (*f)[17] = char(0x80); }), "image count"},
-        {"empty file", std::string(), "magic"},
+         with([&](std::string* f) { put_u32(f, 1044, 48 + 4 + 8); }), false, "overflow"},
+        {"bitmap larger than its block",
+         with([&](std::string* f) { (*f)[second + 52 + 2] = 9; }), false, "larger than"},
+        {"count negative", with([](std::string* f) { (*f)[17] = char(0x80); }), false,
+         "image count"},
+        {"count 0", with([](std::string* f) { (*f)[16] = 0; }), false, "no image 0"},
+        {"count past 256", with([](std::string* f) { (*f)[17] = 1; }), false, "image count"},
+        // Loaded by the installer, with what it will show noted.
+        {"palette above 6 bits", with([](std::string* f) { (*f)[1044 + 4 + 5] = char(64); }), true,
+         "above 63"},
+        {"truncated", good.substr(0, good.size() - 10), true, "truncated"},
+        {"empty file", std::string(), false, "magic"},
     };
     for (const Case& c : cases) {
-        write_file(path("bad.frm"), c.file);
+        write_file(path("CASE.FRM"), c.file);
+        EXPECT_EQ(installer_loads(dir_, "CASE.FRM"), c.loads) << c.name;
         for (const char* command : {"info ", "unpack "}) {
-            std::string arguments = command + path("bad.frm");
+            std::string arguments = command + path("CASE.FRM");
             if (command[0] == 'u')
-                arguments += " " + path("bad");
+                arguments += " " + path("case");
             std::string output = formtool(arguments, &status);
-            EXPECT_EQ(status, 1) << c.name << " " << command << output;
-            EXPECT_NE(output.find("formtool: "), std::string::npos) << c.name << ": " << output;
-            EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
+            EXPECT_EQ(status, c.loads ? 0 : 1) << c.name << " " << command << output;
+            if (!c.loads) {
+                EXPECT_NE(output.find("formtool: "), std::string::npos) << c.name << ": " << output;
+            }
+            // Both name the fault and the notes; the listing itself is info's alone.
+            bool listing = c.loads && std::string(c.says) == "2 images";
+            if (command[0] == 'i' || !listing) {
+                EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
+            }
         }
     }
     formtool("info " + path("missing.frm"), &status);
     EXPECT_EQ(status, 1);
+}
+
+// A level above 63 unpacks as the installer shows it: at full strength.
+TEST_F(Formtool, UnpackShowsHighLevelsAtFullStrength)
+{
+    ASSERT_TRUE(write_png(path("a.png"), indexed_picture(640, 400)));
+    int status = 0;
+    formtool("pack " + path("f.frm") + " " + path("a.png"), &status);
+    ASSERT_EQ(status, 0);
+    std::string file = read_file(path("f.frm"));
+    file[1044 + 4 + 3 * 2 + 1] = char(200);   // green of colour 2
+    write_file(path("f.frm"), file);
+    std::string output = formtool("unpack " + path("f.frm") + " " + path("out"), &status);
+    ASSERT_EQ(status, 0) << output;
+    IndexedPng back;
+    ASSERT_TRUE(load_indexed_png(path("out_000.png"), &back));
+    EXPECT_EQ(back.palette[2][1], 255);
 }
 
 TEST_F(Formtool, UsageErrorsExit2)
@@ -296,21 +422,24 @@ TEST_F(Formtool, UsageErrorsExit2)
 // The installer's loader reads formtool's output: every image, its palette and its planes.
 TEST_F(Formtool, LoaderReadsWhatItPacks)
 {
+    Picture screen = indexed_picture(640, 400);
     Picture first = indexed_picture(644, 3);   // 81 row bytes
     Picture second = indexed_picture(40, 9);
+    ASSERT_TRUE(write_png(path("s.png"), screen));
     ASSERT_TRUE(write_png(path("a.png"), first));
     ASSERT_TRUE(write_png(path("b.png"), second));
     int status = 0;
-    formtool("pack " + path("F.FRM") + " " + path("a.png") + " " + path("b.png"), &status);
+    formtool("pack " + path("F.FRM") + " " + path("s.png") + " " + path("a.png") + " " +
+                 path("b.png"), &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(host_map_drive('C', dir_.c_str()), 0);
     ASSERT_EQ(host_set_current_drive('C'), 0);
     host_set_memory_budget(600 * 1024);
     FormDirectory directory{};
     ASSERT_EQ(open_form(&directory, "F.FRM"), 1);
-    ASSERT_EQ(directory.image_count, 2);
-    for (int index : {1, 0}) {
-        const Picture& picture = index == 0 ? first : second;
+    ASSERT_EQ(directory.image_count, 3);
+    for (int index : {2, 0, 1}) {
+        const Picture& picture = index == 0 ? screen : index == 1 ? first : second;
         uint8_t* block = nullptr;
         ASSERT_EQ(load_form_image(&directory, int16_t(index), &block), 1);
         for (int i = 0; i < 16; i++) {

@@ -1,18 +1,16 @@
 // Writes form files: planar bitmaps of the images, packed with the run-length coding.
 #include "tools/formtool/form_file.h"
 
-#include <cstring>
-
+#include "screen/form_format.h"
+#include "screen/layout.h"
 #include "platform/little_endian.h"
 
 namespace {
 
-const char FORM_MAGIC[16] = "BriskLoomFRM1.0";
-
 // Width, height, then plane k holding bit k of every pixel, leftmost pixel in bit 7.
 std::vector<uint8_t> planar_bitmap(const IndexedImage& image)
 {
-    uint32_t row_bytes = form_row_bytes(uint32_t(image.width));
+    uint32_t row_bytes = bitmap_row_bytes(uint16_t(image.width));
     uint32_t plane_bytes = row_bytes * uint32_t(image.height);
     std::vector<uint8_t> bitmap;
     append_le16(bitmap, uint32_t(image.width));
@@ -64,30 +62,23 @@ bool check_image(const IndexedImage& image, size_t number, std::string* error)
                  " leaves 1 to 3 pixels past the last whole byte, which a form bitmap drops";
         return false;
     }
-    if (form_row_bytes(uint32_t(image.width)) * uint32_t(image.height) > FORM_MAX_PLANE_BYTES) {
+    if (uint32_t(bitmap_row_bytes(uint16_t(image.width))) * uint32_t(image.height) >
+        FORM_MAX_PLANE_BYTES) {
         *error = name + ": " + std::to_string(image.width) + " x " +
                  std::to_string(image.height) + " needs planes of 65,536 bytes or more";
+        return false;
+    }
+    // Image 0 is the installer's screen: anything else is drawn out of place.
+    if (number == 0 && (image.width != SCREEN_W || image.height != SCREEN_H)) {
+        *error = name + ": the installer's screen is " + std::to_string(SCREEN_W) + " x " +
+                 std::to_string(SCREEN_H) + ", not " + std::to_string(image.width) + " x " +
+                 std::to_string(image.height);
         return false;
     }
     return true;
 }
 
 }  // namespace
-
-uint32_t form_row_bytes(uint32_t width)
-{
-    return (width >> 3) + ((width >> 2) & 1);
-}
-
-uint8_t level_to_6bit(uint8_t level)
-{
-    return uint8_t((level * 63 + 127) / 255);
-}
-
-uint8_t level_to_8bit(uint8_t level)
-{
-    return uint8_t((level << 2) | (level >> 4));
-}
 
 bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* file,
                std::string* error)
@@ -96,7 +87,7 @@ bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* fi
         *error = "a form file holds at most 256 images";
         return false;
     }
-    file->assign(FORM_MAGIC, FORM_MAGIC + 16);
+    file->assign(FORM_MAGIC, FORM_MAGIC + FORM_MAGIC_BYTES);
     append_le16(*file, uint32_t(images.size()));
     append_le16(*file, 0);  // the installer keeps its file handle here
     file->resize(FORM_HEADER_BYTES, 0);
@@ -108,14 +99,14 @@ bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* fi
             *error = "the form file would pass 4 GB";
             return false;
         }
-        write_le32(file->data() + 20 + 4 * i, uint32_t(file->size()));
+        write_le32(file->data() + FORM_MAGIC_BYTES + 4 + 4 * i, uint32_t(file->size()));
         std::vector<uint8_t> bitmap = planar_bitmap(image);
         size_t at = file->size();
         file->resize(at + 4, 0);
-        write_le32(file->data() + at, uint32_t(48 + bitmap.size()));
+        write_le32(file->data() + at, uint32_t(FORM_PALETTE_BYTES + bitmap.size()));
         for (int c = 0; c < 16; c++)
             for (int k = 0; k < 3; k++)
-                file->push_back(level_to_6bit(image.palette[c][k]));
+                file->push_back(form_level_to_6bit(image.palette[c][k]));
         pack_rle(bitmap, file);
     }
     return true;

@@ -1,59 +1,19 @@
-// Reads form files from any encoder: every field is checked against the file before it
-// is used, and the bitmaps are unpacked with the installer's own run-length decoder.
+// Reads form files from any encoder by the installer's own rules (screen/form_format.h)
+// and its own run-length decoder, so that what this accepts is what the installer loads.
 #include "tools/formtool/form_file.h"
 
-#include "screen/form_rle.h"
+#include <algorithm>
+
 #include "platform/little_endian.h"
+#include "screen/form_format.h"
+#include "screen/form_rle.h"
 
 namespace {
-
-bool magic_matches(const std::vector<uint8_t>& file)
-{
-    static const char magic[16] = "BriskLoomFRM1.0";
-    for (int i = 0; i < 16; i++) {
-        uint8_t c = file[size_t(i)];
-        if (c >= 'A' && c <= 'Z')
-            c = uint8_t(c + ('a' - 'A'));
-        uint8_t m = uint8_t(magic[i]);
-        if (m >= 'A' && m <= 'Z')
-            m = uint8_t(m + ('a' - 'A'));
-        if (c != m)
-            return false;
-    }
-    return true;
-}
-
-// Where image i lies, as the installer finds it: to the next offset, or to the file's end
-// for the last image and image 255.
-bool locate_image(const std::vector<uint8_t>& file, int i, FormImageInfo* info,
-                  std::string* error)
-{
-    uint64_t size = file.size();
-    info->offset = read_le32(file.data() + 20 + 4 * size_t(i));
-    uint32_t next = i < 255 ? read_le32(file.data() + 20 + 4 * size_t(i) + 4) : 0;
-    uint64_t end = next != 0 ? next : size;
-    if (info->offset < FORM_HEADER_BYTES) {
-        *error = "offset " + std::to_string(info->offset) + " lies inside the header";
-        return false;
-    }
-    if (info->offset > size || end > size) {
-        *error = "runs past the end of the file (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    if (end < uint64_t(info->offset) + FORM_IMAGE_HEADER_BYTES) {
-        *error = "negative packed length: the next image starts at " + std::to_string(end) +
-                 ", offsets out of order or an image shorter than 52 bytes";
-        return false;
-    }
-    info->packed_length = int32_t(end - info->offset - FORM_IMAGE_HEADER_BYTES);
-    info->memory_size = int32_t(read_le32(file.data() + info->offset));
-    return true;
-}
 
 // Turns the planar bitmap back into one colour index a pixel.
 void chunky_pixels(const uint8_t* bitmap, IndexedImage* image)
 {
-    uint32_t row_bytes = form_row_bytes(uint32_t(image->width));
+    uint32_t row_bytes = bitmap_row_bytes(uint16_t(image->width));
     uint32_t plane_bytes = row_bytes * uint32_t(image->height);
     image->pixels.assign(size_t(image->width) * size_t(image->height), 0);
     for (int y = 0; y < image->height; y++) {
@@ -69,61 +29,69 @@ void chunky_pixels(const uint8_t* bitmap, IndexedImage* image)
     }
 }
 
-bool unpack_image(const std::vector<uint8_t>& file, FormImageInfo* info, IndexedImage* image,
-                  std::string* error)
+// The palette as the installer shows it; levels above 63 are noted.
+void take_palette(const uint8_t* palette, FormImageInfo* info, IndexedImage* image)
 {
-    if (info->memory_size < 52 || info->memory_size / 16 >= 0xFFFF) {
-        *error = "memory size " + std::to_string(info->memory_size) +
-                 " cannot hold a palette and a bitmap";
-        return false;
-    }
-    const uint8_t* palette = file.data() + info->offset + 4;
+    int high = 0;
     for (int c = 0; c < 16; c++) {
         for (int k = 0; k < 3; k++) {
             uint8_t level = palette[3 * c + k];
-            if (level > 63) {
-                *error = "palette entry " + std::to_string(c) + " has level " +
-                         std::to_string(level) + ", above the 6-bit 63";
-                return false;
-            }
-            image->palette[c][k] = level_to_8bit(level);
+            high += level > FORM_MAX_LEVEL;
+            image->palette[c][k] = form_level_to_8bit(level);
         }
     }
-    // The installer's block: floor(U / 16) + 1 paragraphs, the palette first.
-    uint32_t capacity = (uint32_t(info->memory_size) / 16 + 1) * 16 - 48;
-    std::vector<uint8_t> bitmap(capacity, 0);
-    RleState state;
-    rle_start(&state);
-    if (!rle_decode_piece(&state, file.data() + info->offset + FORM_IMAGE_HEADER_BYTES,
-                          uint32_t(info->packed_length), bitmap.data(), capacity)) {
-        *error = "runs overflow: the packed data unpacks to more than the " +
-                 std::to_string(capacity) + " bytes its memory size allows";
+    if (high > 0)
+        info->notes.push_back(std::to_string(high) +
+                              " palette levels above 63, shown at full strength");
+}
+
+// Unpacks image i into the block the installer would give it.
+bool unpack_image(const std::vector<uint8_t>& file, const uint32_t* offsets, int i,
+                  FormImageInfo* info, IndexedImage* image, std::string* error)
+{
+    const char* why = form_image_place(offsets, i, int64_t(file.size()), &info->offset,
+                                       &info->packed_length);
+    if (why) {
+        *error = why;
+        if (file.size() < FORM_HEADER_BYTES)
+            *error += " (the directory is cut short: " + std::to_string(file.size()) +
+                      " of 1044 header bytes)";
         return false;
     }
-    if (state.written < 4) {
-        *error = "the packed data ends before the bitmap's size";
+    const uint8_t* at = file.data() + info->offset;
+    info->memory_size = form_memory_size(at);
+    uint16_t paragraphs = 0;
+    if ((why = form_block_paragraphs(info->memory_size, &paragraphs))) {
+        *error = why + std::string(" (") + std::to_string(info->memory_size) + ")";
+        return false;
+    }
+    take_palette(at + 4, info, image);
+    uint32_t room = uint32_t(paragraphs) * 16 - FORM_PALETTE_BYTES;
+    std::vector<uint8_t> bitmap(room, 0);
+    RleState state;
+    rle_start(&state);
+    if (!rle_decode_piece(&state, at + FORM_IMAGE_HEADER_BYTES, uint32_t(info->packed_length),
+                          bitmap.data(), room)) {
+        *error = "runs overflow: the packed data unpacks to more than the " +
+                 std::to_string(room) + " bytes its memory size allows";
         return false;
     }
     image->width = read_le16(bitmap.data());
     image->height = read_le16(bitmap.data() + 2);
     info->width = image->width;
     info->height = image->height;
-    uint32_t plane_bytes = form_row_bytes(uint32_t(image->width)) * uint32_t(image->height);
-    std::string size = std::to_string(image->width) + " x " + std::to_string(image->height);
-    if (plane_bytes > FORM_MAX_PLANE_BYTES) {
-        *error = size + " needs planes of 65,536 bytes or more";
+    if ((why = form_bitmap_refusal(bitmap.data(), room))) {
+        *error = why + std::string(" (") + std::to_string(image->width) + " x " +
+                 std::to_string(image->height) + ", memory size " +
+                 std::to_string(info->memory_size) + ")";
         return false;
     }
-    uint32_t needed = 4 + 4 * plane_bytes;
-    if (needed > capacity) {
-        *error = size + " does not fit the memory size " + std::to_string(info->memory_size);
-        return false;
-    }
-    if (state.written < needed) {
-        *error = "truncated: the packed data gives " + std::to_string(state.written) + " of the " +
-                 std::to_string(needed) + " bytes of a " + size + " bitmap";
-        return false;
-    }
+    uint32_t needed = FORM_BITMAP_HEADER_BYTES +
+                      4 * uint32_t(bitmap_row_bytes(uint16_t(image->width))) * uint32_t(image->height);
+    if (state.written < needed)
+        info->notes.push_back("truncated: the packed data gives " + std::to_string(state.written) +
+                              " of the bitmap's " + std::to_string(needed) +
+                              " bytes; the rest shows as colour 0");
     chunky_pixels(bitmap.data(), image);
     return true;
 }
@@ -133,26 +101,31 @@ bool unpack_image(const std::vector<uint8_t>& file, FormImageInfo* info, Indexed
 bool parse_form(const std::vector<uint8_t>& file, std::vector<FormImageInfo>* infos,
                 std::vector<IndexedImage>* images, std::string* error)
 {
-    if (file.size() < 16 || !magic_matches(file)) {
+    if (file.size() < FORM_MAGIC_BYTES || !form_magic_matches(file.data())) {
         *error = "not a form file: the magic \"BriskLoomFRM1.0\" is missing";
         return false;
     }
-    if (file.size() < FORM_HEADER_BYTES) {
-        *error = "the directory is cut short: " + std::to_string(file.size() - 16) +
-                 " of 1028 bytes";
+    // As the installer reads it: what the file's end cuts off reads as zeros.
+    uint8_t raw[FORM_DIRECTORY_BYTES] = {};
+    size_t have = std::min<size_t>(file.size() - FORM_MAGIC_BYTES, FORM_DIRECTORY_BYTES);
+    std::copy(file.begin() + FORM_MAGIC_BYTES, file.begin() + long(FORM_MAGIC_BYTES + have), raw);
+    int16_t count = 0;
+    uint32_t offsets[FORM_MAX_IMAGES];
+    form_read_directory(raw, &count, offsets);
+    if (count < 1) {
+        *error = "image count " + std::to_string(count) + ": there is no image 0 to show";
         return false;
     }
-    int count = int16_t(read_le16(file.data() + 16));
-    if (count < 0 || count > FORM_MAX_IMAGES) {
-        *error = "image count " + std::to_string(count) + " is outside 0 to 256";
+    if (count > FORM_MAX_IMAGES) {
+        *error = "image count " + std::to_string(count) +
+                 ": the directory holds 256 images, the rest cannot be loaded";
         return false;
     }
     infos->assign(size_t(count), FormImageInfo());
     images->assign(size_t(count), IndexedImage());
     for (int i = 0; i < count; i++) {
         std::string why;
-        if (!locate_image(file, i, &(*infos)[size_t(i)], &why) ||
-            !unpack_image(file, &(*infos)[size_t(i)], &(*images)[size_t(i)], &why)) {
+        if (!unpack_image(file, offsets, i, &(*infos)[size_t(i)], &(*images)[size_t(i)], &why)) {
             *error = "image " + std::to_string(i) + ": " + why;
             return false;
         }

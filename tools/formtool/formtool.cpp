@@ -6,21 +6,31 @@
 #include <vector>
 
 #include "tools/formtool/form_file.h"
+#include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: formtool pack OUT.FRM IMAGE.png...\n"
+    "usage: formtool pack [--quantize] OUT.FRM IMAGE.png...\n"
     "       formtool unpack IN.FRM OUTPREFIX\n"
     "       formtool info IN.FRM\n"
+    "       formtool template OUT.png\n"
     "\n"
-    "pack    packs the PNG images, in order, as images 0, 1, ... of a new form file.\n"
-    "        Each has at most 16 colours: an indexed PNG keeps its palette order (pixel\n"
-    "        index i is palette entry i); any other PNG gets its colours numbered in the\n"
-    "        order they first appear, row by row. Levels are rounded to 6 bits.\n"
-    "unpack  writes image i as the indexed PNG OUTPREFIX_iii.png (OUTPREFIX_000.png, ...).\n"
-    "info    lists the directory: each image's offset, packed length, memory size and size.\n"
+    "pack      packs the PNG images, in order, as images 0, 1, ... of a new form file.\n"
+    "          Image 0 is the installer's screen and must be 640 x 400. Each has at most\n"
+    "          16 colours: an indexed PNG keeps its palette order (pixel index i is palette\n"
+    "          entry i); any other PNG gets its colours numbered in the order they first\n"
+    "          appear, row by row. --quantize reduces a picture of more colours to 16\n"
+    "          (libimagequant, dithered). Levels are rounded to 6 bits.\n"
+    "unpack    writes image i as the indexed PNG OUTPREFIX_iii.png (OUTPREFIX_000.png, ...).\n"
+    "info      lists the directory: each image's offset, packed length, memory size and\n"
+    "          size, with notes on what loads but shows otherwise than it may be meant.\n"
+    "template  draws a 640 x 400 guide to the artwork: where the installer draws its panel,\n"
+    "          fields, bars and texts, in which palette indices, and the rows install_ega\n"
+    "          does not show.\n"
+    "\n"
+    "A form file is taken exactly when the installer loads every image of it.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read, written or is damaged, 2 usage.\n";
 
@@ -45,12 +55,13 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>* data)
     return !in.bad();
 }
 
-int pack_command(const std::string& out_path, const std::vector<std::string>& png_paths)
+int pack_command(const std::string& out_path, const std::vector<std::string>& png_paths,
+                 bool quantize)
 {
     std::vector<IndexedImage> images(png_paths.size());
     std::string error;
     for (size_t i = 0; i < png_paths.size(); i++) {
-        if (!read_png_16(png_paths[i], &images[i], &error))
+        if (!read_png_16(png_paths[i], quantize, &images[i], &error))
             return fail(png_paths[i], error);
     }
     std::vector<uint8_t> file;
@@ -83,6 +94,8 @@ int unpack_command(const std::string& in_path, const std::string& prefix)
     if (int status = load_form(in_path, &infos, &images))
         return status;
     for (size_t i = 0; i < images.size(); i++) {
+        for (const std::string& note : infos[i].notes)
+            fprintf(stderr, "formtool: %s: image %zu: %s\n", in_path.c_str(), i, note.c_str());
         char number[24];
         snprintf(number, sizeof number, "_%03zu", i);
         std::string path = prefix + number + ".png";
@@ -106,7 +119,19 @@ int info_command(const std::string& in_path)
         const FormImageInfo& info = infos[i];
         printf("%5zu %10u %10d %10d  %d x %d\n", i, info.offset, info.packed_length,
                info.memory_size, info.width, info.height);
+        for (const std::string& note : info.notes)
+            printf("      note: %s\n", note.c_str());
     }
+    return 0;
+}
+
+int template_command(const std::string& out_path)
+{
+    IndexedImage guide;
+    draw_template(&guide);
+    std::string error;
+    if (!write_png_16(out_path, guide, &error))
+        return fail(out_path, error);
     return 0;
 }
 
@@ -119,8 +144,14 @@ int main(int argc, char** argv)
         fputs(USAGE, stdout);
         return 0;
     }
+    bool quantize = args.size() >= 2 && args[0] == "pack" && args[1] == "--quantize";
+    if (quantize)
+        args.erase(args.begin() + 1);
     if (args.size() >= 3 && args[0] == "pack")
-        return pack_command(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        return pack_command(args[1], std::vector<std::string>(args.begin() + 2, args.end()),
+                            quantize);
+    if (args.size() == 2 && args[0] == "template")
+        return template_command(args[1]);
     if (args.size() == 3 && args[0] == "unpack")
         return unpack_command(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info")

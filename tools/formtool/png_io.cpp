@@ -1,10 +1,12 @@
 #include "tools/formtool/png_io.h"
 
+#include <libimagequant.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -61,15 +63,30 @@ bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
     return true;
 }
 
-bool take_indexed(const DecodedRows& rows, IndexedImage* image, std::string* error)
+// The indexed picture's pixels as RGB, for a picture that uses more than 16 entries.
+void indexed_to_rgb(DecodedRows* rows)
 {
-    for (size_t i = 0; i < rows.bytes.size(); i++) {
-        if (rows.bytes[i] >= 16) {
-            *error = "uses colour index " + std::to_string(rows.bytes[i]) +
-                     ": a form image has at most 16 colours";
-            return false;
-        }
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rows->bytes.size() * 3);
+    for (uint8_t index : rows->bytes) {
+        const png_color& c = rows->palette[index];
+        rgb.insert(rgb.end(), {c.red, c.green, c.blue});
     }
+    rows->bytes.swap(rgb);
+    rows->indexed = false;
+}
+
+size_t count_colours(const DecodedRows& rows)
+{
+    std::unordered_set<uint32_t> seen;
+    for (size_t p = 0; p + 2 < rows.bytes.size(); p += 3)
+        seen.insert(uint32_t(rows.bytes[p]) << 16 | uint32_t(rows.bytes[p + 1]) << 8 |
+                    rows.bytes[p + 2]);
+    return seen.size();
+}
+
+bool take_indexed(const DecodedRows& rows, IndexedImage* image)
+{
     image->pixels = rows.bytes;
     for (int i = 0; i < 16 && i < rows.palette_entries; i++) {
         image->palette[i][0] = rows.palette[i].red;
@@ -79,7 +96,8 @@ bool take_indexed(const DecodedRows& rows, IndexedImage* image, std::string* err
     return true;
 }
 
-bool take_rgb(const DecodedRows& rows, IndexedImage* image, std::string* error)
+// Numbers the colours in the order they first appear, row by row.
+void take_rgb(const DecodedRows& rows, IndexedImage* image)
 {
     int colours = 0;
     image->pixels.resize(size_t(rows.width) * size_t(rows.height));
@@ -88,21 +106,54 @@ bool take_rgb(const DecodedRows& rows, IndexedImage* image, std::string* error)
         int found = 0;
         while (found < colours && memcmp(image->palette[found], rgb, 3) != 0)
             found++;
-        if (found == colours) {
-            if (colours == 16) {
-                *error = "has more than 16 colours";
-                return false;
-            }
+        if (found == colours)
             memcpy(image->palette[colours++], rgb, 3);
-        }
         image->pixels[p] = uint8_t(found);
     }
-    return true;
+}
+
+// Reduces the picture to 16 colours with libimagequant, dithered. The palette is chosen
+// for the VGA's 6-bit levels, so that rounding them loses nothing more.
+bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* error)
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(rows.bytes.size() / 3 * 4);
+    for (size_t p = 0; p + 2 < rows.bytes.size(); p += 3)
+        rgba.insert(rgba.end(), {rows.bytes[p], rows.bytes[p + 1], rows.bytes[p + 2], 255});
+    liq_attr* attr = liq_attr_create();
+    liq_set_max_colors(attr, 16);
+    liq_set_min_posterization(attr, 2);
+    liq_image* input = liq_image_create_rgba(attr, rgba.data(), rows.width, rows.height, 0);
+    liq_result* result = nullptr;
+    bool ok = input != nullptr && liq_image_quantize(input, attr, &result) == LIQ_OK;
+    if (ok) {
+        liq_set_dithering_level(result, 1.0f);
+        image->pixels.resize(size_t(rows.width) * size_t(rows.height));
+        ok = liq_write_remapped_image(result, input, image->pixels.data(), image->pixels.size()) ==
+             LIQ_OK;
+    }
+    if (ok) {
+        const liq_palette* palette = liq_get_palette(result);
+        for (unsigned i = 0; i < palette->count && i < 16; i++) {
+            image->palette[i][0] = palette->entries[i].r;
+            image->palette[i][1] = palette->entries[i].g;
+            image->palette[i][2] = palette->entries[i].b;
+        }
+    } else {
+        *error = "could not be reduced to 16 colours";
+    }
+    if (result)
+        liq_result_destroy(result);
+    if (input)
+        liq_image_destroy(input);
+    liq_attr_destroy(attr);
+    return ok;
 }
 
 }  // namespace
 
-bool read_png_16(const std::string& path, IndexedImage* image, std::string* error)
+bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
+                 std::string* error)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -117,7 +168,31 @@ bool read_png_16(const std::string& path, IndexedImage* image, std::string* erro
     *image = IndexedImage();
     image->width = rows.width;
     image->height = rows.height;
-    return rows.indexed ? take_indexed(rows, image, error) : take_rgb(rows, image, error);
+    if (rows.indexed) {
+        uint8_t highest = 0;
+        for (uint8_t index : rows.bytes)
+            highest = index > highest ? index : highest;
+        if (highest < 16)
+            return take_indexed(rows, image);
+        indexed_to_rgb(&rows);
+        if (!quantize) {
+            *error = "uses colour index " + std::to_string(highest) + " (" +
+                     std::to_string(count_colours(rows)) +
+                     " colours): a form image has at most 16; --quantize reduces them";
+            return false;
+        }
+    }
+    size_t colours = count_colours(rows);
+    if (colours <= 16) {
+        take_rgb(rows, image);
+        return true;
+    }
+    if (!quantize) {
+        *error = "has " + std::to_string(colours) +
+                 " colours, more than 16: a form image has at most 16; --quantize reduces them";
+        return false;
+    }
+    return quantize_rgb(rows, image, error);
 }
 
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error)
