@@ -7,5 +7,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
-# A short fuzz run of the archive extractor: 30 seconds for each of its two targets.
+# A short fuzz run of every reader of outside input: its targets at once, 30 seconds.
 "$top/scripts/fuzz.sh" 30
