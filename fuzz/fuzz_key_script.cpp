@@ -10,10 +10,15 @@ namespace {
 
 constexpr uint32_t MAX_WAIT = 100000000;
 
-// A shot's name is joined to the screenshot folder: it must stay a plain file name.
+// A shot's name is joined to the screenshot folder: letters, digits, '_', '-' and '.',
+// not first, so that it stays a plain file name there.
 int name_stays_in_folder(const std::string& name) {
-    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    if (name.empty() || name[0] == '.') return 0;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '.'))
+            return 0;
+    return 1;
 }
 
 }  // namespace
