@@ -17,6 +17,11 @@ constexpr int PALETTE_BYTES = 48;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_drive_file("INSTALL.FRM", data, size);
+    // The file is new on the drive each time; the DOS layer must see it, or nothing
+    // below is fuzzed.
+    uint16_t check = dos_open_file("INSTALL.FRM");
+    if (check == 0) __builtin_trap();
+    dos_close_file(check);
     uint32_t memory_before = host_memory_free();
     FormDirectory directory = {};
     if (open_form(&directory, "INSTALL.FRM")) {

@@ -27,7 +27,7 @@ void show_message(const char*) {}
 
 static void set_up_machine() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    work_dir = base / ("archive_fuzz_" + std::to_string(std::random_device{}()));
+    work_dir = base / ("installer_fuzz_" + std::to_string(std::random_device{}()));
     output_dir = work_dir / "c";
     fs::create_directories(output_dir);
     std::atexit([] { fs::remove_all(work_dir); });

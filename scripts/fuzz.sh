@@ -44,7 +44,8 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   wait "${pids[$i]}" || status=1
   echo "== $t"
-  grep -E "^#[0-9]+.*DONE|^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|Test unit written" \
-      "$build/$t.log" || true
+  # The last status line tells the executions (a forked run prints no DONE line).
+  grep -E "^#[0-9]+" "$build/$t.log" | tail -1 || true
+  grep -E "^stat::peak_rss_mb|ERROR|SUMMARY|Test unit written|CRASH" "$build/$t.log" || true
 done
 exit $status

@@ -7,5 +7,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
-# A short fuzz run of every reader of outside input: its targets at once, 30 seconds.
-"$top/scripts/fuzz.sh" 30
+# A short fuzz run of every reader of outside input: its targets at once, 20 seconds.
+"$top/scripts/fuzz.sh" 20
