@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_harness.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <random>
@@ -21,31 +22,43 @@ static fs::path output_dir;  // drive C:, the install folder
 
 static void set_up_machine() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    work_dir = base / ("archive_fuzz_" + std::to_string(std::random_device{}()));
+    work_dir = base / ("installer_fuzz_" + std::to_string(std::random_device{}()));
     output_dir = work_dir / "c";
     fs::create_directories(output_dir);
+    std::atexit([] { fs::remove_all(work_dir); });
     host_start_headless();
     host_map_drive('C', output_dir.c_str());
     host_set_current_drive('C');
     extraction_end = end_failed;
 }
 
+static void write_file(const fs::path& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+void put_drive_file(const char* name, const uint8_t* data, size_t size) {
+    if (work_dir.empty()) set_up_machine();
+    write_file(output_dir / name, data, size);
+}
+
+void clear_drive() {
+    // Whatever was written must have landed on drive C:, and only there.
+    for (const auto& entry : fs::directory_iterator(work_dir))
+        if (entry.path() != work_dir / "temp.arj" && entry.path() != output_dir) __builtin_trap();
+    for (const auto& entry : fs::directory_iterator(output_dir)) fs::remove_all(entry.path());
+}
+
 int extract_image(const uint8_t* data, size_t size) {
     if (work_dir.empty()) set_up_machine();
     fs::path image = work_dir / "temp.arj";
-    {
-        std::ofstream out(image, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    write_file(image, data, size);
     uint16_t handle = host_open_file(image.c_str());
     if (handle == 0) return 1;
     int result = setjmp(extraction_failed);
     if (result == 0) extract_archive(handle, int32_t(size));
     release_extraction();
     dos_close_file(handle);
-    // Whatever was written must have landed in the install folder, and only there.
-    for (const auto& entry : fs::directory_iterator(work_dir))
-        if (entry.path() != image && entry.path() != output_dir) __builtin_trap();
-    for (const auto& entry : fs::directory_iterator(output_dir)) fs::remove_all(entry.path());
-    return result;
+    clear_drive();
+    return result == 1 ? 1 : 0;
 }

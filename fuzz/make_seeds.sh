@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Makes the fuzz targets' seed corpus with the real arj: small archives of every
+# Makes the fuzz targets' seed corpus: with the real arj, small archives of every
 # method for fuzz_archive, and for fuzz_packed the packed stream of each entry with
-# the three bytes that target expects in front (method, 16-bit size).
+# the three bytes that target expects in front (method, 16-bit size); the demo form
+# and small hand-made form files for fuzz_form; key scripts, argument vectors and
+# config blocks for the other three. The files kept in fuzz/regressions/<target>
+# (inputs that once failed) are added as they are.
 # Usage: fuzz/make_seeds.sh DIR
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-mkdir -p "$out/fuzz_archive" "$out/fuzz_packed" "$out/fuzz_inputs"
+targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_key_script fuzz_host_options fuzz_config_block"
+for t in $targets; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -49,7 +54,6 @@ cp several.arj "$out/fuzz_archive/"
 
 # fuzz_fat: a small FAT12 volume with a sub-folder, a long name and a file of several
 # clusters, and the first 40 KB of a 1.44 MB one (the reader takes cut images).
-mkdir -p "$out/fuzz_fat"
 mkfs.fat -C -n SEED small.img 64 >/dev/null
 mformat -C -i floppy.img -f 1440 -v SEED ::
 for img in small.img floppy.img; do
@@ -65,3 +69,52 @@ head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"
 # number of parts, then the archive that is cut into them.
 { printf '\x00\x00'; cat several.arj; } > "$out/fuzz_inputs/archive"
 { printf '\x02\x02'; cat several.arj; } > "$out/fuzz_inputs/disks"
+
+# Form files: the demo form; one 16 x 2 image packed as runs, behind a magic in small
+# letters; the same with an image count of 0; two images, the last running to the end.
+forms=$out/fuzz_form
+cp "$top/demo/INSTALL.FRM" "$forms/demo.frm"
+zeros() { head -c "$1" /dev/zero; }
+u32le() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
+image() {  # memory size, 48-byte palette, 16 x 2 bitmap: header as it stands, planes as runs
+  u32le 68
+  for i in $(seq 16); do printf '\x3f\x20\x00'; done
+  printf '\x10\x00\x02\x00\xc4\x0f\xc4\xf0\xc4\x55\xc0\x00\xc4\xaa'
+}
+form() {  # magic, image count, offsets of the images (each 66 bytes long)
+  printf "$1\\x00"; printf "\\x$(printf %02x "$2")\\x00\\x00\\x00"
+  for i in $(seq "$3"); do u32le $((1044 + 66 * (i - 1))); done
+  zeros $((1024 - 4 * $3))
+  for i in $(seq "$3"); do image; done
+}
+form briskloomfrm1.0 1 1 > "$forms/one.frm"
+form BriskLoomFRM1.0 0 1 > "$forms/count0.frm"
+form BriskLoomFRM1.0 2 2 > "$forms/two.frm"
+
+# Key scripts: every kind of token, and one refused for each reason.
+scripts=$out/fuzz_key_script
+printf 'F1 Down "C:\\\\GAME" Enter wait=18 shot=after-copy\nEsc F3\n' > "$scripts/install"
+printf 'Shift+Tab ctrl+x ALT+F4 Alt+Shift+Del x ~ Space Bksp PgUp PgDn Home End Ins Left Right Up\n' > "$scripts/keys"
+printf '"say \\"hi\\"" F12 wait=0\n' > "$scripts/quoted"
+printf 'wait=100000001\n' > "$scripts/long-wait"
+printf 'shot=../x\n' > "$scripts/bad-shot"
+printf '"open\n' > "$scripts/unclosed"
+
+# Argument vectors, the arguments separated by zero bytes.
+args=$out/fuzz_host_options
+printf -- '--headless\x00--keys\x00k.txt\x00--drive\x00A=/disks\x00--drive=c=/tmp/c\x00--start-drive\x00c:' > "$args/headless"
+printf -- '--fault\x00c:write:2:0\x00--drive-capacity\x00C=0x1000\x00--free-space=C=100,512,4\x00--memory\x00300000' > "$args/tests"
+printf -- '--scale=3\x00--fullscreen' > "$args/window"
+printf -- '--help' > "$args/help"
+printf -- '--screenshot-dir\x00shots' > "$args/shots-alone"
+
+# Config blocks: the delivered one, one whose strings are longer than their buffers,
+# and one without a terminator anywhere.
+blocks=$out/fuzz_config_block
+printf '3493000\x006053298\x00A:\x00C:\\VEXO\x00INSTALL.FRM\x00.frm          \x00' > "$blocks/delivered"
+printf '1234567890123\x00-5\x00ABCD\x00C:\\A_VERY_LONG_INSTALL_FOLDER_NAME\x00FORMFILE_NAME_TOO_LONG.FRM\x00' > "$blocks/long"
+head -c 54 /dev/zero | tr '\0' 9 > "$blocks/unterminated"
+
+for t in $targets; do
+  [ -d "$top/fuzz/regressions/$t" ] && cp "$top/fuzz/regressions/$t"/* "$out/$t/" 2>/dev/null || true
+done

@@ -9,6 +9,10 @@
 // Returns -1 when the program should go on, else the exit status to end with
 // (0 after --help / --version, 2 on a bad option).
 int host_start(int argc, char** argv);
+// Only checks the host options' form, acting on none of them (no folder is looked at,
+// no window opens): the status host_start would return for the same options before it
+// touches the host, -1 when they are good.
+int host_parse_options(int argc, char** argv);
 // Starts a headless machine with no key script and no drives (tools and tests).
 void host_start_headless();
 // Leaves the front end cleanly (closes the window, reports the headless end).

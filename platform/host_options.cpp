@@ -321,6 +321,11 @@ int load_script(const Options& o, std::vector<ScriptItem>* items) {
 
 }  // namespace
 
+int host_parse_options(int argc, char** argv) {
+    Options o;
+    return parse_options(argc, argv, &o);
+}
+
 int host_start(int argc, char** argv) {
     if (argc > 0 && argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');

@@ -16,5 +16,5 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "test: the package check is left out: it installs the package and needs root" >&2
 fi
-# A short fuzz run: 30 seconds for each fuzz target (the archive extractor, the FAT reader).
-"$top/scripts/fuzz.sh" 30
+# A short fuzz run of every reader of outside input: its targets at once, 20 seconds.
+"$top/scripts/fuzz.sh" 20

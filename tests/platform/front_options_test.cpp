@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,3 +184,36 @@ TEST(HostOptions, TestOptionsSetTheMachineUp) {
 }
 
 }  // namespace
+
+// The parse-only entry gives host_start's verdict on the options' form and acts on none:
+// a folder that does not exist is no fault of form, and nothing is created or mapped.
+TEST(HostOptions, ParsingAloneJudgesTheFormAndTouchesNothing) {
+    const struct { std::vector<std::string> args; int status; } cases[] = {
+        {{"--headless", "--drive", "A=/no/such/folder", "--start-drive", "q", "--keys", "/no/such/script"}, -1},
+        {{"--scale=3", "--fullscreen", "--fault", "c:write:2:0", "--memory", "0x100"}, -1},
+        {{"--version"}, 0},
+        {{"--scale", "17"}, 2},
+        {{"--keys", "k.txt"}, 2},
+        {{"--drive"}, 2},
+        {{"LEFTOVER"}, 2},
+    };
+    host_start_headless();
+    std::string home = make_temp_dir("front-parse-home");
+    std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "install_vga");
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(host_parse_options(int(argv.size()), argv.data()), c.status) << args[1];
+        testing::internal::GetCapturedStdout();
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.find("drives:"), std::string::npos) << args[1];
+        EXPECT_EQ(std::string(host_path_of("A:\\")), "") << args[1] << ": no drive may be mapped";
+    }
+    setenv("HOME", old_home.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "the default C: folder must not be made";
+}
