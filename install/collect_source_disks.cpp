@@ -18,7 +18,6 @@ constexpr uint32_t COPY_CHUNK = 32768;
 constexpr uint16_t CLEAR_PANEL_H = 200;       // the panel, the field labels, the fields, the bars
 constexpr uint16_t CAPTION_X = 288;
 constexpr uint16_t BAR_INVERT = 255;          // fill_bar inverts all four planes with it
-constexpr char BELL = 7;
 
 uint8_t copy_buffer[COPY_CHUNK];
 
