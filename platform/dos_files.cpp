@@ -4,16 +4,13 @@
 // error is met, and retried, in the call that hit it.
 #include "platform/dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
 #include "platform/host.h"
 
@@ -26,9 +23,11 @@ const int NO_DRIVE = -1;               // a host file opened outside every drive
 
 struct OpenFile {
     bool open;
-    int fd;
-    int drive;      // 0 = A:, or NO_DRIVE
-    bool writable;  // created (read and write) rather than opened for reading
+    Medium medium;     // the medium the file is on
+    int file;          // the medium's own number for it
+    int drive;         // 0 = A:, or NO_DRIVE
+    bool writable;     // created (read and write) rather than opened for reading
+    uint32_t changes;  // dos_medium_changes(drive) when it was opened
 };
 
 OpenFile files[HANDLE_LIMIT];
@@ -39,42 +38,50 @@ OpenFile* file_of(uint16_t handle) {
     return &files[handle];
 }
 
-uint16_t add_file(int fd, int drive, bool writable) {
+uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
     for (int handle = FIRST_HANDLE; handle < HANDLE_LIMIT; handle++) {
         if (!files[handle].open) {
-            files[handle] = OpenFile{true, fd, drive, writable};
+            uint32_t changes = drive == NO_DRIVE ? 0 : dos_medium_changes(drive);
+            files[handle] = OpenFile{true, medium, file, drive, writable, changes};
             return uint16_t(handle);
         }
     }
-    close(fd);
+    medium.ops->close(medium.id, file);
     return 0;
 }
 
-int64_t size_of(int fd) {
-    struct stat info;
-    return fstat(fd, &info) == 0 ? int64_t(info.st_size) : 0;
+bool drive_has_open_file(int drive) {
+    for (const OpenFile& file : files)
+        if (file.open && file.drive == drive) return true;
+    return false;
+}
+
+// The medium in the drive for a file to be opened on it. With no file of the drive
+// open, a medium that can change under the program looks at itself again.
+int medium_for_open(int drive, Medium* medium) {
+    int error = dos_drive_medium(drive, medium);
+    if (error == 0 && !drive_has_open_file(drive)) medium->ops->look_again(medium->id);
+    return error;
+}
+
+int64_t size_of(const OpenFile& file) {
+    int64_t size = 0;
+    return file.medium.ops->size(file.medium.id, file.file, &size) == 0 ? size : 0;
 }
 
 // One DOS read of at most 32,768 bytes.
 int read_call(const OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
-    *moved = 0;
-    while (*moved < count) {
-        ssize_t got = read(file.fd, dest + *moved, count - *moved);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return *moved > 0 ? 0 : errno;
-        if (got == 0) break;
-        *moved += uint32_t(got);
-    }
-    return 0;
+    return file.medium.ops->read(file.medium.id, file.file, dest, count, moved);
 }
 
 // One DOS write of at most 32,768 bytes. A full disk (the host's, or the drive's cap)
 // moves fewer bytes and is no error.
 int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
     *moved = 0;
-    off_t position = lseek(file.fd, 0, SEEK_CUR);
-    if (position < 0) return errno;
-    int64_t size = size_of(file.fd);
+    int64_t position = 0;
+    int error = file.medium.ops->seek(file.medium.id, file.file, 0, 1, &position);
+    if (error != 0) return error;
+    int64_t size = size_of(file);
     int64_t room = dos_capacity_room(file.drive);
     int64_t allowed = count;
     if (room != INT64_MAX) {
@@ -84,29 +91,10 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
         int64_t limit = overwrite + (room > gap ? room - gap : 0);
         if (allowed > limit) allowed = limit;
     }
-    while (*moved < allowed) {
-        ssize_t put = write(file.fd, src + *moved, size_t(allowed - *moved));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
-        if (put < 0) {
-            if (*moved > 0) break;
-            return errno;
-        }
-        *moved += uint32_t(put);
-    }
-    int64_t end = int64_t(position) + *moved;
-    if (end > size) dos_capacity_note(file.drive, end - size);
-    return 0;
-}
-
-// Opens the parent of a path naming an ordinary file that is there.
-int dos_open_existing_file(const DosPath& path, DosEntry* entry) {
-    int error = dos_open_entry(path, entry);
+    error = file.medium.ops->write(file.medium.id, file.file, src, uint32_t(allowed), moved);
     if (error != 0) return error;
-    if (!entry->exists || entry->is_dir) {
-        close(entry->dir_fd);
-        return entry->exists ? EACCES : ENOENT;
-    }
+    int64_t end = position + *moved;
+    if (end > size) dos_capacity_note(file.drive, end - size);
     return 0;
 }
 
@@ -124,6 +112,8 @@ int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation 
             // The handler of a disk error may close files: look the handle up on every attempt.
             OpenFile* now = file_of(handle);
             if (now == nullptr) return EBADF;
+            // The disk the file was opened on was taken out of the drive.
+            if (now->drive != NO_DRIVE && dos_medium_changes(now->drive) != now->changes) return ESTALE;
             if (operation == HOST_OP_READ) return read_call(*now, bytes + total, ask, &moved);
             return write_call(*now, bytes + total, ask, &moved);
         };
@@ -141,61 +131,39 @@ int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation 
 uint16_t dos_create_file(const char* text) {
     DosPath path;
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
-    int fd = -1;
+    Medium medium{};
+    int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_CREATE, [&] {
-        DosEntry entry;
-        int failure = dos_open_entry(path, &entry);
+        int failure = medium_for_open(path.drive, &medium);
         if (failure != 0) return failure;
-        if (entry.is_dir) {
-            close(entry.dir_fd);
-            return EISDIR;
-        }
-        int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (entry.exists ? 0 : O_EXCL);
-        fd = openat(entry.dir_fd, entry.host_name.c_str(), flags, 0666);
-        failure = fd < 0 ? errno : 0;
-        close(entry.dir_fd);
-        if (failure != 0) return failure;
+        int64_t freed = 0;
+        failure = medium.ops->create(medium.id, path.names, &file, &freed);
         // Emptying the file gives its bytes back to the drive.
-        int64_t old_size = size_of(fd);
-        if (ftruncate(fd, 0) != 0) {
-            failure = errno;
-            close(fd);
-            fd = -1;
-            return failure;
-        }
-        dos_capacity_note(path.drive, -old_size);
-        return 0;
+        if (failure == 0) dos_capacity_note(path.drive, -freed);
+        return failure;
     });
     if (error != 0) return 0;
-    return add_file(fd, path.drive, true);
+    return add_file(medium, file, path.drive, true);
 }
 
 uint16_t dos_open_file(const char* text) {
     DosPath path;
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
-    int fd = -1;
+    Medium medium{};
+    int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_OPEN, [&] {
-        DosEntry entry;
-        int failure = dos_open_existing_file(path, &entry);
+        int failure = medium_for_open(path.drive, &medium);
         if (failure != 0) return failure;
-        fd = openat(entry.dir_fd, entry.host_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) failure = errno;
-        close(entry.dir_fd);
-        return failure;
+        return medium.ops->open(medium.id, path.names, &file);
     });
     if (error != 0) return 0;
-    return add_file(fd, path.drive, false);
+    return add_file(medium, file, path.drive, false);
 }
 
 uint16_t host_open_file(const char* host_path) {
-    int fd = open(host_path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return 0;
-    }
-    return add_file(fd, NO_DRIVE, false);
+    int file = -1;
+    if (folder_open_host_file(host_path, &file) != 0) return 0;
+    return add_file(Medium{&folder_medium_ops, -1}, file, NO_DRIVE, false);
 }
 
 int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
@@ -215,15 +183,15 @@ int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
     if (file == nullptr) return -1;
     int64_t base = 0;
     if (origin == DOS_SEEK_END) {
-        base = size_of(file->fd);
+        base = size_of(*file);
     } else if (origin == 1) {  // from the current position, DOS's third origin
-        base = lseek(file->fd, 0, SEEK_CUR);
+        if (file->medium.ops->seek(file->medium.id, file->file, 0, 1, &base) != 0) return -1;
     } else if (origin != DOS_SEEK_START) {
         return -1;
     }
     int64_t position = base + offset;
-    if (base < 0 || position < 0 || position > INT32_MAX) return -1;
-    if (lseek(file->fd, off_t(position), SEEK_SET) < 0) return -1;
+    if (position < 0 || position > INT32_MAX) return -1;
+    if (file->medium.ops->seek(file->medium.id, file->file, position, 0, &position) != 0) return -1;
     return int32_t(position);
 }
 
@@ -231,9 +199,9 @@ int dos_close_file(uint16_t handle) {
     OpenFile* file = file_of(handle);
     if (file == nullptr) return 0;
     // The slot is freed before the host call, so the table is whole whatever happens.
-    int fd = file->fd;
+    OpenFile closing = *file;
     *file = OpenFile{};
-    return close(fd) == 0 ? 1 : 0;
+    return closing.medium.ops->close(closing.medium.id, closing.file) == 0 ? 1 : 0;
 }
 
 int dos_delete_file(const char* text) {
@@ -242,15 +210,12 @@ int dos_delete_file(const char* text) {
     if (error == 0 && !path.named) error = ENOENT;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_DELETE, [&] {
-            DosEntry entry;
-            int failure = dos_open_existing_file(path, &entry);
+            Medium medium;
+            int failure = dos_drive_medium(path.drive, &medium);
             if (failure != 0) return failure;
-            int64_t size = 0;
-            struct stat info;
-            if (fstatat(entry.dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) size = info.st_size;
-            if (unlinkat(entry.dir_fd, entry.host_name.c_str(), 0) != 0) failure = errno;
-            close(entry.dir_fd);
-            if (failure == 0) dos_capacity_note(path.drive, -size);
+            int64_t freed = 0;
+            failure = medium.ops->remove(medium.id, path.names, &freed);
+            if (failure == 0) dos_capacity_note(path.drive, -freed);
             return failure;
         });
     }
@@ -259,7 +224,7 @@ int dos_delete_file(const char* text) {
 
 void dos_close_all_files() {
     for (OpenFile& file : files) {
-        if (file.open) close(file.fd);
+        if (file.open) file.medium.ops->close(file.medium.id, file.file);
         file = OpenFile{};
     }
 }

@@ -18,6 +18,11 @@ void host_set_exit_hook(void (*hook)(int code));
 
 // ---- Drives (platform/dos_drives.cpp) ----
 int host_map_drive(char letter, const char* host_dir);  // 0 on success
+// Adds a medium (a host folder) to the drive's list, after those it holds; 0 on success.
+int host_add_medium(char letter, const char* host_dir);
+// Puts the next medium of the drive's list in (after the last, the first again). Files
+// opened on the medium taken out then fail with a general failure. Its index, or -1.
+int host_change_medium(char letter);
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
 char host_current_drive();
