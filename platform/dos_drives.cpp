@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
@@ -66,7 +67,7 @@ int add_folder(char letter, const char* host_dir, bool fresh) {
 }  // namespace
 
 int dos_drive_of_letter(char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+    letter = dos_upper_case(letter);
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
