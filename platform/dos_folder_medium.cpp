@@ -231,21 +231,26 @@ int64_t size_of(int fd) {
     return fstat(fd, &info) == 0 ? int64_t(info.st_size) : 0;
 }
 
-int look_up(int medium, const DosNames& names, MediumEntry* out) {
+// The entry at names (no names: the root, its host_name empty), with no directory left open.
+int examine(int medium, const DosNames& names, Entry* entry) {
     if (names.empty()) {
         int fd = -1;
         int error = open_root(medium, &fd);
         if (error != 0) return error;
         close(fd);
-        *out = MediumEntry{true, true};
+        *entry = Entry{-1, folders[size_t(medium)], "", true, true};
         return 0;
     }
+    int error = open_entry(medium, names, entry);
+    if (error == 0) close(entry->dir_fd);
+    return error;
+}
+
+int look_up(int medium, const DosNames& names, MediumEntry* out) {
     Entry entry;
-    int error = open_entry(medium, names, &entry);
-    if (error != 0) return error;
-    close(entry.dir_fd);
-    *out = MediumEntry{entry.exists, entry.is_dir};
-    return 0;
+    int error = examine(medium, names, &entry);
+    if (error == 0) *out = MediumEntry{entry.exists, entry.is_dir};
+    return error;
 }
 
 int open_file(int medium, const DosNames& names, int* file) {
@@ -410,20 +415,10 @@ void folder_medium_reset() {
 }
 
 int folder_host_path(int medium, const DosNames& names, std::string* out) {
-    if (names.empty()) {
-        int fd = -1;
-        int error = open_root(medium, &fd);
-        if (error != 0) return error;
-        close(fd);
-        *out = folders[size_t(medium)];
-        return 0;
-    }
     Entry entry;
-    int error = open_entry(medium, names, &entry);
-    if (error != 0) return error;
-    close(entry.dir_fd);
-    *out = entry.host_dir + "/" + entry.host_name;
-    return 0;
+    int error = examine(medium, names, &entry);
+    if (error == 0) *out = names.empty() ? entry.host_dir : entry.host_dir + "/" + entry.host_name;
+    return error;
 }
 
 int folder_open_host_file(const char* host_path, int* file) {
