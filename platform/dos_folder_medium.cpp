@@ -4,6 +4,10 @@
 // listing is used only while the folder's change time (to the nanosecond) is the one it
 // was read or updated at; any change by another program makes it read again. Every name
 // found is still checked on the host, so a kept listing never gives an entry that is gone.
+// The change time is read after each of this process's own changes; Linux (6.13 on)
+// then gives the next change a newer time even within one clock tick. On older kernels
+// a change by another program in the same tick as one of this process's may wait for
+// the folder's next change to be seen.
 #include "platform/dos_folder_medium.h"
 
 #include <dirent.h>
