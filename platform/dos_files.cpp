@@ -28,6 +28,8 @@ struct OpenFile {
     int drive;         // 0 = A:, or NO_DRIVE
     bool writable;     // created (read and write) rather than opened for reading
     uint32_t changes;  // dos_medium_changes(drive) when it was opened
+    int64_t position;  // where the next read or write starts
+    int64_t size;      // the file's size, as its reads and writes leave it
 };
 
 OpenFile files[HANDLE_LIMIT];
@@ -38,11 +40,14 @@ OpenFile* file_of(uint16_t handle) {
     return &files[handle];
 }
 
+// A new handle for a file the medium opened; a file opened for reading is asked its size.
 uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
+    int64_t size = 0;
+    if (!writable && medium.ops->size(medium.id, file, &size) != 0) size = 0;
     for (int handle = FIRST_HANDLE; handle < HANDLE_LIMIT; handle++) {
         if (!files[handle].open) {
             uint32_t changes = drive == NO_DRIVE ? 0 : dos_medium_changes(drive);
-            files[handle] = OpenFile{true, medium, file, drive, writable, changes};
+            files[handle] = OpenFile{true, medium, file, drive, writable, changes, 0, size};
             return uint16_t(handle);
         }
     }
@@ -64,24 +69,19 @@ int medium_for_open(int drive, Medium* medium) {
     return error;
 }
 
-int64_t size_of(const OpenFile& file) {
-    int64_t size = 0;
-    return file.medium.ops->size(file.medium.id, file.file, &size) == 0 ? size : 0;
-}
-
 // One DOS read of at most 32,768 bytes.
-int read_call(const OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
-    return file.medium.ops->read(file.medium.id, file.file, dest, count, moved);
+int read_call(OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
+    int error = file.medium.ops->read(file.medium.id, file.file, file.position, dest, count, moved);
+    file.position += *moved;
+    return error;
 }
 
 // One DOS write of at most 32,768 bytes. A full disk (the host's, or the drive's cap)
 // moves fewer bytes and is no error.
-int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
+int write_call(OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
     *moved = 0;
-    int64_t position = 0;
-    int error = file.medium.ops->seek(file.medium.id, file.file, 0, 1, &position);
-    if (error != 0) return error;
-    int64_t size = size_of(file);
+    int64_t position = file.position;
+    int64_t size = file.size;
     int64_t room = dos_capacity_room(file.drive);
     int64_t allowed = count;
     if (room != INT64_MAX) {
@@ -91,10 +91,14 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
         int64_t limit = overwrite + (room > gap ? room - gap : 0);
         if (allowed > limit) allowed = limit;
     }
-    error = file.medium.ops->write(file.medium.id, file.file, src, uint32_t(allowed), moved);
+    int error = file.medium.ops->write(file.medium.id, file.file, position, src, uint32_t(allowed), moved);
     if (error != 0) return error;
     int64_t end = position + *moved;
-    if (end > size) dos_capacity_note(file.drive, end - size);
+    file.position = end;
+    if (end > size) {
+        dos_capacity_note(file.drive, end - size);
+        file.size = end;
+    }
     return 0;
 }
 
@@ -183,15 +187,15 @@ int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
     if (file == nullptr) return -1;
     int64_t base = 0;
     if (origin == DOS_SEEK_END) {
-        base = size_of(*file);
+        base = file->size;
     } else if (origin == 1) {  // from the current position, DOS's third origin
-        if (file->medium.ops->seek(file->medium.id, file->file, 0, 1, &base) != 0) return -1;
+        base = file->position;
     } else if (origin != DOS_SEEK_START) {
         return -1;
     }
     int64_t position = base + offset;
     if (position < 0 || position > INT32_MAX) return -1;
-    if (file->medium.ops->seek(file->medium.id, file->file, position, 0, &position) != 0) return -1;
+    file->position = position;
     return int32_t(position);
 }
 

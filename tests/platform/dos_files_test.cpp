@@ -161,4 +161,26 @@ TEST_F(DosFiles, FullDiskGivesAShortWriteWithoutACriticalError) {
     dos_close_file(handle);
 }
 
+// The position and the size a handle keeps: writes over the middle, from the current
+// position, and past the end (the gap reads as zeros) land where the host file has them.
+TEST_F(DosFiles, WritesLandAtTheHandlesPositionAndMoveItsEnd) {
+    uint16_t handle = dos_create_file("PLACES.BIN");
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(dos_write_file(handle, "abcdefgh", 8), 8);
+    EXPECT_EQ(dos_set_position(handle, 2, DOS_SEEK_START), 2);
+    ASSERT_EQ(dos_write_file(handle, "XY", 2), 2);
+    EXPECT_EQ(dos_set_position(handle, 1, 1), 5);           // from the current position
+    ASSERT_EQ(dos_write_file(handle, "Z", 1), 1);
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_END), 8);  // overwriting kept the size
+    EXPECT_EQ(dos_set_position(handle, 2, DOS_SEEK_END), 10);
+    ASSERT_EQ(dos_write_file(handle, "!", 1), 1);
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_END), 11);
+    char back[16] = {};
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_START), 0);
+    EXPECT_EQ(dos_read_file(handle, back, sizeof back), 11);
+    EXPECT_EQ(std::string(back, 11), std::string("abXYeZgh\0\0!", 11));
+    EXPECT_EQ(dos_close_file(handle), 1);
+    EXPECT_EQ(read_file(root + "/PLACES.BIN"), std::string("abXYeZgh\0\0!", 11));
+}
+
 }  // namespace
