@@ -11,7 +11,8 @@
 int host_start(int argc, char** argv);
 // Starts a headless machine with no key script and no drives (tools and tests).
 void host_start_headless();
-// Leaves the front end cleanly (closes the window, reports the headless end).
+// Leaves the front end cleanly (writes what handles gathered, closes the window,
+// reports the headless end).
 void host_shutdown();
 // Exit hook for in-process tests: when set, dos_exit calls it instead of ending the process.
 void host_set_exit_hook(void (*hook)(int code));
