@@ -3,7 +3,6 @@
 #include "platform/dos.h"
 
 enum { ACTION_IGNORE = 0, ACTION_RETRY = 1, ACTION_ABORT = 2 };
-constexpr char BELL = 7;
 
 // Rings once, shows the text, then waits for a, A, r or R; every other character is
 // passed over without a sound. A key without a character comes as 0 and then its scan

@@ -2,12 +2,13 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/bios.h"  // TICKS_PER_DAY
+
 constexpr uint16_t KEY_F1 = 0x3B00, KEY_F3 = 0x3D00, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
                    KEY_HOME = 0x4700, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00, KEY_END = 0x4F00,
                    KEY_INSERT = 0x5200, KEY_DELETE = 0x5300;
 constexpr uint8_t CHAR_BACKSPACE = 8, CHAR_ENTER = 13, CHAR_ESC = 27;
 
-constexpr uint32_t TICKS_PER_DAY = 1573040;
 constexpr uint16_t TIMER_WAIT = 0, TIMER_BLINK = 1, TIMER_MESSAGE = 2, TIMER_FADE = 250;
 
 uint16_t poll_key();

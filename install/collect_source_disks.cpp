@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t COPY_CHUNK = 32768;
-constexpr char BELL = 7;
 
 uint8_t copy_buffer[COPY_CHUNK];
 
@@ -42,7 +41,7 @@ int read_disk_label(uint16_t handle) {
     uint8_t label[DISK_LABEL_SIZE];
     if (dos_read_file(handle, label, DISK_LABEL_SIZE) < DISK_LABEL_SIZE) return 0;
     for (int i = 0; i < DISK_LABEL_TEXT_SIZE; ++i)
-        if (upper_ascii(char(label[i])) != DISK_LABEL_TEXT[i]) return 0;
+        if (dos_upper_case(char(label[i])) != DISK_LABEL_TEXT[i]) return 0;
     return int8_t(label[DISK_LABEL_TEXT_SIZE]);
 }
 

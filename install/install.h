@@ -11,9 +11,6 @@ int read_disk_label(uint16_t handle);
 // and returns that character. Used by the yes/no questions and the disk prompts.
 uint8_t wait_character_key();
 
-// Upper case for ASCII letters only: the Big5 bytes of a text are never touched.
-inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 // The label at the start of every Source.NNN: this text, the disk number, one spare byte.
 constexpr int DISK_LABEL_SIZE = 16;
 constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";

@@ -25,7 +25,7 @@ uint16_t refuse(const char* text, uint16_t result) {
 
 int ask_yes_no(const char* question) {
     show_message(question);
-    return upper_ascii(char(wait_character_key())) == 'Y';
+    return dos_upper_case(char(wait_character_key())) == 'Y';
 }
 
 // Makes each component of dir in turn, relative to the current directory, and enters it.
@@ -60,7 +60,7 @@ int check_free_space(const char* drive_text) {
 }
 
 uint16_t run_install() {
-    char first = upper_ascii(source_drive[0]);
+    char first = dos_upper_case(source_drive[0]);
     if ((first != 'A' && first != 'B') || source_drive[1] != ':')
         return refuse(TEXT_BAD_SOURCE_DRIVE, RESULT_EDIT_SOURCE);
 
@@ -69,7 +69,7 @@ uint16_t run_install() {
     char* dir;
     char* colon = std::strchr(install_path, ':');
     if (colon) {
-        letter = colon == install_path ? '\0' : upper_ascii(colon[-1]);
+        letter = colon == install_path ? '\0' : dos_upper_case(colon[-1]);
         dir = colon + 1;
     } else {
         if (!ask_yes_no(TEXT_ASK_DRIVE_C)) return refuse(TEXT_ENTER_DRIVE, RESULT_EDIT_PATH);

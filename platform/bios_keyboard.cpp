@@ -2,7 +2,6 @@
 // events, the headless runner's key script or host_queue_key.
 #include "platform/bios.h"
 #include "platform/frontend.h"
-#include "platform/headless.h"
 #include "platform/host.h"
 
 namespace {
@@ -29,27 +28,21 @@ int key_queue_push(uint16_t code) {
     return 1;
 }
 
+unsigned key_queue_length() { return queue_count; }
+
 void key_queue_clear() { queue_head = queue_count = 0; }
 
 void host_queue_key(uint16_t code) { key_queue_push(code); }
 
 int bios_key_waiting() {
-    if (frontend_kind() == FRONT_WINDOW) {
-        window_ops.poll(queue_count == 0);
-        return queue_count != 0;
-    }
-    if (queue_count == 0) headless_feed(0);
-    if (queue_count == 0) virtual_time_poll();
+    front_end.poll(queue_count == 0);
     return queue_count != 0;
 }
 
 uint16_t bios_read_key() {
-    while (queue_count == 0) {
-        if (frontend_kind() == FRONT_WINDOW)
-            window_ops.wait();
-        else
-            headless_feed(1);
-    }
-    headless_key_taken();
+    while (queue_count == 0) front_end.wait_key();
+    front_end.key_taken();
     return queue_pop();
 }
+
+uint32_t bios_tick_count() { return front_end.tick_count(); }

@@ -40,7 +40,11 @@ int dos_run_command(const char* line);
 typedef int (*CriticalErrorHandler)(uint16_t not_disk, uint8_t code);
 void dos_set_critical_error_handler(CriticalErrorHandler handler);
 
+// ASCII letters upper-cased, every other byte as it is: DOS's case rule for names.
+inline char dos_upper_case(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 // Console.
+constexpr char BELL = 7;  // the character that sounds the bell
 void dos_write_char(char c);  // standard output; BEL (7) sounds the bell
 int dos_read_char();          // waits; no echo; 0 then the scan code for a key without a character
 

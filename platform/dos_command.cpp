@@ -18,9 +18,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool same_word(const std::string& word, const char* expected) {
     if (word.size() != std::strlen(expected)) return false;
     for (size_t i = 0; i < word.size(); i++) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != expected[i]) return false;
+        if (dos_upper_case(word[i]) != dos_upper_case(expected[i])) return false;
     }
     return true;
 }

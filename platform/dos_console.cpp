@@ -2,6 +2,7 @@
 // without echo, and the end of the program.
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr char BELL = 7;
 uint32_t bell_count = 0;
 int pending_scan_code = -1;  // the second half of a key without a character
 void (*exit_hook)(int code) = nullptr;
@@ -20,7 +20,7 @@ void (*exit_hook)(int code) = nullptr;
 void dos_write_char(char c) {
     if (c == BELL) {
         ++bell_count;
-        if (frontend_kind() == FRONT_WINDOW) window_ops.beep();
+        front_end.beep();
         return;
     }
     std::fputc(c, stdout);
@@ -45,20 +45,19 @@ uint32_t host_bell_count() { return bell_count; }
 
 void host_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }
 
-void frontend_reset_console() {
+void console_reset() {
     bell_count = 0;
     pending_scan_code = -1;
 }
 
-void frontend_end(int code) {
+void run_end(int code) {
+    dos_flush_all_files();
     std::fflush(stdout);
     if (exit_hook) exit_hook(code);
     std::exit(code);
 }
 
 void dos_exit(int code) {
-    if (frontend_kind() == FRONT_HEADLESS)
-        std::fprintf(stderr, "headless: exit code %d, video mode 0x%02X\n", code, host_video_mode());
-    host_shutdown();
-    frontend_end(code);
+    front_end.end(code);
+    run_end(code);
 }

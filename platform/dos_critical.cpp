@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { CODE_WRITE_PROTECTED = 0, CODE_NOT_READY = 2, CODE_WRITE_FAULT = 10,
+enum { CODE_WRITE_PROTECTED = 0, CODE_WRITE_FAULT = 10,
        CODE_READ_FAULT = 11, CODE_GENERAL_FAILURE = 12 };
 
 struct Fault {
@@ -31,11 +31,15 @@ bool changes_disk(HostOperation operation) {
            operation == HOST_OP_MKDIR || operation == HOST_OP_DELETE;
 }
 
+bool is_medium_critical(int error) {
+    return error <= DOS_ERROR_CRITICAL && error >= dos_critical_error(CODE_GENERAL_FAILURE);
+}
+
 }  // namespace
 
 int dos_critical_code(int error, HostOperation operation) {
+    if (is_medium_critical(error)) return DOS_ERROR_CRITICAL - error;
     switch (error) {
-    case DOS_ERROR_NOT_READY: return CODE_NOT_READY;
     case EROFS: return CODE_WRITE_PROTECTED;
     case EIO: return changes_disk(operation) ? CODE_WRITE_FAULT : CODE_READ_FAULT;
     case ENXIO: case ENODEV: case ENOMEDIUM: case EMEDIUMTYPE: case ESTALE:
@@ -52,8 +56,8 @@ int dos_error_number(int error) {
     case ENOTDIR: case ENAMETOOLONG: return 3;               // path not found
     case EMFILE: case ENFILE: return 4;                      // too many open files
     case DOS_ERROR_INVALID_DRIVE: return 15;                 // invalid drive
-    case DOS_ERROR_FAILED: case DOS_ERROR_NOT_READY: return 83;  // fail on INT 24
-    default: return 5;                                       // access denied
+    case DOS_ERROR_FAILED: return 83;                        // fail on INT 24
+    default: return is_medium_critical(error) ? 83 : 5;      // access denied
     }
 }
 

@@ -7,10 +7,15 @@
 
 // Outcomes of one attempt that are not host errno values.
 enum {
-    DOS_ERROR_NOT_READY = -2,       // the drive's folder is missing or unreadable, or an empty floppy
     DOS_ERROR_INVALID_DRIVE = -3,   // the letter names no drive
     DOS_ERROR_FAILED = -4,          // a critical error the handler answered with ignore
+    DOS_ERROR_CRITICAL = -100,      // down to -112: the critical error of code -100 - outcome
+    DOS_ERROR_NOT_READY = DOS_ERROR_CRITICAL - 2,  // a missing or unreadable folder, an empty floppy
 };
+
+// The outcome of a medium's failure that is a critical error of its own (0-12), such
+// as "sector not found" (8) or "unknown media" (7) on a damaged disk.
+constexpr int dos_critical_error(int code) { return DOS_ERROR_CRITICAL - code; }
 
 // The critical-error code (0-12) for a failed attempt of an operation, or -1 when the
 // failure is an ordinary one (not found, access denied, full disk, ...).

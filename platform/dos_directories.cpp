@@ -1,10 +1,6 @@
 // Directories: make, change, and find the first entry that matches a path. DOS keeps
 // a current directory for every drive; changing it on another drive leaves the
 // current drive alone.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/dos.h"
@@ -15,28 +11,31 @@
 
 namespace {
 
-// True when some entry of the open directory matches the pattern. Only entries DOS can
-// show count: valid 8.3 names of files and directories, no links or devices. A
+// Whether the directory at names can be entered: the errors of listing it.
+int enter_directory(const Medium& medium, const DosNames& names) {
+    return medium.ops->list(medium.id, names, [](const std::string&, bool) { return true; });
+}
+
+// True when some entry of the directory at names matches the pattern. Only entries DOS
+// can show count: valid 8.3 names of files and directories, no links or devices. A
 // directory below the root also holds "." and "..", as on a DOS disk.
-int find_match(int dir_fd, const std::string& pattern, bool below_root, bool* found) {
+int find_match(const Medium& medium, const DosNames& names, bool* found) {
     *found = false;
-    if (below_root && dos_name_matches(pattern, ".")) {
-        *found = true;
-        return 0;
+    const std::string& pattern = names.back();
+    DosNames parent(names.begin(), names.end() - 1);
+    if (!parent.empty() && dos_name_matches(pattern, ".")) {
+        int error = enter_directory(medium, parent);
+        *found = error == 0;
+        return error;
     }
     if (pattern.find_first_of("*?") == std::string::npos) {
-        std::string host_name;
-        bool is_dir = false;
-        int error = dos_find_entry(dir_fd, pattern, &host_name, &is_dir);
-        *found = error == 0;
-        return error == ENOENT ? 0 : error;
+        MediumEntry entry;
+        int error = medium.ops->look_up(medium.id, names, &entry);
+        *found = error == 0 && entry.exists;
+        return error;
     }
-    return dos_list_directory(dir_fd, [&](const char* host_name) {
-        std::string name;
-        if (dos_name_of_host_entry(host_name, &name) != 0 || !dos_name_matches(pattern, name)) return false;
-        struct stat info;
-        if (fstatat(dir_fd, host_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-        *found = S_ISDIR(info.st_mode) || S_ISREG(info.st_mode);
+    return medium.ops->list(medium.id, parent, [&](const std::string& name, bool) {
+        *found = dos_name_matches(pattern, name);
         return *found;
     });
 }
@@ -49,17 +48,10 @@ int dos_make_directory(const char* text) {
     if (error == 0 && !path.named) error = EEXIST;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_MKDIR, [&] {
-            DosEntry entry;
-            int failure = dos_open_entry(path, &entry);
+            Medium medium;
+            int failure = dos_drive_medium(path.drive, &medium);
             if (failure != 0) return failure;
-            // DOS refuses a name already taken, in any case, by a file or a directory.
-            if (entry.exists) {
-                failure = EEXIST;
-            } else if (mkdirat(entry.dir_fd, entry.host_name.c_str(), 0777) != 0) {
-                failure = errno;
-            }
-            close(entry.dir_fd);
-            return failure;
+            return medium.ops->make_directory(medium.id, path.names);
         });
     }
     return dos_error_number(error);
@@ -70,11 +62,10 @@ int dos_change_directory(const char* text) {
     int error = dos_parse_path(text, false, &path);
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_CHDIR, [&] {
-            int dir_fd = -1;
-            std::string host_dir;
-            int failure = dos_open_directory(path, path.names.size(), &dir_fd, &host_dir);
-            if (failure == 0) close(dir_fd);
-            return failure;
+            Medium medium;
+            int failure = dos_drive_medium(path.drive, &medium);
+            if (failure != 0) return failure;
+            return enter_directory(medium, path.names);
         });
     }
     if (error == 0) dos_set_current_directory(path.drive, path.names);
@@ -88,14 +79,10 @@ int dos_find_first(const char* text) {
     bool found = false;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_FIND, [&] {
-            int dir_fd = -1;
-            std::string host_dir;
-            size_t parents = path.names.size() - 1;
-            int failure = dos_open_directory(path, parents, &dir_fd, &host_dir);
+            Medium medium;
+            int failure = dos_drive_medium(path.drive, &medium);
             if (failure != 0) return failure;
-            failure = find_match(dir_fd, path.names.back(), parents > 0, &found);
-            close(dir_fd);
-            return failure;
+            return find_match(medium, path.names, &found);
         });
     }
     if (error == 0 && !found) return 18;  // no more files

@@ -1,19 +1,21 @@
 // Files by handle. Handles are small numbers from 5 up (0 to 4 are DOS's standard
 // devices), the lowest free one first. Reads and writes move at most 32,768 bytes per
 // DOS call and repeat until the count is done or a call moves fewer bytes, so a disk
-// error is met, and retried, in the call that hit it.
+// error is met, and retried, in the call that hit it. Consecutive writes through one
+// handle are gathered and reach the medium 64 KB at a time, and before any other
+// operation on the handle; a failed transfer of gathered bytes is reported by the
+// operation that caused it.
 #include "platform/dos_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
 #include "platform/host.h"
 
@@ -23,12 +25,19 @@ const int FIRST_HANDLE = 5;
 const int HANDLE_LIMIT = 255;          // handles 5 to 254
 const uint32_t MAX_CALL_BYTES = 32768; // the most one DOS read or write moves here
 const int NO_DRIVE = -1;               // a host file opened outside every drive
+const size_t GATHER_BYTES = 65536;     // gathered writes go to the medium at this size
 
 struct OpenFile {
     bool open;
-    int fd;
-    int drive;      // 0 = A:, or NO_DRIVE
-    bool writable;  // created (read and write) rather than opened for reading
+    Medium medium;     // the medium the file is on
+    int file;          // the medium's own number for it
+    int drive;         // 0 = A:, or NO_DRIVE
+    bool writable;     // created (read and write) rather than opened for reading
+    uint32_t changes;  // dos_medium_changes(drive) when it was opened
+    int64_t position;  // where the next read or write starts
+    int64_t size;      // the file's size, as its reads and writes leave it
+    std::vector<uint8_t> gathered;  // written bytes not yet on the medium
+    int64_t gathered_at;            // where the first of them goes
 };
 
 OpenFile files[HANDLE_LIMIT];
@@ -39,42 +48,70 @@ OpenFile* file_of(uint16_t handle) {
     return &files[handle];
 }
 
-uint16_t add_file(int fd, int drive, bool writable) {
+// A new handle for a file the medium opened; a file opened for reading is asked its size.
+uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
+    int64_t size = 0;
+    if (!writable && medium.ops->size(medium.id, file, &size) != 0) size = 0;
     for (int handle = FIRST_HANDLE; handle < HANDLE_LIMIT; handle++) {
         if (!files[handle].open) {
-            files[handle] = OpenFile{true, fd, drive, writable};
+            uint32_t changes = drive == NO_DRIVE ? 0 : dos_medium_changes(drive);
+            files[handle] = OpenFile{true, medium, file, drive, writable, changes, 0, size, {}, 0};
             return uint16_t(handle);
         }
     }
-    close(fd);
+    medium.ops->close(medium.id, file);
     return 0;
 }
 
-int64_t size_of(int fd) {
-    struct stat info;
-    return fstat(fd, &info) == 0 ? int64_t(info.st_size) : 0;
+bool drive_has_open_file(int drive) {
+    for (const OpenFile& file : files)
+        if (file.open && file.drive == drive) return true;
+    return false;
+}
+
+// The medium in the drive for a file to be opened on it. With no file of the drive
+// open, a medium that can change under the program looks at itself again.
+int medium_for_open(int drive, Medium* medium) {
+    int error = dos_drive_medium(drive, medium);
+    if (error == 0 && !drive_has_open_file(drive)) medium->ops->look_again(medium->id);
+    return error;
+}
+
+// Writes the gathered bytes to the medium; *placed: how many of them it took.
+int put_gathered(OpenFile& file, uint32_t* placed) {
+    *placed = 0;
+    if (file.gathered.empty()) return 0;
+    return file.medium.ops->write(file.medium.id, file.file, file.gathered_at, file.gathered.data(),
+                                  uint32_t(file.gathered.size()), placed);
+}
+
+// Puts the gathered bytes on the medium. They stay gathered when that fails, for a
+// retry; bytes a full host disk did not take, after their writes reported them, are a
+// failure.
+int flush(OpenFile& file) {
+    uint32_t placed = 0;
+    int error = put_gathered(file, &placed);
+    if (error == 0 && placed < file.gathered.size()) error = ENOSPC;
+    if (error == 0) file.gathered.clear();
+    return error;
 }
 
 // One DOS read of at most 32,768 bytes.
-int read_call(const OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
+int read_call(OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
     *moved = 0;
-    while (*moved < count) {
-        ssize_t got = read(file.fd, dest + *moved, count - *moved);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return *moved > 0 ? 0 : errno;
-        if (got == 0) break;
-        *moved += uint32_t(got);
-    }
-    return 0;
+    int error = flush(file);
+    if (error != 0) return error;
+    error = file.medium.ops->read(file.medium.id, file.file, file.position, dest, count, moved);
+    file.position += *moved;
+    return error;
 }
 
 // One DOS write of at most 32,768 bytes. A full disk (the host's, or the drive's cap)
 // moves fewer bytes and is no error.
-int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
+int write_call(OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
     *moved = 0;
-    off_t position = lseek(file.fd, 0, SEEK_CUR);
-    if (position < 0) return errno;
-    int64_t size = size_of(file.fd);
+    int64_t position = file.position;
+    int64_t size = file.size;
     int64_t room = dos_capacity_room(file.drive);
     int64_t allowed = count;
     if (room != INT64_MAX) {
@@ -84,28 +121,32 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
         int64_t limit = overwrite + (room > gap ? room - gap : 0);
         if (allowed > limit) allowed = limit;
     }
-    while (*moved < allowed) {
-        ssize_t put = write(file.fd, src + *moved, size_t(allowed - *moved));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
-        if (put < 0) {
-            if (*moved > 0) break;
-            return errno;
-        }
-        *moved += uint32_t(put);
-    }
-    int64_t end = int64_t(position) + *moved;
-    if (end > size) dos_capacity_note(file.drive, end - size);
-    return 0;
-}
-
-// Opens the parent of a path naming an ordinary file that is there.
-int dos_open_existing_file(const DosPath& path, DosEntry* entry) {
-    int error = dos_open_entry(path, entry);
+    // A write elsewhere than after the gathered bytes sends them first.
+    int error = file.gathered.empty() || file.gathered_at + int64_t(file.gathered.size()) == position
+                    ? 0 : flush(file);
     if (error != 0) return error;
-    if (!entry->exists || entry->is_dir) {
-        close(entry->dir_fd);
-        return entry->exists ? EACCES : ENOENT;
+    if (file.gathered.empty()) file.gathered_at = position;
+    size_t before = file.gathered.size();  // bytes of earlier writes
+    file.gathered.insert(file.gathered.end(), src, src + allowed);
+    if (file.gathered.size() >= GATHER_BYTES) {
+        uint32_t placed = 0;
+        error = put_gathered(file, &placed);
+        // A full host disk may cut this write short, as an unbuffered write would be;
+        // the bytes of earlier writes must all be placed.
+        if (error == 0 && placed < before) error = ENOSPC;
+        if (error != 0) {
+            file.gathered.resize(before);  // a retry gathers this write again
+            return error;
+        }
+        allowed = int64_t(placed - before);
+        file.gathered.clear();
+    }
+    *moved = uint32_t(allowed);
+    int64_t end = position + *moved;
+    file.position = end;
+    if (end > size) {
+        dos_capacity_note(file.drive, end - size);
+        file.size = end;
     }
     return 0;
 }
@@ -124,6 +165,8 @@ int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation 
             // The handler of a disk error may close files: look the handle up on every attempt.
             OpenFile* now = file_of(handle);
             if (now == nullptr) return EBADF;
+            // The disk the file was opened on was taken out of the drive.
+            if (now->drive != NO_DRIVE && dos_medium_changes(now->drive) != now->changes) return ESTALE;
             if (operation == HOST_OP_READ) return read_call(*now, bytes + total, ask, &moved);
             return write_call(*now, bytes + total, ask, &moved);
         };
@@ -141,61 +184,39 @@ int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation 
 uint16_t dos_create_file(const char* text) {
     DosPath path;
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
-    int fd = -1;
+    Medium medium{};
+    int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_CREATE, [&] {
-        DosEntry entry;
-        int failure = dos_open_entry(path, &entry);
+        int failure = medium_for_open(path.drive, &medium);
         if (failure != 0) return failure;
-        if (entry.is_dir) {
-            close(entry.dir_fd);
-            return EISDIR;
-        }
-        int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (entry.exists ? 0 : O_EXCL);
-        fd = openat(entry.dir_fd, entry.host_name.c_str(), flags, 0666);
-        failure = fd < 0 ? errno : 0;
-        close(entry.dir_fd);
-        if (failure != 0) return failure;
+        int64_t freed = 0;
+        failure = medium.ops->create(medium.id, path.names, &file, &freed);
         // Emptying the file gives its bytes back to the drive.
-        int64_t old_size = size_of(fd);
-        if (ftruncate(fd, 0) != 0) {
-            failure = errno;
-            close(fd);
-            fd = -1;
-            return failure;
-        }
-        dos_capacity_note(path.drive, -old_size);
-        return 0;
+        if (failure == 0) dos_capacity_note(path.drive, -freed);
+        return failure;
     });
     if (error != 0) return 0;
-    return add_file(fd, path.drive, true);
+    return add_file(medium, file, path.drive, true);
 }
 
 uint16_t dos_open_file(const char* text) {
     DosPath path;
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
-    int fd = -1;
+    Medium medium{};
+    int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_OPEN, [&] {
-        DosEntry entry;
-        int failure = dos_open_existing_file(path, &entry);
+        int failure = medium_for_open(path.drive, &medium);
         if (failure != 0) return failure;
-        fd = openat(entry.dir_fd, entry.host_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) failure = errno;
-        close(entry.dir_fd);
-        return failure;
+        return medium.ops->open(medium.id, path.names, &file);
     });
     if (error != 0) return 0;
-    return add_file(fd, path.drive, false);
+    return add_file(medium, file, path.drive, false);
 }
 
 uint16_t host_open_file(const char* host_path) {
-    int fd = open(host_path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return 0;
-    }
-    return add_file(fd, NO_DRIVE, false);
+    int file = -1;
+    if (folder_open_host_file(host_path, &file) != 0) return 0;
+    return add_file(Medium{&folder_medium_ops, -1}, file, NO_DRIVE, false);
 }
 
 int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
@@ -215,25 +236,27 @@ int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
     if (file == nullptr) return -1;
     int64_t base = 0;
     if (origin == DOS_SEEK_END) {
-        base = size_of(file->fd);
+        base = file->size;
     } else if (origin == 1) {  // from the current position, DOS's third origin
-        base = lseek(file->fd, 0, SEEK_CUR);
+        base = file->position;
     } else if (origin != DOS_SEEK_START) {
         return -1;
     }
     int64_t position = base + offset;
-    if (base < 0 || position < 0 || position > INT32_MAX) return -1;
-    if (lseek(file->fd, off_t(position), SEEK_SET) < 0) return -1;
+    if (position < 0 || position > INT32_MAX || flush(*file) != 0) return -1;
+    file->position = position;
     return int32_t(position);
 }
 
 int dos_close_file(uint16_t handle) {
     OpenFile* file = file_of(handle);
     if (file == nullptr) return 0;
-    // The slot is freed before the host call, so the table is whole whatever happens.
-    int fd = file->fd;
+    // The slot is freed before the host calls, so the table is whole whatever happens.
+    OpenFile closing = std::move(*file);
     *file = OpenFile{};
-    return close(fd) == 0 ? 1 : 0;
+    int flushed = flush(closing);
+    int closed = closing.medium.ops->close(closing.medium.id, closing.file);
+    return flushed == 0 && closed == 0 ? 1 : 0;
 }
 
 int dos_delete_file(const char* text) {
@@ -242,15 +265,12 @@ int dos_delete_file(const char* text) {
     if (error == 0 && !path.named) error = ENOENT;
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_DELETE, [&] {
-            DosEntry entry;
-            int failure = dos_open_existing_file(path, &entry);
+            Medium medium;
+            int failure = dos_drive_medium(path.drive, &medium);
             if (failure != 0) return failure;
-            int64_t size = 0;
-            struct stat info;
-            if (fstatat(entry.dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) size = info.st_size;
-            if (unlinkat(entry.dir_fd, entry.host_name.c_str(), 0) != 0) failure = errno;
-            close(entry.dir_fd);
-            if (failure == 0) dos_capacity_note(path.drive, -size);
+            int64_t freed = 0;
+            failure = medium.ops->remove(medium.id, path.names, &freed);
+            if (failure == 0) dos_capacity_note(path.drive, -freed);
             return failure;
         });
     }
@@ -259,7 +279,15 @@ int dos_delete_file(const char* text) {
 
 void dos_close_all_files() {
     for (OpenFile& file : files) {
-        if (file.open) close(file.fd);
+        if (file.open) {
+            flush(file);
+            file.medium.ops->close(file.medium.id, file.file);
+        }
         file = OpenFile{};
     }
+}
+
+void dos_flush_all_files() {
+    for (OpenFile& file : files)
+        if (file.open) flush(file);
 }

@@ -1,10 +1,7 @@
-// Free space. The host's free bytes are reported in DOS's three 16-bit fields; the
+// Free space. The medium's free bytes are reported in DOS's three 16-bit fields; the
 // cluster count stops at 65,535, so a large disk shows a little under 2 GB and the
 // installer's signed 32-bit product of the three never wraps.
 #include "platform/dos_free_space.h"
-
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -43,16 +40,12 @@ DosFreeSpace report_for(int64_t total, int64_t free_bytes) {
 }
 
 int measure(int drive, DosFreeSpace* out) {
-    int fd = -1;
-    int error = dos_open_root(drive, &fd);
+    Medium medium;
+    int error = dos_drive_medium(drive, &medium);
     if (error != 0) return error;
-    struct statvfs info;
-    int result = fstatvfs(fd, &info);
-    error = result == 0 ? 0 : errno;
-    close(fd);
+    int64_t total = 0, free_bytes = 0;
+    error = medium.ops->free_space(medium.id, &total, &free_bytes);
     if (error != 0) return error;
-    int64_t total = int64_t(info.f_blocks) * int64_t(info.f_frsize);
-    int64_t free_bytes = int64_t(info.f_bavail) * int64_t(info.f_frsize);
     const DriveSpace& entry = space[drive];
     if (entry.capped) {
         total = entry.cap;
@@ -86,10 +79,12 @@ int dos_free_space(uint8_t drive_number, DosFreeSpace* out) {
     DosFreeSpace report{};
     int error = dos_drive_call(drive, HOST_OP_FREE_SPACE, [&] {
         if (space[drive].overridden) {
-            int fd = -1;
-            int root = dos_open_root(drive, &fd);
-            if (root != 0) return root;
-            close(fd);
+            // The fixed report still needs a readable medium in the drive.
+            Medium medium;
+            MediumEntry root;
+            int failure = dos_drive_medium(drive, &medium);
+            if (failure == 0) failure = medium.ops->look_up(medium.id, DosNames(), &root);
+            if (failure != 0) return failure;
             report = space[drive].report;
             return 0;
         }

@@ -2,6 +2,8 @@
 // longer is cut, not refused, so "Readme.text" is opened as README.TEX.
 #include "platform/dos_names.h"
 
+#include "platform/dos.h"
+
 #include <cstring>
 
 namespace {
@@ -36,7 +38,7 @@ int take_part(const char* text, size_t begin, size_t end, size_t limit, bool all
         }
         if (kept + width <= limit) {
             if (width == 1) {
-                out->push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c));
+                out->push_back(dos_upper_case(char(c)));
             } else {
                 out->append(text + i, 2);
             }

@@ -1,49 +1,33 @@
-// Inside platform/: what the front ends (the SDL2 window and the headless runner) share
-// with the keyboard, the tick count, the console and the DOS and adapter files.
+// The machine's one way out to the host: a table of operations that the running port
+// (the SDL2 window, the headless runner, or the bare port of in-process tests) fills
+// at start. The keyboard, the tick count and the console call only this table, so the
+// machine never asks which port runs, and a program that never opens a window (the
+// extraction tool) links no SDL at all.
 #pragma once
 #include <cstdint>
 
-enum FrontEndKind {
-    FRONT_NONE,      // no start call: in-process tests drive the machine by hand
-    FRONT_HEADLESS,  // --headless or host_start_headless: virtual time, scripted keys
-    FRONT_WINDOW     // the SDL2 window: real time, real keys
-};
-FrontEndKind frontend_kind();
-// Makes kind the running front end with a fresh keyboard, clock and console.
-void frontend_reset(FrontEndKind kind);
-
-// The window's operations, filled in by window_open (platform/window.cpp). The keyboard,
-// the clock and the console reach the window only through them, so a program that never
-// opens one (the extraction tool) links no SDL at all.
-struct WindowOps {
-    void (*poll)(int idle);        // every keyboard poll and tick read; idle: nothing new
-    void (*wait)();                // the program waits for a key
+struct FrontEnd {
+    // A keyboard poll or a tick read: take the host's events and show a changed picture.
+    // idle: the read found nothing new (no key waiting, the same tick).
+    void (*poll)(int idle);
+    void (*wait_key)();             // the program cannot go on without a key
+    void (*key_taken)();            // a key was taken from the queue: the program is not idle
+    uint32_t (*tick_count)();       // the BIOS tick count; a read also polls
     void (*beep)();
-    uint32_t (*tick_count)();      // from the host's local time since midnight
-    void (*close)();
+    void (*close)();                // the port lets go of the host (window, script report)
+    void (*end)(int code);          // the program ends with code: the port says so and closes
 };
-extern WindowOps window_ops;
+extern FrontEnd front_end;
+
+// Makes ops the running port with a fresh keyboard queue and console.
+void frontend_install(const FrontEnd& ops);
+void key_queue_clear();  // bios_keyboard.cpp
+void console_reset();    // dos_console.cpp: no bells rung, no half-read key
 
 // Ends the run with an exit status: through the exit hook when a test set one, else by
-// ending the process (standard output flushed). The console's state is reset by
-// frontend_reset_console for a fresh machine.
-[[noreturn]] void frontend_end(int code);
-void frontend_reset_console();
+// ending the process (standard output flushed).
+[[noreturn]] void run_end(int code);
 
-// ---- Keyboard queue (bios_keyboard.cpp) ----
+// ---- Keyboard queue (bios_keyboard.cpp), filled by the port ----
 int key_queue_push(uint16_t code);  // 0 when the queue was full and the key was dropped
-void key_queue_clear();
-
-// ---- Tick count (bios_ticks.cpp) ----
-enum { TICKS_PER_DAY = 1573040 };
-// Tick count of a host clock reading, microseconds since local midnight, at
-// 1,193,182 / 65,536 ticks a second, returning to 0 at TICKS_PER_DAY.
-uint32_t ticks_at_time(uint64_t microseconds);
-// Microseconds from such a reading to the first one of the next tick (1 to about 54,925).
-uint64_t microseconds_to_next_tick(uint64_t microseconds);
-// Virtual time, the clock of runs without a window: every tick that passed, never wrapped
-// (for the key script's waits).
-uint64_t virtual_ticks_passed();
-// One empty keyboard poll or tick-count read; every POLLS_PER_TICK of them make a tick.
-void virtual_time_poll();
-void virtual_time_reset();
+unsigned key_queue_length();

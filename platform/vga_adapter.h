@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/vga_registers.h"
+
 struct VgaRegisters {
     uint8_t bios_mode;           // number of the last BIOS mode set
     uint8_t misc_output;         // Miscellaneous Output (0x3C2 / 0x3CC)
@@ -38,26 +40,6 @@ struct VgaRegisters {
 };
 
 extern VgaRegisters vga;
-
-// Register index constants, under their standard names.
-enum : uint8_t {
-    SEQ_RESET = 0x00, SEQ_CLOCKING_MODE = 0x01, SEQ_MAP_MASK = 0x02,
-    SEQ_CHARACTER_MAP = 0x03, SEQ_MEMORY_MODE = 0x04,
-};
-enum : uint8_t {
-    GC_SET_RESET = 0x00, GC_ENABLE_SET_RESET = 0x01, GC_COLOUR_COMPARE = 0x02,
-    GC_DATA_ROTATE = 0x03, GC_READ_MAP_SELECT = 0x04, GC_MODE = 0x05, GC_MISC = 0x06,
-    GC_COLOUR_DONT_CARE = 0x07, GC_BIT_MASK = 0x08,
-};
-enum : uint8_t {
-    CRTC_OVERFLOW = 0x07, CRTC_VERTICAL_RETRACE_END = 0x11, CRTC_VERTICAL_DISPLAY_END = 0x12,
-    CRTC_REGISTERS = 0x19,
-};
-enum : uint8_t {
-    ATTR_PALETTE_ADDRESS_SOURCE = 0x20,
-    ATTR_MODE_CONTROL = 0x10, ATTR_OVERSCAN = 0x11, ATTR_COLOUR_PLANE_ENABLE = 0x12,
-    ATTR_HORIZONTAL_PANNING = 0x13, ATTR_COLOUR_SELECT = 0x14, ATTR_REGISTERS = 0x15,
-};
 
 // Register blocks, one file each (platform/vga_<block>.cpp).
 void vga_sequencer_write(uint16_t port, uint8_t value);

@@ -5,7 +5,7 @@
 #include "platform/vga_adapter.h"
 
 void vga_attribute_write(uint16_t port, uint8_t value) {
-    if (port != 0x3C0) return;  // 0x3C1 is read-only
+    if (port != ATTR_INDEX_DATA) return;  // 0x3C1 is read-only
     if (!vga.attr_at_data) {
         uint8_t old_source = vga.attr_index & ATTR_PALETTE_ADDRESS_SOURCE;
         vga.attr_index = value & 0x3F;
@@ -37,7 +37,7 @@ void vga_attribute_write(uint16_t port, uint8_t value) {
 }
 
 uint8_t vga_attribute_read(uint16_t port) {
-    if (port == 0x3C0) return vga.attr_index;
+    if (port == ATTR_INDEX_DATA) return vga.attr_index;
     uint8_t index = vga.attr_index & 0x1F;
     return index < ATTR_REGISTERS ? vga.attr[index] : 0xFF;
 }

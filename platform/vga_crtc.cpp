@@ -19,7 +19,7 @@ void vga_crtc_update_visible_rows() {
 }
 
 void vga_crtc_write(uint16_t port, uint8_t value) {
-    if (port == 0x3D4) {
+    if (port == CRTC_INDEX) {
         vga.crtc_index = value & 0x1F;
         return;
     }
@@ -55,6 +55,6 @@ void vga_crtc_write(uint16_t port, uint8_t value) {
 }
 
 uint8_t vga_crtc_read(uint16_t port) {
-    if (port == 0x3D4) return vga.crtc_index;
+    if (port == CRTC_INDEX) return vga.crtc_index;
     return vga.crtc_index < CRTC_REGISTERS ? vga.crtc[vga.crtc_index] : 0xFF;
 }

@@ -6,21 +6,21 @@
 
 void vga_dac_write(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C6:  // PEL Mask
+    case DAC_PEL_MASK:
         vga.dac_pel_mask = value;
         ++vga.change_count;
         break;
-    case 0x3C7:  // DAC Read Index
+    case DAC_READ_INDEX:
         vga.dac_read_index = value;
         vga.dac_read_step = 0;
         vga.dac_last_set = 3;
         break;
-    case 0x3C8:  // DAC Write Index
+    case DAC_WRITE_INDEX:
         vga.dac_write_index = value;
         vga.dac_write_step = 0;
         vga.dac_last_set = 0;
         break;
-    case 0x3C9:  // DAC Data: red, green, blue of the write entry
+    case DAC_DATA:  // red, green, blue of the write entry
         vga.dac_write_staged[vga.dac_write_step] = value & 0x3F;
         if (++vga.dac_write_step == 3) {
             uint8_t* entry = vga.dac[vga.dac_write_index];
@@ -37,13 +37,13 @@ void vga_dac_write(uint16_t port, uint8_t value) {
 
 uint8_t vga_dac_read(uint16_t port) {
     switch (port) {
-    case 0x3C6:  // PEL Mask
+    case DAC_PEL_MASK:
         return vga.dac_pel_mask;
-    case 0x3C7:  // DAC State: 0 after a write index was set, 3 after a read index
+    case DAC_READ_INDEX:  // read: the DAC state, 0 after a write index was set, 3 after a read index
         return vga.dac_last_set;
-    case 0x3C8:  // DAC Write Index
+    case DAC_WRITE_INDEX:
         return vga.dac_write_index;
-    case 0x3C9: {  // DAC Data: red, green, blue of the read entry
+    case DAC_DATA: {  // red, green, blue of the read entry
         uint8_t level = vga.dac[vga.dac_read_index][vga.dac_read_step];
         if (++vga.dac_read_step == 3) {
             vga.dac_read_step = 0;

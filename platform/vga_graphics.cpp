@@ -5,7 +5,7 @@
 #include "platform/vga_adapter.h"
 
 void vga_graphics_write(uint16_t port, uint8_t value) {
-    if (port == 0x3CE) {
+    if (port == GC_INDEX) {
         vga.gc_index = value & 0x0F;
         return;
     }
@@ -27,6 +27,6 @@ void vga_graphics_write(uint16_t port, uint8_t value) {
 }
 
 uint8_t vga_graphics_read(uint16_t port) {
-    if (port == 0x3CE) return vga.gc_index;
+    if (port == GC_INDEX) return vga.gc_index;
     return vga.gc_index <= GC_BIT_MASK ? vga.gc[vga.gc_index] : 0xFF;
 }

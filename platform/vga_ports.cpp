@@ -6,22 +6,22 @@
 
 void port_write_byte(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C0: case 0x3C1:
+    case ATTR_INDEX_DATA: case ATTR_DATA_READ:
         vga_attribute_write(port, value);
         break;
-    case 0x3C2:  // Miscellaneous Output: clock select and sync polarities
+    case MISC_WRITE:  // Miscellaneous Output: clock select and sync polarities
         vga.misc_output = value;
         break;
-    case 0x3C4: case 0x3C5:
+    case SEQ_INDEX: case SEQ_DATA:
         vga_sequencer_write(port, value);
         break;
-    case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9:
+    case DAC_PEL_MASK: case DAC_READ_INDEX: case DAC_WRITE_INDEX: case DAC_DATA:
         vga_dac_write(port, value);
         break;
-    case 0x3CE: case 0x3CF:
+    case GC_INDEX: case GC_DATA:
         vga_graphics_write(port, value);
         break;
-    case 0x3D4: case 0x3D5:
+    case CRTC_INDEX: case CRTC_DATA:
         vga_crtc_write(port, value);
         break;
     default:
@@ -38,21 +38,21 @@ void port_write_word(uint16_t port, uint16_t value) {
 
 uint8_t port_read_byte(uint16_t port) {
     switch (port) {
-    case 0x3C0: case 0x3C1:
+    case ATTR_INDEX_DATA: case ATTR_DATA_READ:
         return vga_attribute_read(port);
-    case 0x3C2:  // Input Status 0: no switch sense, no vertical interrupt pending
+    case MISC_WRITE:  // Input Status 0: no switch sense, no vertical interrupt pending
         return 0x00;
-    case 0x3C4: case 0x3C5:
+    case SEQ_INDEX: case SEQ_DATA:
         return vga_sequencer_read(port);
-    case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9:
+    case DAC_PEL_MASK: case DAC_READ_INDEX: case DAC_WRITE_INDEX: case DAC_DATA:
         return vga_dac_read(port);
-    case 0x3CC:  // Miscellaneous Output, read back
+    case MISC_READ:  // Miscellaneous Output, read back
         return vga.misc_output;
-    case 0x3CE: case 0x3CF:
+    case GC_INDEX: case GC_DATA:
         return vga_graphics_read(port);
-    case 0x3D4: case 0x3D5:
+    case CRTC_INDEX: case CRTC_DATA:
         return vga_crtc_read(port);
-    case 0x3DA:
+    case INPUT_STATUS_1:
         return vga_input_status_1();
     default:
         return 0xFF;

@@ -3,7 +3,7 @@
 #include "platform/vga_adapter.h"
 
 void vga_sequencer_write(uint16_t port, uint8_t value) {
-    if (port == 0x3C4) {
+    if (port == SEQ_INDEX) {
         vga.seq_index = value & 0x07;
         return;
     }
@@ -21,6 +21,6 @@ void vga_sequencer_write(uint16_t port, uint8_t value) {
 }
 
 uint8_t vga_sequencer_read(uint16_t port) {
-    if (port == 0x3C4) return vga.seq_index;
+    if (port == SEQ_INDEX) return vga.seq_index;
     return vga.seq_index <= SEQ_MEMORY_MODE ? vga.seq[vga.seq_index] : 0xFF;
 }

@@ -32,7 +32,7 @@ void write_attribute(uint8_t index, uint8_t value) {
 void init_palette_registers() {
     for (uint8_t i = 0; i < 16; ++i) write_attribute(i, palette_map[i]);
     write_attribute(ATTR_OVERSCAN, BORDER_DAC_ENTRY);
-    port_write_byte(ATTR_INDEX_DATA, ATTR_PALETTE_ENABLE);   // the display uses the palette again
+    port_write_byte(ATTR_INDEX_DATA, ATTR_PALETTE_ADDRESS_SOURCE);   // the display uses the palette again
     port_write_byte(DAC_WRITE_INDEX, BORDER_DAC_ENTRY);
     for (int c = 0; c < 3; ++c) port_write_byte(DAC_DATA, 0);
     palette_ready = 1;

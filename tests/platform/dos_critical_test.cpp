@@ -267,3 +267,41 @@ TEST_F(DosCritical, ReadOnlyFileSystemIsWriteProtected) {
 }
 
 }  // namespace
+
+// A drive with two media: a file opened on the one taken out fails with a general
+// failure, the one put in is what the drive shows, and a new open works on it.
+TEST(DosMediumChange, FilesOfTheMediumTakenOutFailWithGeneralFailure) {
+    host_unmap_all_drives();
+    calls.clear();
+    answer = 0;
+    on_call = nullptr;
+    std::string first = make_temp_dir("medium-first"), second = make_temp_dir("medium-second");
+    ASSERT_TRUE(write_file(first + "/DISK.TXT", "first"));
+    ASSERT_TRUE(write_file(second + "/disk.txt", "second"));
+    ASSERT_EQ(host_map_drive('A', first.c_str()), 0);
+    ASSERT_EQ(host_add_medium('A', second.c_str()), 0);
+    dos_set_critical_error_handler(test_handler);
+    uint16_t reading = dos_open_file("A:DISK.TXT");
+    uint16_t writing = dos_create_file("A:OUT.TXT");
+    ASSERT_NE(reading, 0);
+    ASSERT_NE(writing, 0);
+    ASSERT_EQ(host_change_medium('A'), 1);
+    char buffer[16];
+    EXPECT_EQ(dos_read_file(reading, buffer, sizeof buffer), 0);
+    EXPECT_EQ(dos_write_file(writing, "abc", 3), -1);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const Call& call : calls) EXPECT_EQ(call.code, 12);
+    EXPECT_EQ(dos_close_file(reading), 1);
+    EXPECT_EQ(dos_close_file(writing), 1);
+    EXPECT_EQ(read_file(first + "/OUT.TXT"), "");
+    uint16_t again = dos_open_file("A:DISK.TXT");
+    ASSERT_NE(again, 0);
+    EXPECT_EQ(dos_read_file(again, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer, 6), "second");
+    dos_close_file(again);
+    // After the last medium comes the first again.
+    EXPECT_EQ(host_change_medium('A'), 0);
+    EXPECT_EQ(dos_find_first("A:OUT.TXT"), 0);
+    EXPECT_EQ(host_change_medium('C'), -1);  // no media
+    host_unmap_all_drives();
+}

@@ -3,8 +3,8 @@
 // wrap, the console read and the bell.
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/host/virtual_time.h"
+#include "platform/host/headless.h"
 #include "platform/host.h"
 
 #include "support/test_support.h"

@@ -1,5 +1,5 @@
 // The key script language of headless runs: each kind of token, and what is refused.
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The PC key codes of the window's keys: every code the installer and its users rely on.
-#include "platform/key_table.h"
+#include "platform/host/key_table.h"
 
 #include <gtest/gtest.h>
 

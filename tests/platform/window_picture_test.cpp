@@ -1,6 +1,6 @@
 // Where the window puts the picture: 4:3, the largest whole multiple of 640 x 480 that
 // fits, centred; smaller outputs get the largest 4:3 rectangle.
-#include "platform/window.h"
+#include "platform/host/window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,19 +3,12 @@
 #include "screen/crtc_400_table.h"
 #include "screen/display.h"
 #include "platform/vga.h"
+#include "platform/vga_registers.h"
 #include "platform/bios.h"
 
 #if !defined(DISPLAY_EGA) && !defined(DISPLAY_VGA)
 #error "build with DISPLAY_EGA or DISPLAY_VGA"
 #endif
-
-namespace {
-
-constexpr uint16_t SEQ_INDEX = 0x3C4, MISC_WRITE = 0x3C2, MISC_READ = 0x3CC;
-constexpr uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5;
-constexpr uint8_t SEQ_RESET = 0x00, CRTC_VERTICAL_RETRACE_END = 0x11;
-
-}  // namespace
 
 #ifdef DISPLAY_EGA
 

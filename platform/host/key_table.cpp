@@ -1,7 +1,7 @@
 // The US PC keyboard as the BIOS keyboard service reports it: for each key, the 16-bit
 // code it gives alone, with Shift, with Ctrl and with Alt (scan code high byte,
 // character low byte; 0 where the BIOS stores nothing for that combination).
-#include "platform/key_table.h"
+#include "platform/host/key_table.h"
 
 #include <SDL_keycode.h>
 

@@ -6,8 +6,8 @@
 //   "text"                       each character of text; \" and \\ stand for " and \ .
 //   wait=N                       N ticks pass before the next token
 //   shot=NAME                    NAME.png of the visible screen
-#include "platform/headless.h"
-#include "platform/key_table.h"
+#include "platform/host/headless.h"
+#include "platform/host/key_table.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-// Opens the window and registers the operations below in window_ops (frontend.h),
-// through which the rest of the platform reaches them.
+// Opens the window and makes it the running port (frontend.h), through which the
+// machine reaches the operations below. The machine was started afresh before.
 int window_open(int fullscreen, int scale, const char* title);  // 0 on success
 void window_close();
 // Called on every keyboard poll and tick-count read. idle: the read found nothing new.

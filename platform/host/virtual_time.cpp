@@ -1,8 +1,9 @@
-// The BIOS tick count: 1,193,182 / 65,536 ticks a second since midnight, back to 0 at
-// 1,573,040. The window reads the host's clock; every other run uses virtual time, which
-// advances with the program's own polling, so that a run is reproducible and fast.
+// The clocks behind the BIOS tick count: 1,193,182 / 65,536 ticks a second since
+// midnight, back to 0 at 1,573,040. The window reads the host's clock; every other run
+// uses virtual time, which advances with the program's own polling, so that a run is
+// reproducible and fast.
+#include "platform/host/virtual_time.h"
 #include "platform/bios.h"
-#include "platform/frontend.h"
 #include "platform/host.h"
 
 namespace {
@@ -17,7 +18,6 @@ uint32_t virtual_count = VIRTUAL_START;  // the tick count of virtual time
 uint64_t virtual_passed = 0;             // ticks that passed, never wrapped
 uint32_t polls_this_tick = 0;            // empty polls since the last virtual tick
 int time_running = 1;
-uint32_t last_window_count = 0;          // the window's previous read, to see idle reads
 
 }  // namespace
 
@@ -60,13 +60,7 @@ void host_advance_ticks(uint32_t ticks) {
 
 void host_set_time_running(int running) { time_running = running != 0; }
 
-uint32_t bios_tick_count() {
-    if (frontend_kind() == FRONT_WINDOW) {
-        uint32_t now = window_ops.tick_count();
-        window_ops.poll(now == last_window_count);
-        last_window_count = now;
-        return now;
-    }
+uint32_t virtual_tick_count() {
     uint32_t now = virtual_count;
     virtual_time_poll();
     return now;

@@ -3,9 +3,11 @@
 // PC keyboard; the bell as a short square tone. The program never waits on the window:
 // every keyboard poll and tick-count read gives it a moment, and when those reads find
 // nothing new the process sleeps until the next tick or event instead of spinning.
-#include "platform/window.h"
+#include "platform/host/window.h"
 #include "platform/frontend.h"
-#include "platform/key_table.h"
+#include "platform/host.h"
+#include "platform/host/key_table.h"
+#include "platform/host/virtual_time.h"
 #include "platform/vga_render.h"
 
 #include <SDL.h>
@@ -45,6 +47,7 @@ int audio_failed = 0;
 
 std::chrono::steady_clock::time_point clock_start;
 uint64_t midnight_offset_us = 0;   // local time since midnight when the window opened
+uint32_t last_tick_count = 0;      // the previous tick read, to see idle reads
 
 int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - clock_start)
@@ -126,7 +129,7 @@ void handle(const SDL_Event& event) {
     case SDL_QUIT:
         // Closing the window switches the PC off.
         window_close();
-        frontend_end(0);
+        run_end(0);
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
         Uint16 mod = event.key.keysym.mod;
@@ -203,6 +206,19 @@ int renders_on_cpu_gl() {
     return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
 }
 
+// A tick read gives the window its moment like a keyboard poll; a read of the same
+// tick as before is an idle one.
+uint32_t read_ticks() {
+    uint32_t now = window_tick_count();
+    window_poll(now == last_tick_count);
+    last_tick_count = now;
+    return now;
+}
+
+void no_key_taken() {}
+
+void end_window(int) { host_shutdown(); }
+
 }  // namespace
 
 PictureRect picture_rect(int out_w, int out_h) {
@@ -252,7 +268,7 @@ int window_open(int fullscreen, int scale, const char* title) {
     last_present_us = -PRESENT_INTERVAL_US;
     present();
     pump();
-    window_ops = WindowOps{window_poll, window_wait, window_beep, window_tick_count, window_close};
+    front_end = FrontEnd{window_poll, window_wait, no_key_taken, read_ticks, window_beep, window_close, end_window};
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // The emulated PC's start: its host options, the drive mapping and the choice of front
 // end (the SDL2 window, or the headless runner with its key script and virtual time).
 #include "platform/frontend.h"
-#include "platform/headless.h"
 #include "platform/host.h"
-#include "platform/window.h"
+#include "platform/host/front_ends.h"
+#include "platform/host/headless.h"
+#include "platform/host/window.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -344,15 +345,15 @@ int host_start(int argc, char** argv) {
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
     if (o.headless) {
-        frontend_reset(FRONT_HEADLESS);
+        port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.
         std::error_code error;
         headless_begin(items, fs::absolute(o.shot_dir_given ? o.shot_dir : ".", error).string());
         return STATUS_GO_ON;
     }
-    frontend_reset(FRONT_WINDOW);
+    port_start(bare_front_end);
     if (window_open(o.fullscreen, o.scale, program_name) != 0) {
-        frontend_reset(FRONT_NONE);
+        port_start(bare_front_end);
         std::fprintf(stderr, "%s: no window could be opened; --headless runs without one\n", program_name);
         return STATUS_NO_WINDOW;
     }

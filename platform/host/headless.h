@@ -26,3 +26,10 @@ void headless_feed(int blocking);
 void headless_key_taken();
 // Items of the script that were never reached.
 size_t headless_items_left();
+
+struct FrontEnd;
+// The headless runner's operations (--headless and host_start_headless), and those of the
+// bare port in-process tests run under before any start: the same keyboard and virtual
+// time, but an end that reports nothing.
+extern const FrontEnd headless_front_end;
+extern const FrontEnd bare_front_end;

@@ -2,9 +2,10 @@
 // keyboard and no earlier key is waiting; shots and waits before it are carried out at
 // that moment. When the script is used up while the program waits for a key, the run
 // ends with exit status 3.
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/host/virtual_time.h"
 
 #include <cstdio>
 
@@ -27,18 +28,51 @@ std::string shot_folder = ".";
 [[noreturn]] void end_used_up() {
     std::fprintf(stderr, "headless: the key script is used up while the program waits for a key\n");
     std::fflush(stderr);
-    frontend_end(END_SCRIPT_USED_UP);
+    run_end(END_SCRIPT_USED_UP);
 }
 
 void take_shot(const std::string& name) {
     std::string path = shot_folder + "/" + name + ".png";
     if (host_write_screenshot(path.c_str()) != 0) {
         std::fprintf(stderr, "headless: cannot write the screenshot %s\n", path.c_str());
-        frontend_end(END_SHOT_FAILED);
+        run_end(END_SHOT_FAILED);
     }
 }
 
+// A poll that finds no key brings the script's next items, else lets virtual time pass.
+void poll(int idle) {
+    if (!idle) return;
+    headless_feed(0);
+    if (key_queue_length() == 0) virtual_time_poll();
+}
+
+void wait_key() { headless_feed(1); }
+
+void no_sound() {}
+
+void close_script() {
+    if (headless_items_left() > 0)
+        std::fprintf(stderr, "headless: %zu items of the key script were not used\n", headless_items_left());
+}
+
+void end_headless(int code) {
+    std::fprintf(stderr, "headless: exit code %d, video mode 0x%02X\n", code, host_video_mode());
+    host_shutdown();
+}
+
+void close_nothing() {}
+
+void end_bare(int) { host_shutdown(); }
+
 }  // namespace
+
+constexpr FrontEnd headless_front_end = {poll, wait_key, headless_key_taken, virtual_tick_count,
+                                     no_sound, close_script, end_headless};
+constexpr FrontEnd bare_front_end = {poll, wait_key, headless_key_taken, virtual_tick_count,
+                                     no_sound, close_nothing, end_bare};
+
+// Until a port starts, the machine runs under the bare port.
+FrontEnd front_end = bare_front_end;
 
 void headless_begin(const std::vector<ScriptItem>& items, const std::string& shot_dir) {
     script = items;
