@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.mode = mode;
         options.output_root = root;
         options.quiet = true;
-        read_input(first, options);
+        read_input({first}, options);
     }
     set_folder_times(root);
     close(root);

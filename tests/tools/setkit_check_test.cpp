@@ -59,7 +59,7 @@ TEST(Check, SoundSet) {
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
     struct Case { const char* disk; size_t at; std::vector<std::string> lines; const char* damaged; };
     const Case cases[] = {
-        {"Source.001", 16 + 500000, {"SECOND.BIN: not tested, it follows a damaged entry"},
+        {"Source.001", 16 + 500000, {"SECOND.BIN: ok", "THIRD.TXT: ok"},
          "FIRST.BIN: damaged ("},
         {"Source.002", 16 + 100000, {"FIRST.BIN: ok"}, "SECOND.BIN: damaged ("},
     };
