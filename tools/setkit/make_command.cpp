@@ -153,15 +153,26 @@ int pack_archive(const MakeOptions& o, const std::vector<std::string>& names,
                     &output);
 }
 
+// The demo form file of an installed kit, in its share folder beside the programs'. In
+// the build tree there is none, and demoart draws the demo artwork instead.
+std::string installed_demo_form() {
+    return sibling_program("../share/floppy-installer/") + FORM_NAME;
+}
+
 int make_form(const MakeOptions& o, const std::string& work, std::string* form) {
     std::string output;
     std::string artwork = o.artwork;
+    *form = work + "/" + FORM_NAME;
+    std::error_code error;
+    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error)) {
+        fs::copy_file(installed_demo_form(), *form, error);
+        return error ? kit_error(1, installed_demo_form() + ": cannot be copied") : 0;
+    }
     if (artwork.empty()) {
         artwork = work + "/artwork.png";
         if (int status = run_step({sibling_program("demoart"), artwork}, "", &output))
             return status;
     }
-    *form = work + "/" + FORM_NAME;
     return run_step({sibling_program("formtool"), "pack", *form, artwork}, "", &output);
 }
 
