@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <strings.h>
 
 #include "install/install.h"
 #include "platform/dos.h"
@@ -28,8 +29,8 @@ static bool ends_in_three_digits(const std::string& path) {
 }
 
 int disk_label_number(const uint8_t* label) {
-    for (int i = 0; i < DISK_LABEL_TEXT_SIZE; ++i)
-        if (upper_ascii(char(label[i])) != DISK_LABEL_TEXT[i]) return 0;
+    if (strncasecmp(reinterpret_cast<const char*>(label), DISK_LABEL_TEXT, DISK_LABEL_TEXT_SIZE))
+        return 0;
     return int8_t(label[DISK_LABEL_TEXT_SIZE]);
 }
 
