@@ -1,6 +1,7 @@
 // Fuzz target: the input kinds of extract_arj. The first byte chooses a plain
-// archive, volumes (NAME.ARJ, NAME.A01, ...) or a disk set (Source.001, ... with
-// their labels), the second how many parts; the rest is cut into that many parts.
+// archive, volumes (NAME.ARJ, NAME.A01, ...), a disk set (Source.001, ... with
+// their labels) or floppy images (disk1.img, ... each holding its SOURCE.NNN), the
+// second how many parts; the rest is cut into that many parts.
 // Each is then listed, tested and extracted; whatever is written must land in the
 // output folder, and only there.
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/host.h"
+#include "tools/mkdisks/fat12_image.h"
 #include "tools/extract_arj/input_reading.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,18 @@ static void write_part(const fs::path& path, const std::string& label, const uin
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
+// A 720 KB floppy image holding the disk as SOURCE.NNN.
+static void write_image(const fs::path& path, size_t number, const std::string& label,
+                        const uint8_t* data, size_t size) {
+    std::string source = label + std::string(reinterpret_cast<const char*>(data), size);
+    char name[16];
+    std::snprintf(name, sizeof name, "SOURCE.%03zu", number);
+    std::vector<ImageFile> files = {{name, reinterpret_cast<const uint8_t*>(source.data()),
+                                     uint32_t(source.size())}};
+    std::string image = make_fat12_image(*floppy_format(720), "DISK", 1, 0x21, 0, files);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << image;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     if (work_dir.empty()) {
@@ -36,15 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::path in = work_dir / "in", out = work_dir / "out";
     fs::create_directories(in);
     fs::create_directories(out);
-    int kind = data[0] % 3;
+    int kind = data[0] % 4;
     size_t parts = 1 + data[1] % 4;
     data += 2;
     size -= 2;
-    std::string first;
+    std::vector<std::string> inputs;
     for (size_t i = 0; i < parts; i++) {
         size_t from = size * i / parts, to = size * (i + 1) / parts;
         char name[16];
         std::string label;
+        if (kind == 3) {
+            std::snprintf(name, sizeof name, "disk%zu.img", i + 1);
+            label = std::string("BRISKLOOM DISK") + char(i + 1) + '\0';
+            write_image(in / name, i + 1, label, data + from, to - from);
+            inputs.push_back((in / name).string());
+            continue;
+        }
         if (kind == 2) {
             std::snprintf(name, sizeof name, "Source.%03zu", i + 1);
             label = std::string("BRISKLOOM DISK") + char(i + 1) + '\0';
@@ -54,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::snprintf(name, sizeof name, "T.A%02zu", i);
         }
         if (kind == 0 && i > 0) break;
-        if (i == 0) first = (in / name).string();
+        if (i == 0) inputs.push_back((in / name).string());
         write_part(in / name, label, data + from, kind == 0 ? size : to - from);
     }
     int root = open(out.c_str(), O_RDONLY | O_DIRECTORY);
@@ -63,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.mode = mode;
         options.output_root = root;
         options.quiet = true;
-        read_input(first, options);
+        read_input(inputs, options);
     }
     set_folder_times(root);
     close(root);

@@ -65,10 +65,11 @@ done
 cp small.img "$out/fuzz_fat/"
 head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"
 
-# fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set), a byte for the
+# fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set, 3 images), a byte for the
 # number of parts, then the archive that is cut into them.
 { printf '\x00\x00'; cat several.arj; } > "$out/fuzz_inputs/archive"
 { printf '\x02\x02'; cat several.arj; } > "$out/fuzz_inputs/disks"
+{ printf '\x03\x02'; cat several.arj; } > "$out/fuzz_inputs/images"
 
 # Form files: the demo form; one 16 x 2 image packed as runs, behind a magic in small
 # letters; the same with an image count of 0; two images, the last running to the end.

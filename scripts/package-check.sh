@@ -3,7 +3,7 @@
 # lintian finds no errors in it; the programs answer --version with the package's version;
 # every program in it has a manual page that man shows; the installed install_vga installs
 # the demo disk set headless and the files come out equal to the originals; extract_arj,
-# mkdisks and formtool do their work; after purging, none of its files is left.
+# mkdisks, formtool and setkit do their work; after purging, none of its files is left.
 # Needs root (it installs the package) and stops if the package is installed already.
 # Usage: scripts/package-check.sh DEB   (from scripts/package.sh)
 set -euo pipefail
@@ -60,6 +60,10 @@ mkdir "$work/disks"
 mkdisks "$work/demo/demo.arj" "$work/disks" | grep -q '^disks 3$' || fail "mkdisks did not make 3 disks"
 cmp "$work/demo/A/Source.001" "$work/disks/Source.001" || fail "mkdisks made another disk 1"
 formtool info "/usr/share/$name/INSTALL.FRM" >/dev/null || fail "formtool cannot read the installed form file"
+# setkit makes a set of floppy images with the installed demo form, and finds it sound.
+setkit make "$work/demo/files" "$work/set" >"$work/setkit.log" 2>&1 || { cat "$work/setkit.log" >&2; fail "setkit make failed"; }
+setkit check --program "$work/set/install_vga" "$work/set/disks/"disk*.img >"$work/setkit.log" 2>&1 ||
+  { cat "$work/setkit.log" >&2; fail "setkit check does not find the set sound"; }
 
 apt-get purge -y -qq "$name" </dev/null >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "it does not remove"; }
 installed=0

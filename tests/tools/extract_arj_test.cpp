@@ -249,6 +249,43 @@ TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
     EXPECT_TRUE(has(run, "Source.002: not disk 2 of the set")) << run.output;
 }
 
+// Floppy images from mkdisks --images are named in order and their Source.NNN files
+// read as one set; an image out of order or missing is told, and other inputs on the
+// same command line are read apart.
+TEST(ExtractArj, DiskImagesInOrder) {
+    Tree t = make_tree("xarj_images");
+    t.files["tree/levels/BIG.DAT"] = noise(1000000, 4);
+    write_file(t.dir + "/tree/levels/BIG.DAT", t.files["tree/levels/BIG.DAT"]);
+    ASSERT_EQ(arj(t.dir, "a -r -a1 -m1 t.arj tree"), 0);
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + t.dir + "/t.arj' '" + t.dir +
+                          "/img' --images --format 720 >/dev/null"), 0);
+    std::string img = t.dir + "/img/";
+    ASSERT_TRUE(file_exists(img + "disk2.img"));
+    ASSERT_FALSE(file_exists(img + "disk3.img"));
+    std::string both = "'" + img + "disk1.img' '" + img + "disk2.img'";
+    std::string out = make_temp_dir("xarj_images_out");
+    Extraction run = run_tool("-q -d '" + out + "' " + both);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const auto& [path, data] : t.files) EXPECT_EQ(read_file(out + "/" + path), data) << path;
+    run = run_tool("-t '" + t.dir + "/t.arj' " + both);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string verified = "BIG.DAT  method 0  1000000 bytes  verified";
+    size_t first = run.output.find(verified), last = run.output.rfind(verified);
+    EXPECT_TRUE(first != std::string::npos && last != first) << "the archive, then the images: " << run.output;
+
+    struct Case { std::string inputs; int status; std::string told; };
+    const Case cases[] = {
+        {"'" + img + "disk2.img' '" + img + "disk1.img'", 2, "SOURCE.002: not disk 1 of the set"},
+        {"'" + img + "disk1.img'", 1, "damaged archive: truncated archive"},
+        {"'" + img + "disk1.img' '" + img + "disk1.img'", 1, "SOURCE.001: not disk 2 of the set"},
+    };
+    for (const Case& c : cases) {
+        run = run_tool("-t " + c.inputs);
+        EXPECT_EQ(run.status, c.status) << c.inputs << ": " << run.output;
+        EXPECT_TRUE(has(run, c.told)) << c.inputs << ": " << run.output;
+    }
+}
+
 // Existing files: -n (the default) leaves them and says so, -o replaces them; no
 // temporary file is left either way.
 TEST(ExtractArj, ExistingFilesAreKeptUnlessOverwritten) {

@@ -46,7 +46,7 @@ TEST(Check, SoundSet) {
     std::string disks = sound_set() + "/disks";
     KitRun run = setkit({"check", "--program", sound_set() + "/install_ega", disks});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(has_line(run.output, disks + "/Source.001: disk 1, 1457648 bytes: ok")) << run.output;
+    EXPECT_TRUE(has_line(run.output, disks + "/Source.001: disk 1, 1428976 bytes: ok")) << run.output;
     EXPECT_TRUE(has_line(run.output, disks + "/Source.002: disk 2, 1457648 bytes: ok")) << run.output;
     for (const char* entry : {"FIRST.BIN: ok", "SECOND.BIN: ok", "THIRD.TXT: ok"})
         EXPECT_TRUE(has_line(run.output, entry)) << run.output;
@@ -59,7 +59,7 @@ TEST(Check, SoundSet) {
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
     struct Case { const char* disk; size_t at; std::vector<std::string> lines; const char* damaged; };
     const Case cases[] = {
-        {"Source.001", 16 + 500000, {"SECOND.BIN: not tested, it follows a damaged entry"},
+        {"Source.001", 16 + 500000, {"SECOND.BIN: ok", "THIRD.TXT: ok"},
          "FIRST.BIN: damaged ("},
         {"Source.002", 16 + 100000, {"FIRST.BIN: ok"}, "SECOND.BIN: damaged ("},
     };
@@ -104,6 +104,48 @@ TEST(Check, DiskFaults) {
         EXPECT_TRUE(has_line(run.output, "archive: not tested, the disks are not a whole set"))
             << run.output;
     }
+}
+
+// The same files on 1.44 MB images, read through the image reader: a damaged byte of
+// an entry's data and a damaged header are found inside the images and put on their
+// disks; an image that holds no Source.NNN is refused.
+TEST(Check, DiskImages) {
+    std::string dir = make_temp_dir("check_images");
+    fs::copy(sound_set() + "/../game", dir + "/game");
+    ASSERT_EQ(setkit({"make", dir + "/game", dir + "/set"}).status, 0);
+    std::vector<std::string> args = {"check"};
+    for (const char* image : {"disk1.img", "disk2.img", "disk3.img"})
+        args.push_back(dir + "/set/disks/" + image);
+    KitRun run = setkit(args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has_line(run.output, args[2] + ":SOURCE.002: disk 2, 1457648 bytes: ok")) << run.output;
+
+    struct Case { const char* image; std::string find; size_t past; std::string line; };
+    const Case cases[] = {
+        {"disk2.img", std::string("BRISKLOOM DISK\x02", 15), 16 + 100000, "SECOND.BIN: damaged ("},
+        {"disk1.img", "SECOND.BIN", 0, "archive: damaged after FIRST.BIN, on disk 1 (header crc mismatch)"},
+    };
+    for (const Case& c : cases) {
+        std::string image = dir + "/set/disks/" + c.image;
+        std::string sound = read_file(image), data = sound;
+        size_t at = data.find(c.find);
+        ASSERT_NE(at, std::string::npos) << c.find;
+        data[at + c.past] ^= 0x20;
+        ASSERT_TRUE(write_file(image, data));
+        run = setkit(args);
+        EXPECT_EQ(run.status, 1) << run.output;
+        size_t line = run.output.find(c.line);
+        ASSERT_NE(line, std::string::npos) << run.output;
+        if (c.past) EXPECT_EQ(run.output.substr(line, run.output.find('\n', line) - line),
+                              "SECOND.BIN: damaged (crc mismatch), packed data on disks 1-3");
+        ASSERT_TRUE(write_file(image, sound));
+    }
+
+    std::string blank = dir + "/blank.img";
+    ASSERT_EQ(run_command("mkfs.fat -C " + ::quoted(blank) + " 1440 >/dev/null"), 0);
+    run = setkit({"check", blank});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("holds no Source.NNN file"), std::string::npos) << run.output;
 }
 
 TEST(Check, TotalAgainstTheProgram) {

@@ -74,6 +74,42 @@ TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, MakeSet, ::testing::Values("vga", "ega"));
 
+// Floppy images: the printed command names every image of the set in order for drive
+// A:, fsck.fat finds each image sound, and setkit check finds the set sound, program total
+// included.
+TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
+    struct Case { const char* media; size_t images; };
+    const Case cases[] = {{"1440", 2}, {"720", 3}};
+    for (const Case& c : cases) {
+        std::string dir = make_temp_dir("make_images");
+        std::string game = make_game(dir + "/game");
+        std::vector<std::string> args = {"make", game, dir + "/set"};
+        if (std::string(c.media) != "1440") args.insert(args.end(), {"--media", c.media});
+        KitRun made = setkit(args);
+        ASSERT_EQ(made.status, 0) << c.media << ": " << made.output;
+        std::vector<std::string> options = printed_options(made.output, dir + "/target");
+        std::vector<std::string> expected, images;
+        for (size_t n = 1; n <= c.images; ++n) {
+            images.push_back(dir + "/set/disks/disk" + std::to_string(n) + ".img");
+            expected.insert(expected.end(), {"--drive", "A=" + images.back()});
+        }
+        expected.insert(expected.end(), {"--drive", "C=" + dir + "/target"});
+        EXPECT_EQ(options, expected) << c.media << ": " << made.output;
+        EXPECT_EQ(folder_names(dir + "/set/disks").size(), c.images) << c.media;
+        std::string output;
+        for (const std::string& image : images)
+            EXPECT_EQ(run_command_output("fsck.fat -n " + quoted(image), &output), 0) << output;
+        std::vector<std::string> check = {"check", "--program", dir + "/set/install_vga"};
+        check.insert(check.end(), images.begin(), images.end());
+        KitRun checked = setkit(check);
+        EXPECT_EQ(checked.status, 0) << c.media << ": " << checked.output;
+        EXPECT_NE(checked.output.find(images[0] + ":SOURCE.001: disk 1, "), std::string::npos)
+            << checked.output;
+        for (const char* entry : {"GAME.EXE: ok", "README.TXT: ok", "CHUNK.DAT: ok", "EMPTY: ok"})
+            EXPECT_NE(checked.output.find(entry), std::string::npos) << checked.output;
+    }
+}
+
 TEST(MakeRefuses, WhatCannotBeInstalled) {
     struct Case { const char* what; std::vector<std::string> files; std::vector<std::string> options;
                   const char* reason; };

@@ -16,6 +16,7 @@
 
 #include "archive/extract.h"
 #include "platform/host.h"
+#include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/archive_run.h"
 #include "tools/extract_arj/input_reading.h"
 
@@ -24,8 +25,9 @@ static const char USAGE[] =
     "       extract_arj ARCHIVE [DIR]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
-    "volumes NAME.A01, ... beside it) or the first disk of a disk set (Source.001, the\n"
-    "next disks beside it).\n"
+    "volumes NAME.A01, ... beside it), the first disk of a disk set (Source.001, the\n"
+    "next disks beside it) or disk images in order (disk1.img disk2.img ...: FAT\n"
+    "floppy images whose Source.NNN files make up one set).\n"
     "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
     "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
     "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
@@ -174,9 +176,17 @@ int main(int argc, char** argv) {
     if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
         return 2;
     host_start_headless();
-    for (const std::string& input : options.inputs) {
-        if (options.mode == INSTALLER) extract_as_installer(input);
-        else raise_status(read_input(input, reading_options()));
+    for (size_t i = 0; i < options.inputs.size(); i++) {
+        if (options.mode == INSTALLER) {
+            extract_as_installer(options.inputs[i]);
+            continue;
+        }
+        // Disk images next to one another are the disks of one set.
+        std::vector<std::string> input = {options.inputs[i]};
+        if (is_disk_image(input[0]))
+            while (i + 1 < options.inputs.size() && is_disk_image(options.inputs[i + 1]))
+                input.push_back(options.inputs[++i]);
+        raise_status(read_input(input, reading_options()));
     }
     if (options.mode == EXTRACT) set_folder_times(output_root);
     std::fflush(stdout);

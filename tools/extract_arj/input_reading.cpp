@@ -240,14 +240,16 @@ static bool read_volume(ArchiveStream* stream, const std::string& name) {
     return false;
 }
 
-int read_input(const std::string& input, const ReadOptions& given) {
+int read_input(const std::vector<std::string>& input, const ReadOptions& given) {
     options = given;
     exit_status = 0;
-    std::string warning, error;
     for (int index = 0;; index++) {
-        std::string path = index == 0 ? input : next_volume_path(input, index);
+        std::string warning, error;
+        std::vector<std::string> paths = input;
+        if (index > 0) paths = {next_volume_path(input[0], index)};
+        const std::string& path = paths[0];
         ArchiveStream stream;
-        if (open_archive_stream(path, &stream, &warning, &error) != 0) {
+        if (open_archive_stream(paths, &stream, &warning, &error) != 0) {
             std::fprintf(stderr, "extract_arj: %s%s\n", error.c_str(),
                          index ? " (the next volume)" : "");
             raise_status(index == 0 ? 2 : 1);

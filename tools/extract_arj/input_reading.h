@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum ReadMode { READ_EXTRACT, READ_LIST, READ_TEST };
 
@@ -16,9 +17,10 @@ struct ReadOptions {
     bool quiet = false;      // lines only for problems
 };
 
-// 0 when every entry was given and verified, 1 when any was not, 2 when the input
-// cannot be opened.
-int read_input(const std::string& input, const ReadOptions& options);
+// Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
+// disk of a set (one path), or disk images in order that hold one set. 0 when every
+// entry was given and verified, 1 when any was not, 2 when the input cannot be opened.
+int read_input(const std::vector<std::string>& input, const ReadOptions& options);
 // The folders that extractions made from folder entries get their stored times
 // (after all their files were written).
 void set_folder_times(int output_root);

@@ -1,63 +1,66 @@
-// For now the test runs the kit's extract_arj, the installer's extractor without a window,
-// into a private folder that is removed afterwards; nothing of the set is touched.
+// The archive is read straight from the disks' data through the extractor's stream of
+// parts; each entry is told with the byte range of its packed data in that stream,
+// which names the disks it lies on.
 #include "tools/setkit/archive_test.h"
-#include "tools/setkit/kit_files.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
+#include <string>
 
-namespace fs = std::filesystem;
+#include "archive/headers.h"
+#include "tools/extract_arj/archive_check.h"
 
 namespace {
 
-// One line of extract_arj per entry, "NAME  method M  N bytes  extracted" or "...  passed
-// over: WHY", and "damaged archive: WHY" where it stopped.
-void read_report(const std::string& output, std::vector<EntryResult>* results,
-                 std::string* failure) {
-    std::istringstream lines(output);
-    std::string line;
-    const std::string damaged = "damaged archive: ", passed = "  passed over: ";
-    while (std::getline(lines, line)) {
-        if (line.compare(0, damaged.size(), damaged) == 0) {
-            *failure = line.substr(damaged.size());
-            continue;
-        }
-        size_t name_end = line.find("  method ");
-        if (name_end == std::string::npos) continue;
-        EntryResult r;
-        r.name = line.substr(0, name_end);
-        size_t why = line.find(passed);
-        if (why != std::string::npos) r.problem = "passed over: " + line.substr(why + passed.size());
-        results->push_back(r);
+const ArchiveStream* testing;   // the set under test
+int faults;
+std::string last_entry;         // the last entry told, for a failure after it
+uint32_t last_end;              // where its packed data ended
+
+int disk_of(uint32_t offset) {
+    const ArchivePart* part = part_at(*testing, offset);
+    if (!part) part = &testing->parts.back();
+    return int(part - testing->parts.data()) + 1;
+}
+
+// "disk 2" or "disks 2-3": the disks on which stream bytes [start, end) lie.
+std::string disks_holding(uint32_t start, uint32_t end) {
+    int first = disk_of(start), last = disk_of(end > start ? end - 1 : start);
+    if (first == last) return "disk " + std::to_string(first);
+    return "disks " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The installer passes over what it cannot install (folders among them), and stops
+// at a damaged entry: both are faults of the set.
+void report(const CheckedEntry& e) {
+    last_entry = e.name;
+    last_end = e.data_end;
+    const char* passed_over = entry_refusal();
+    if (passed_over) {
+        std::printf("%s: the installer passes it over (%s)\n", e.name, passed_over);
+        ++faults;
+    } else if (e.problem) {
+        std::printf("%s: damaged (%s), packed data on %s\n", e.name, e.problem,
+                    disks_holding(e.data_start, e.data_end).c_str());
+        ++faults;
+    } else {
+        std::printf("%s: ok\n", e.name);
     }
 }
 
 }  // namespace
 
-int test_archive(const std::vector<uint8_t>& archive, std::vector<EntryResult>* results,
-                 std::string* failure) {
-    std::string dir = (fs::temp_directory_path() / "setkit-check-XXXXXX").string();
-    if (!mkdtemp(&dir[0])) {
-        std::fprintf(stderr, "setkit: cannot make a scratch folder for the archive test\n");
-        return 2;
+int test_set_archive(ArchiveStream* disks) {
+    testing = disks;
+    faults = 0;
+    last_entry.clear();
+    last_end = 0;
+    const char* failure = nullptr;
+    check_archive_stream(disks, report, &failure);
+    if (failure) {
+        std::string after = last_entry.empty() ? "" : " after " + last_entry;
+        std::printf("archive: damaged%s, on disk %d (%s)\n", after.c_str(), disk_of(last_end),
+                    failure);
+        ++faults;
     }
-    std::string problem = write_file_whole(dir + "/temp.arj", archive, 0600);
-    std::error_code error;
-    fs::create_directory(dir + "/out", error);
-    std::string output;
-    int status = -1;
-    if (problem.empty() && !error)
-        status = run_program({sibling_program("extract_arj"), dir + "/temp.arj", dir + "/out"}, "",
-                             &output);
-    fs::remove_all(dir, error);
-    if (status != 0 && status != 1) {
-        std::fprintf(stderr, "setkit: the archive test could not run%s%s\n%s",
-                     problem.empty() ? "" : ": ", problem.c_str(), output.c_str());
-        return 2;
-    }
-    read_report(output, results, failure);
-    if (status == 1 && failure->empty()) *failure = "the extractor stopped";
-    return 0;
+    return faults;
 }

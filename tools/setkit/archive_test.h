@@ -1,17 +1,10 @@
-// The test of a set's archive with the installer's own extractor: every entry decoded and
-// its CRC-32 compared.
+// The test of a set's archive with the installer's own extractor: every entry decoded
+// and its CRC-32 compared, nothing written.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "tools/extract_arj/archive_parts.h"
 
-struct EntryResult {
-    std::string name;
-    std::string problem;   // empty when the entry decoded and its CRC-32 matched
-};
-
-// Results for the entries the extractor got through, in archive order; when it stopped at a
-// damaged entry (the one after the last result), *failure says why. Returns 0 when the test
-// ran, else the exit status, with the reason printed.
-int test_archive(const std::vector<uint8_t>& archive, std::vector<EntryResult>* results,
-                 std::string* failure);
+// Tests the archive that the stream's parts make up; its parts are the set's disks,
+// disk 1 first. Prints one line per entry, "NAME: ok" or what is wrong and on which
+// disks its packed data lies, and where the archive itself fails. Returns the count
+// of faults found.
+int test_set_archive(ArchiveStream* disks);

@@ -1,18 +1,21 @@
 // setkit check [--program PROGRAM] MEDIA...: reads a set's disks as the installer would,
 // checks each label, its number and the sequence and, with a program, the total against
-// its archive_size; then tests the archive the disks make up, entry by entry.
+// its archive_size; then tests the archive the disks make up, entry by entry, straight
+// from the disks.
 #include "tools/setkit/archive_test.h"
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
 
-#include "tools/mkdisks/arj_sizes.h"
+#include "install/install.h"
+#include "platform/host.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -22,21 +25,20 @@ namespace {
 const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
-    "MEDIA are folders holding Source.NNN files, or Source.NNN files. Each disk's label\n"
-    "and number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
+    "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
+    "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
+    "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
     "--program, that their data adds up to the program's archive_size. When the disks are\n"
     "sound, the archive they make up is tested with the installer's own extractor: every\n"
-    "entry decoded and its CRC-32 compared. One line per disk and per entry: ok, or what\n"
-    "is wrong, naming the disks that hold a damaged entry's packed data.\n"
+    "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
+    "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
-// The 16-byte label of every Source.NNN: this text, the disk number, a spare byte.
-const char LABEL_TEXT[] = "BRISKLOOM DISK";
-constexpr size_t LABEL_TEXT_LENGTH = 14, LABEL_SIZE = 16;
-
 struct Disk {
-    std::string path;
+    std::string path;          // the host file, or IMAGE:NAME
+    int image = -1;            // the image it lies in (an index in the set's stream), or -1
+    FatEntry file = {};        // its entry in that image
     int named = 0;             // the NNN of its name
     int number = 0;            // the number its label gives, 0 for no label
     uint64_t length = 0;       // the data after the label
@@ -66,7 +68,23 @@ Disk disk_file(const std::string& path, int named) {
     return d;
 }
 
-int add_medium(const std::string& medium, std::vector<Disk>* disks) {
+// An image's Source.NNN files; the image is kept open in the set's stream.
+int add_image_disks(const std::string& medium, ArchiveStream* set, std::vector<Disk>* disks) {
+    int result = 0;
+    int image = add_image(set, medium, &result);
+    if (image < 0) return kit_error(2, medium + ": is neither a Source.NNN file nor a disk image");
+    std::vector<std::pair<int, FatEntry>> files = image_source_files(set->images[size_t(image)]);
+    if (files.empty()) return kit_error(2, medium + ": holds no Source.NNN file");
+    for (const auto& f : files) {
+        Disk d = disk_file(medium + ":" + f.second.name, f.first);
+        d.image = image;
+        d.file = f.second;
+        disks->push_back(d);
+    }
+    return 0;
+}
+
+int add_medium(const std::string& medium, ArchiveStream* set, std::vector<Disk>* disks) {
     std::error_code error;
     if (fs::is_directory(medium, error)) {
         size_t before = disks->size();
@@ -79,80 +97,130 @@ int add_medium(const std::string& medium, std::vector<Disk>* disks) {
     }
     if (!fs::is_regular_file(medium, error)) return kit_error(2, medium + ": no such file or folder");
     int n = source_number(fs::path(medium).filename().string());
-    if (n == 0) return kit_error(2, medium + ": is not a Source.NNN file (disk images come later)");
+    if (n == 0) return add_image_disks(medium, set, disks);
     disks->push_back(disk_file(medium, n));
     return 0;
 }
 
+// The first 16 bytes of a disk and its whole length; false when it cannot be read.
+bool read_label_bytes(const ArchiveStream& set, const Disk& disk, uint8_t* label,
+                      uint64_t* length, bool* short_disk) {
+    if (disk.image >= 0) {
+        uint32_t done = 0;
+        *length = disk.file.size;
+        if (fat_read(set.images[size_t(disk.image)], disk.file, 0, DISK_LABEL_SIZE, label, &done))
+            return false;
+        *short_disk = done < DISK_LABEL_SIZE;
+        return true;
+    }
+    std::error_code error;
+    *length = fs::file_size(disk.path, error);
+    std::ifstream in(disk.path, std::ios::binary);
+    if (error || !in) return false;
+    in.read(reinterpret_cast<char*>(label), DISK_LABEL_SIZE);
+    *short_disk = in.gcount() < DISK_LABEL_SIZE;
+    return true;
+}
+
 // The label as the installer reads it: the text in any letter case, the number a signed
 // byte that must be the one in the file's name, under which the installer asks for it.
-void read_label(Disk* disk, std::vector<uint8_t>* data) {
-    if (!read_whole_file(disk->path, data)) {
+void read_label(const ArchiveStream& set, Disk* disk) {
+    uint8_t label[DISK_LABEL_SIZE];
+    uint64_t length = 0;
+    bool short_disk = false;
+    if (!read_label_bytes(set, *disk, label, &length, &short_disk)) {
         disk->problem = "cannot be read";
         return;
     }
-    if (data->size() < LABEL_SIZE) {
+    if (short_disk) {
         disk->problem = "shorter than its 16-byte label";
         return;
     }
-    if (strncasecmp(reinterpret_cast<const char*>(data->data()), LABEL_TEXT, LABEL_TEXT_LENGTH)) {
-        disk->problem = "no BRISKLOOM DISK label";
+    if (strncasecmp(reinterpret_cast<const char*>(label), DISK_LABEL_TEXT, DISK_LABEL_TEXT_SIZE)) {
+        disk->problem = std::string("no ") + DISK_LABEL_TEXT + " label";
         return;
     }
-    disk->number = int8_t((*data)[LABEL_TEXT_LENGTH]);
-    disk->length = data->size() - LABEL_SIZE;
+    disk->number = int8_t(label[DISK_LABEL_TEXT_SIZE]);
+    disk->length = length - DISK_LABEL_SIZE;
     if (disk->number != disk->named)
         disk->problem = "its label says disk " + std::to_string(disk->number) +
                         ", its name disk " + std::to_string(disk->named);
 }
 
-// "disk 2" or "disks 2-3": the disks on which archive bytes [from, from + size) lie.
-std::string disks_holding(const std::vector<Disk>& disks, uint64_t from, uint64_t size) {
-    uint64_t at = 0;
-    int first = 0, last = 0;
-    for (const Disk& d : disks) {
-        uint64_t end = at + d.length;
-        if (from < end && from + std::max<uint64_t>(size, 1) > at) {
-            if (!first) first = d.number;
-            last = d.number;
+// The disks' labels, numbers and sequence; the count of faults.
+int check_disks(const ArchiveStream& set, std::vector<Disk>* disks,
+                std::map<int, const Disk*>* sound, uint64_t* total) {
+    std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
+        return a.named != b.named ? a.named < b.named : a.path < b.path;
+    });
+    int faults = 0;
+    for (Disk& d : *disks) {
+        read_label(set, &d);
+        if (d.problem.empty() && sound->count(d.number))
+            d.problem = "a second disk " + std::to_string(d.number);
+        if (d.problem.empty()) {
+            (*sound)[d.number] = &d;
+            *total += d.length;
+            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
+                        (unsigned long long)d.length);
+        } else {
+            std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
+            ++faults;
         }
-        at = end;
     }
-    if (!first) return "no disk";
-    if (first == last) return "disk " + std::to_string(first);
-    return "disks " + std::to_string(first) + "-" + std::to_string(last);
+    int last = sound->empty() ? 0 : sound->rbegin()->first;
+    for (int n = 1; n < last; ++n)
+        if (!sound->count(n)) {
+            std::printf("disk %d: missing\n", n);
+            ++faults;
+        }
+    return faults;
 }
 
-int check_archive(const std::vector<Disk>& disks, const std::vector<uint8_t>& archive) {
-    ArjSizes sizes;
-    std::string problem = read_arj_sizes(std::string(archive.begin(), archive.end()), &sizes);
-    if (!problem.empty()) {
-        std::printf("archive: %s\n", problem.c_str());
-        return 1;
+// The sound disks in order as the parts of the set's stream, each after its label.
+int test_disks(const std::map<int, const Disk*>& sound, ArchiveStream* set) {
+    for (const auto& s : sound) {
+        const Disk& d = *s.second;
+        if (d.image >= 0) {
+            add_image_part(set, d.image, d.file, DISK_LABEL_SIZE);
+        } else if (!add_file_part(set, d.path, DISK_LABEL_SIZE)) {
+            std::printf("%s: cannot be read\n", d.path.c_str());
+            return 1;
+        }
     }
-    std::vector<EntryResult> results;
-    std::string failure;
-    if (int status = test_archive(archive, &results, &failure)) return status;
-    int faults = 0;
-    for (size_t i = 0; i < sizes.spans.size(); ++i) {
-        const ArjEntrySpan& span = sizes.spans[i];
-        std::string where = disks_holding(disks, span.data_at, span.packed_size);
-        if (i < results.size() && results[i].problem.empty()) {
-            std::printf("%s: ok\n", span.name.c_str());
-        } else if (i < results.size()) {
-            std::printf("%s: %s, packed data on %s\n", span.name.c_str(),
-                        results[i].problem.c_str(), where.c_str());
-            ++faults;
-        } else if (i == results.size()) {
-            std::printf("%s: damaged (%s), packed data on %s\n", span.name.c_str(),
-                        failure.c_str(), where.c_str());
-            ++faults;
+    return test_set_archive(set) ? 1 : 0;
+}
+
+int check_media(const std::vector<std::string>& media, const std::string& program,
+                ArchiveStream* set) {
+    std::vector<Disk> disks;
+    for (const std::string& medium : media)
+        if (int status = add_medium(medium, set, &disks)) return status;
+    ConfigValues values;
+    if (!program.empty()) {
+        std::vector<uint8_t> bytes;
+        size_t block_at;
+        if (load_program(program, &bytes, &block_at, &values) != 0) return 2;
+    }
+    std::map<int, const Disk*> sound;
+    uint64_t total = 0;
+    int faults = check_disks(*set, &disks, &sound, &total);
+    if (!program.empty()) {
+        long long wanted = std::atoll(values.archive_size.c_str());
+        if ((long long)total == wanted) {
+            std::printf("total %llu bytes: ok, the archive_size of %s\n",
+                        (unsigned long long)total, program.c_str());
         } else {
-            std::printf("%s: not tested, it follows a damaged entry\n", span.name.c_str());
+            std::printf("total %llu bytes, but the archive_size of %s is %lld\n",
+                        (unsigned long long)total, program.c_str(), wanted);
             ++faults;
         }
     }
-    return faults ? 1 : 0;
+    if (faults) {
+        std::printf("archive: not tested, the disks are not a whole set\n");
+        return 1;
+    }
+    return test_disks(sound, set);
 }
 
 }  // namespace
@@ -163,65 +231,18 @@ int check_command(const Args& args) {
         return 0;
     }
     std::string program;
-    std::vector<Disk> disks;
+    std::vector<std::string> media;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--program" && i + 1 < args.size()) {
-            program = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return usage_error();
-        } else if (int status = add_medium(args[i], &disks)) {
-            return status;
-        }
+        if (args[i] == "--program" && i + 1 < args.size()) program = args[++i];
+        else if (!args[i].empty() && args[i][0] == '-') return usage_error();
+        else media.push_back(args[i]);
     }
-    if (disks.empty()) return usage_error();
-    ConfigValues values;
-    if (!program.empty()) {
-        std::vector<uint8_t> bytes;
-        size_t block_at;
-        if (load_program(program, &bytes, &block_at, &values) != 0) return 2;
-    }
-
-    std::sort(disks.begin(), disks.end(),
-              [](const Disk& a, const Disk& b) { return a.named != b.named ? a.named < b.named : a.path < b.path; });
-    int faults = 0;
-    std::map<int, const Disk*> sound;
-    std::vector<uint8_t> archive, data;
-    for (Disk& d : disks) {
-        read_label(&d, &data);
-        if (d.problem.empty() && sound.count(d.number))
-            d.problem = "a second disk " + std::to_string(d.number);
-        if (d.problem.empty()) {
-            sound[d.number] = &d;
-            archive.insert(archive.end(), data.begin() + LABEL_SIZE, data.end());
-            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
-                        (unsigned long long)d.length);
-        } else {
-            std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
-            ++faults;
-        }
-    }
-    int last = sound.empty() ? 0 : sound.rbegin()->first;
-    for (int n = 1; n < last; ++n)
-        if (!sound.count(n)) {
-            std::printf("disk %d: missing\n", n);
-            ++faults;
-        }
-    if (!program.empty()) {
-        long long wanted = std::atoll(values.archive_size.c_str());
-        if ((long long)archive.size() == wanted) {
-            std::printf("total %zu bytes: ok, the archive_size of %s\n", archive.size(),
-                        program.c_str());
-        } else {
-            std::printf("total %zu bytes, but the archive_size of %s is %lld\n", archive.size(),
-                        program.c_str(), wanted);
-            ++faults;
-        }
-    }
-    if (faults) {
-        std::printf("archive: not tested, the disks are not a whole set\n");
-        return 1;
-    }
-    std::vector<Disk> in_order;
-    for (const auto& s : sound) in_order.push_back(*s.second);
-    return check_archive(in_order, archive);
+    if (media.empty()) return usage_error();
+    // The disks are read through the emulated PC's DOS handles and image reader.
+    host_start_headless();
+    ArchiveStream set;
+    int status = check_media(media, program, &set);
+    close_archive_stream(&set);
+    host_shutdown();
+    return status;
 }

@@ -26,9 +26,10 @@ const char USAGE[] =
     "\n"
     "Packs every file of GAMEDIR with arj (--method, default 1, the best), the form file\n"
     "INSTALL.FRM from --artwork (a 640x400 PNG of at most 16 colours; default the demo\n"
-    "artwork) and splits the archive over disks with the form on disk 1: --media folders\n"
-    "puts Source.001, Source.002, ... and INSTALL.FRM into OUTDIR/disks; 1440 (the\n"
-    "default) and 720 ask mkdisks for floppy images of that size. OUTDIR also gets\n"
+    "artwork) and splits the archive over disks with the form on disk 1: 1440 (the\n"
+    "default) and 720 make FAT12 floppy images OUTDIR/disks/disk1.img, ... of that size;\n"
+    "--media folders puts Source.001, Source.002, ... and INSTALL.FRM into OUTDIR/disks,\n"
+    "each disk's files within a 1.44 MB floppy. OUTDIR also gets\n"
     "install_vga and install_ega stamped with the set's sizes, --install-path (default\n"
     "C:\\GAME) and --source-drive (default A:). Prints the command that installs the set.\n"
     "GAMEDIR may hold only plain files with DOS 8.3 names; OUTDIR must be new or empty.\n"
@@ -152,15 +153,26 @@ int pack_archive(const MakeOptions& o, const std::vector<std::string>& names,
                     &output);
 }
 
+// The demo form file of an installed kit, in its share folder beside the programs'. In
+// the build tree there is none, and demoart draws the demo artwork instead.
+std::string installed_demo_form() {
+    return sibling_program("../share/floppy-installer/") + FORM_NAME;
+}
+
 int make_form(const MakeOptions& o, const std::string& work, std::string* form) {
     std::string output;
     std::string artwork = o.artwork;
+    *form = work + "/" + FORM_NAME;
+    std::error_code error;
+    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error)) {
+        fs::copy_file(installed_demo_form(), *form, error);
+        return error ? kit_error(1, installed_demo_form() + ": cannot be copied") : 0;
+    }
     if (artwork.empty()) {
         artwork = work + "/artwork.png";
         if (int status = run_step({sibling_program("demoart"), artwork}, "", &output))
             return status;
     }
-    *form = work + "/" + FORM_NAME;
     return run_step({sibling_program("formtool"), "pack", *form, artwork}, "", &output);
 }
 
@@ -170,16 +182,10 @@ int make_disks(const MakeOptions& o, const std::string& archive, const std::stri
     std::error_code error;
     fs::create_directory(disks, error);
     if (error) return kit_error(1, disks + ": cannot be made: " + error.message());
-    std::vector<std::string> argv = {sibling_program("mkdisks"), archive, disks};
-    if (o.media != "folders") {
-        argv.insert(argv.end(), {"--form", form, "--images", "--format", o.media});
-    }
+    std::vector<std::string> argv = {sibling_program("mkdisks"), archive, disks, "--form", form};
+    if (o.media != "folders") argv.insert(argv.end(), {"--images", "--format", o.media});
     std::string output;
     if (int status = run_step(argv, "", &output)) return status;
-    if (o.media == "folders") {
-        fs::copy_file(form, disks + "/" + FORM_NAME, error);
-        if (error) return kit_error(1, disks + ": the form file cannot be copied there");
-    }
     std::istringstream lines(output);
     std::string key, value;
     while (lines >> key >> value) {
@@ -225,7 +231,10 @@ void print_install_command(const MakeOptions& o, const std::string& disk_count) 
         std::error_code error;
         for (const fs::directory_entry& e : fs::directory_iterator(disks, error))
             if (e.path().filename().string() != FORM_NAME) images.push_back(e.path().string());
-        std::sort(images.begin(), images.end());
+        // disk1.img, disk2.img, ..., disk10.img: in the order of their numbers.
+        std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
         for (const std::string& image : images)
             std::printf(" --drive %s", shell_word(source + "=" + image).c_str());
     }
