@@ -11,20 +11,40 @@
 
 ArchiveInput archive_input;
 static int32_t archive_size_found;  // size of temp.arj at the start
+static const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
+static uint32_t loaded_bytes;        // stream bytes brought in by all loads so far
 
-void start_archive_input(uint16_t handle) {
+static void start_loading(int32_t size) {
     ArchiveInput& in = archive_input;
-    in.archive_handle = handle;
-    archive_size_found = dos_set_position(handle, 0, DOS_SEEK_END);
+    archive_size_found = size;
     if (archive_size_found < 0) fail_extraction("cannot read archive");
     in.not_loaded = archive_size_found;
-    dos_set_position(handle, 0, DOS_SEEK_START);
+    loaded_bytes = 0;
     build_crc_lookup();
     // The buffer lives as long as the program; a second extraction in the same
     // process (tools) reuses it.
     if (!in.buffer) in.buffer = static_cast<uint8_t*>(dos_obtain_memory(ARCHIVE_BUFFER_SIZE / 16));
     if (!in.buffer) fail_extraction("out of memory");
     load_next_block();
+}
+
+void start_archive_input(uint16_t handle) {
+    archive_input.archive_handle = handle;
+    source = nullptr;
+    int32_t size = dos_set_position(handle, 0, DOS_SEEK_END);
+    dos_set_position(handle, 0, DOS_SEEK_START);
+    start_loading(size);
+}
+
+void start_archive_source(const ArchiveSource* from) {
+    archive_input.archive_handle = 0;
+    source = from;
+    start_loading(from->size);
+}
+
+uint32_t archive_stream_offset() {
+    const ArchiveInput& in = archive_input;
+    return loaded_bytes - (in.fill - in.position);
 }
 
 int32_t archive_file_size() { return archive_size_found; }
@@ -37,8 +57,9 @@ void load_next_block() {
                                                                : ARCHIVE_BUFFER_SIZE;
     if (n == 0) fail_extraction("truncated archive");
     in.not_loaded -= int32_t(n);
-    int32_t got = dos_read_file(in.archive_handle, in.buffer, n);
+    int32_t got = source ? source->read(in.buffer, n) : dos_read_file(in.archive_handle, in.buffer, n);
     if (got != int32_t(n)) fail_extraction("cannot read archive");
+    loaded_bytes += n;
     in.fill = n;
     in.position = 0;
 }

@@ -24,3 +24,14 @@ void skip_archive_bytes(uint32_t n);
 void set_archive_position(uint32_t p);
 // Archive size as found by start_archive_input.
 int32_t archive_file_size();
+
+// A stream of archive bytes that is not one DOS file (a tool's volumes or disk set):
+// its size, and a read of the next n bytes that gives the count read.
+struct ArchiveSource {
+    int32_t size;
+    int32_t (*read)(uint8_t* destination, uint32_t n);
+};
+// start_archive_input over such a stream; it must live until the extraction ends.
+void start_archive_source(const ArchiveSource* source);
+// Offset in the stream of the next byte to be read.
+uint32_t archive_stream_offset();

@@ -24,6 +24,7 @@ static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7
 }
 
 void release_extraction() {
+    entry_output = nullptr;
     release_window();
     if (output_handle) dos_close_file(output_handle);
     output_handle = 0;
@@ -64,6 +65,19 @@ void copy_stored_entry() {
     }
 }
 
+uint32_t unpack_entry_data() {
+    output_crc = 0xFFFFFFFF;
+    switch (entry_header.pack_method) {
+    case 0: copy_stored_entry(); break;
+    case 4: unpack_method4(); break;
+    default: unpack_lz_huffman(); break;
+    }
+    // Packed bytes the decoder did not take (another writer's padding) are passed
+    // over, so that the next header is read where it begins.
+    if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
+    return ~output_crc;
+}
+
 void extract_entry() {
     const char* refusal = entry_refusal();
     if (refusal) {
@@ -80,18 +94,10 @@ void extract_entry() {
         report_entry(bad_name ? bad_name : "cannot be created");
         return;
     }
-    output_crc = 0xFFFFFFFF;
-    switch (entry_header.pack_method) {
-    case 0: copy_stored_entry(); break;
-    case 4: unpack_method4(); break;
-    default: unpack_lz_huffman(); break;
-    }
-    // Packed bytes the decoder did not take (another writer's padding) are passed
-    // over, so that the next header is read where it begins.
-    if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
+    uint32_t crc = unpack_entry_data();
     dos_close_file(output_handle);
     output_handle = 0;
-    if (~output_crc != entry_header.entry_crc) fail_extraction("crc mismatch");
+    if (crc != entry_header.entry_crc) fail_extraction("crc mismatch");
     report_entry(nullptr);
 }
 

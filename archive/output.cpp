@@ -10,6 +10,7 @@
 uint16_t output_handle;
 uint8_t* window;
 uint32_t output_crc;
+void (*entry_output)(const uint8_t* data, uint16_t count);
 
 static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
 
@@ -34,7 +35,8 @@ void write_entry_bytes(const uint8_t* data, uint16_t count) {
         for (uint16_t i = 0; i < count; i++) text_bytes[i] = data[i] & 0x7F;
         data = text_bytes;
     }
-    if (dos_write_file(output_handle, data, count) != count) fail_extraction("write failed");
+    if (entry_output) entry_output(data, count);
+    else if (dos_write_file(output_handle, data, count) != count) fail_extraction("write failed");
 }
 
 void flush_window() {

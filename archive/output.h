@@ -10,6 +10,8 @@ extern int32_t overall_total;   // the configured sum of all entry sizes
 extern uint16_t output_handle;
 extern uint8_t* window;          // the current entry's history and output buffer
 extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
+// A tool's receiver of the written bytes in place of output_handle (entry_access.h).
+extern void (*entry_output)(const uint8_t* data, uint16_t count);
 
 void obtain_window();
 void release_window();
@@ -22,5 +24,8 @@ void flush_last_window(uint32_t r);
 void report_progress(int32_t n);
 void reset_progress_display();
 void copy_stored_entry();
+// Decodes the current entry by its method through write_entry_bytes and passes over
+// packed bytes the decoder did not take; the CRC-32 of the data as archived.
+uint32_t unpack_entry_data();
 void unpack_lz_huffman();
 void unpack_method4();

@@ -1,19 +1,31 @@
 // The config block: the five install parameters inside the program's own initialised
 // data, and their parsing into the values the rest of the installer reads.
+#include "driver/config_marker.h"
 #include "driver/installer.h"
 
 #include <cstdlib>
 #include <cstring>
 
 // Five NUL-terminated strings back to back, then filler that is never read. The block is
-// writable data so that a delivered program can be patched in place with other values.
-char config_block[CONFIG_BLOCK_SIZE] =
+// writable data so that a delivered program can be given other values, and the marker
+// before it, in the same object so that the two stay side by side, is how those values are
+// found. The object is kept even though nothing names the marker, and being writable and
+// reached from other files through config_block, the block is read at run time, never
+// folded into the code.
+struct ConfigArea {
+    char marker[CONFIG_MARKER_SIZE];
+    char block[CONFIG_BLOCK_SIZE];
+};
+[[gnu::used]] static ConfigArea config_area = {
+    CONFIG_MARKER,
     "3493000\0"       // bytes of archive data on the source disks
     "6053298\0"       // bytes the archive expands to
     "A:\0"            // default source drive
     "C:\\VEXO\0"      // default install directory
     "INSTALL.FRM\0"   // the form file
-    ".frm          ";  // filler, with the literal's own NUL the 54th byte
+    ".frm          ",  // filler, with the literal's own NUL the 54th byte
+};
+char (&config_block)[CONFIG_BLOCK_SIZE] = config_area.block;
 
 int32_t archive_size;
 int32_t unpacked_size;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 constexpr int CONFIG_BLOCK_SIZE = 54;
-extern char config_block[CONFIG_BLOCK_SIZE];
+extern char (&config_block)[CONFIG_BLOCK_SIZE];
 
 extern int32_t archive_size;
 extern int32_t unpacked_size;

@@ -6,7 +6,7 @@
 set -euo pipefail
 out=$1
 rm -rf "$out"
-mkdir -p "$out/fuzz_archive" "$out/fuzz_packed"
+mkdir -p "$out/fuzz_archive" "$out/fuzz_packed" "$out/fuzz_inputs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -46,3 +46,22 @@ for m in 0 1 2 3 4; do
 done
 arj a -m1 -i -y several.arj text.txt licence.txt runs.txt binary one empty >/dev/null
 cp several.arj "$out/fuzz_archive/"
+
+# fuzz_fat: a small FAT12 volume with a sub-folder, a long name and a file of several
+# clusters, and the first 40 KB of a 1.44 MB one (the reader takes cut images).
+mkdir -p "$out/fuzz_fat"
+mkfs.fat -C -n SEED small.img 64 >/dev/null
+mformat -C -i floppy.img -f 1440 -v SEED ::
+for img in small.img floppy.img; do
+  mmd -i "$img" ::SUB
+  mcopy -i "$img" text.txt ::SUB/X.TXT
+  mcopy -i "$img" licence.txt "::A long name.txt"
+  mcopy -i "$img" binary ::SOURCE.001
+done
+cp small.img "$out/fuzz_fat/"
+head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"
+
+# fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set), a byte for the
+# number of parts, then the archive that is cut into them.
+{ printf '\x00\x00'; cat several.arj; } > "$out/fuzz_inputs/archive"
+{ printf '\x02\x02'; cat several.arj; } > "$out/fuzz_inputs/disks"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the archive fuzz targets with clang (libFuzzer, AddressSanitizer,
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each over its corpus.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]   (default 60, both targets)
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]   (default 60, every target)
 # The seed corpus is made by the real arj in the build folder; what a run learns
 # stays in <build>/corpus/<target>, crashes in <build>/crashes.
 set -euo pipefail
@@ -10,7 +10,7 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp)
 
 CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"${FUZZ_JOBS:-2}" --target "${targets[@]}" >/dev/null

@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          arj xvfb xdotool clang libclang-rt-14-dev python3 xfonts-base xfonts-wqy imagemagick openbox "$@")
+          arj xvfb xdotool clang libclang-rt-14-dev python3 xfonts-base xfonts-wqy imagemagick openbox
+          dpkg-dev lintian man-db mtools dosfstools "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

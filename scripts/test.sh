@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test.
+# Installs what the tests need, builds everything and runs every test, then builds the
+# Debian package and checks that it installs, works and removes (scripts/package-check.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -7,5 +8,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
-# A short fuzz run of the archive extractor: 30 seconds for each of its two targets.
+# The Debian package: built, installed, used and removed again. Installing needs root,
+# as CI runs; elsewhere the step is left out.
+if [ "$(id -u)" -eq 0 ]; then
+  deb=$("$top/scripts/package.sh" | tail -1)
+  "$top/scripts/package-check.sh" "$deb"
+else
+  echo "test: the package check is left out: it installs the package and needs root" >&2
+fi
+# A short fuzz run: 30 seconds for each fuzz target (the archive extractor, the FAT reader).
 "$top/scripts/fuzz.sh" 30

@@ -11,6 +11,8 @@
 #include "platform/vga_render.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -297,16 +299,34 @@ void window_wait() {
     sleep_a_while();
 }
 
+// Opens the bell's audio device, 0 when there is none. Without a sound card the audio
+// libraries under SDL print their own errors on standard error, several lines of them;
+// those are held back while the device opens, and one line says why the bell is silent.
+static SDL_AudioDeviceID open_bell_audio() {
+    std::fflush(stderr);
+    int saved_stderr = dup(STDERR_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    SDL_AudioSpec want{}, have{};
+    want.freq = BEEP_HZ;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    std::fflush(stderr);
+    if (saved_stderr >= 0 && null_fd >= 0) dup2(saved_stderr, STDERR_FILENO);
+    if (saved_stderr >= 0) close(saved_stderr);
+    if (null_fd >= 0) close(null_fd);
+    if (!device) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    return device;
+}
+
 void window_beep() {
     if (!window || audio_failed) return;
     if (!audio) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = BEEP_HZ;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-            (audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0) {
+        audio = open_bell_audio();
+        if (!audio) {
             audio_failed = 1;  // no sound device: the bell stays silent
             return;
         }

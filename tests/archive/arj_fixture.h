@@ -136,7 +136,7 @@ struct Extraction {
 
 inline Extraction extract(const std::string& archive, const std::string& dir) {
     Extraction run;
-    run.status = run_command_output(bin_path("extract_arj") + " '" + archive + "' '" + dir + "'",
+    run.status = run_command_output(bin_path("extract_arj") + " --installer '" + archive + "' '" + dir + "'",
                                     &run.output);
     return run;
 }

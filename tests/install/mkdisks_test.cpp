@@ -1,5 +1,7 @@
-// mkdisks: the disks it writes for an archive made by arj, and the archives it refuses.
+// mkdisks: the disks it writes for an archive made by arj, as files and as FAT12 images
+// checked by fsck.fat, mtools and the installer's own FAT reader, and what it refuses.
 #include "install/install_e2e.h"
+#include "platform/fat_volume.h"
 
 using namespace install_e2e;
 
@@ -11,68 +13,205 @@ std::string mkdisks(const std::string& args, int* status) {
     return output;
 }
 
-// An archive of two files made by arj, in dir/set.arj.
-std::string make_archive(const std::string& dir) {
-    EXPECT_TRUE(write_file(dir + "/A.TXT", text_data(30000, 1)));
-    EXPECT_TRUE(write_file(dir + "/B.BIN", noise_data(20000, 2)));
-    EXPECT_EQ(run_command("cd '" + dir + "' && arj a -m1 -y set.arj A.TXT B.BIN >/dev/null"), 0);
+std::string q(const std::string& path) { return "'" + path + "'"; }
+
+// An archive made by arj of files of these sizes, in dir/set.arj.
+std::string make_archive(const std::string& dir, size_t text_size = 30000,
+                         size_t noise_size = 20000) {
+    EXPECT_TRUE(write_file(dir + "/A.TXT", text_data(text_size, 1)));
+    EXPECT_TRUE(write_file(dir + "/B.BIN", noise_data(noise_size, 2)));
+    EXPECT_EQ(run_command("cd " + q(dir) + " && arj a -m1 -y set.arj A.TXT B.BIN >/dev/null"), 0);
     return dir + "/set.arj";
 }
 
-TEST(Mkdisks, SplitsTheArchiveOverLabelledDisks) {
+std::string source_name(int n) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Source.%03d", n);
+    return name;
+}
+
+// The disk's label checked, its data part returned.
+std::string data_of(const std::string& disk, int n) {
+    EXPECT_GE(disk.size(), 16u);
+    EXPECT_EQ(disk.substr(0, 14), "BRISKLOOM DISK") << n;
+    EXPECT_EQ(int(disk[14]), n);
+    return disk.size() < 16 ? "" : disk.substr(16);
+}
+
+TEST(Mkdisks, SplitsTheArchiveIntoAFolderItMakes) {
     std::string dir = make_temp_dir("mkdisks");
     std::string archive_path = make_archive(dir);
     std::string archive = read_file(archive_path);
+    std::string out_dir = dir + "/made/A";   // neither folder exists yet
     const long long padded = (long long)archive.size() + 1000;
-    const int capacity = 10016;   // 10,000 bytes of data per disk
+    const int capacity = 10240;   // 20 clusters of a 1.44 MB floppy
     int status;
-    std::string out = mkdisks("'" + archive_path + "' '" + dir + "' --capacity " +
+    std::string out = mkdisks(q(archive_path) + " " + q(out_dir) + " --capacity " +
                                   std::to_string(capacity) + " --archive-size " +
                                   std::to_string(padded),
                               &status);
     ASSERT_EQ(status, 0) << out;
-    int disks = int((padded + 9999) / 10000);
+    int disks = int((padded + capacity - 17) / (capacity - 16));
     EXPECT_EQ(out, "archive_size " + std::to_string(padded) + "\nunpacked_size 50000\ndisks " +
                        std::to_string(disks) + "\n");
 
     std::string joined;
     for (int n = 1; n <= disks; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/Source.%03d", n);
-        std::string disk = read_file(dir + name);
-        ASSERT_GE(disk.size(), 16u) << name;
-        EXPECT_LE(disk.size(), size_t(capacity)) << name;
-        if (n < disks) EXPECT_EQ(disk.size(), size_t(capacity)) << name;
-        EXPECT_EQ(disk.substr(0, 14), "BRISKLOOM DISK") << name;
-        EXPECT_EQ(int(disk[14]), n) << name;
-        joined += disk.substr(16);
+        std::string disk = read_file(out_dir + "/" + source_name(n));
+        EXPECT_LE(disk.size(), size_t(capacity)) << n;
+        if (n < disks) {
+            EXPECT_EQ(disk.size(), size_t(capacity)) << n;
+        }
+        joined += data_of(disk, n);
     }
-    EXPECT_FALSE(file_exists(dir + "/Source.000"));
+    EXPECT_FALSE(file_exists(out_dir + "/" + source_name(disks + 1)));
     // The archive, then zero bytes after its end-of-archive header up to the size asked for.
     EXPECT_TRUE(joined == archive + std::string(1000, '\0'));
 }
 
+TEST(Mkdisks, LeavesRoomForTheFormInWholeClusters) {
+    std::string dir = make_temp_dir("mkdisks_form");
+    std::string archive = read_file(make_archive(dir, 1000, 3000000));
+    std::string form = noise_data(28191, 9);   // 56 clusters of 512 bytes, the last one part full
+    ASSERT_TRUE(write_file(dir + "/INSTALL.FRM", form));
+    int status;
+    std::string out = mkdisks(q(dir + "/set.arj") + " " + q(dir + "/A") + " --form " +
+                                  q(dir + "/INSTALL.FRM"),
+                              &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_TRUE(read_file(dir + "/A/INSTALL.FRM") == form);
+    // 1.44 MB: 2,847 clusters of 512 bytes; the form takes 56 of disk 1.
+    EXPECT_EQ(read_file(dir + "/A/Source.001").size(), (2847u - 56) * 512);
+    EXPECT_EQ(read_file(dir + "/A/Source.002").size(), 2847u * 512);
+    std::string joined;
+    for (int n = 1; file_exists(dir + "/A/" + source_name(n)); n++)
+        joined += data_of(read_file(dir + "/A/" + source_name(n)), n);
+    EXPECT_TRUE(joined == archive);
+}
+
+// A file read whole through the installer's FAT reader.
+std::string read_with_reader(const FatVolume& volume, const std::string& name, int* result) {
+    FatEntry entry;
+    *result = fat_lookup(volume, {name}, &entry);
+    if (*result != 0) return "";
+    std::string data(entry.size, '\0');
+    uint32_t done = 0;
+    *result = fat_read(volume, entry, 0, entry.size, reinterpret_cast<uint8_t*>(&data[0]), &done);
+    return data.substr(0, done);
+}
+
+TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
+    std::string dir = make_temp_dir("mkdisks_images");
+    std::string archive = read_file(make_archive(dir, 900000, 1400000));
+    std::string form = noise_data(5000, 4);
+    ASSERT_TRUE(write_file(dir + "/install.frm", form));
+    struct Format { const char* option; size_t image_size; int disks; };
+    for (const Format& f : {Format{"", 1474560, 2}, Format{"--format 720", 737280, 3}}) {
+        SCOPED_TRACE(f.option);
+        std::string out_dir = dir + "/images" + std::to_string(f.image_size);
+        int status;
+        std::string out = mkdisks(q(dir + "/set.arj") + " " + q(out_dir) + " --images --label Game " +
+                                      f.option + " --form " + q(dir + "/install.frm"),
+                                  &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("disks " + std::to_string(f.disks) + "\n"), std::string::npos) << out;
+        EXPECT_FALSE(file_exists(out_dir + "/Source.001"));
+        std::string joined;
+        for (int n = 1; n <= f.disks; n++) {
+            std::string image = out_dir + "/disk" + std::to_string(n) + ".img";
+            EXPECT_EQ(read_file(image).size(), f.image_size);
+            std::string output;
+            EXPECT_EQ(run_command_output("fsck.fat -n " + q(image), &output), 0) << output;
+            EXPECT_EQ(run_command_output("mdir -i " + q(image) + " ::", &output), 0) << output;
+            EXPECT_NE(output.find("Volume in drive : is GAME " + std::to_string(n)),
+                      std::string::npos) << output;
+            EXPECT_EQ(output.find("INSTALL  FRM") != std::string::npos, n == 1) << output;
+            // mtools and the reader read the same bytes.
+            std::string copied = dir + "/copied";
+            ASSERT_EQ(run_command_output("mcopy -n -i " + q(image) + " ::" + source_name(n) +
+                                             " " + q(copied), &output), 0) << output;
+            FatVolume volume;
+            ASSERT_EQ(fat_open(&volume, image.c_str()), 0);
+            EXPECT_EQ(fat_volume_label(volume), "GAME " + std::to_string(n));
+            int result;
+            std::string disk = read_with_reader(volume, source_name(n), &result);
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(disk == read_file(copied));
+            if (n == 1) {
+                EXPECT_TRUE(read_with_reader(volume, "INSTALL.FRM", &result) == form);
+            }
+            if (n < f.disks) {
+                EXPECT_EQ(fat_free_clusters(volume), 0u) << "disk " << n << " not full";
+            }
+            fat_close(&volume);
+            joined += data_of(disk, n);
+        }
+        EXPECT_TRUE(joined == archive);
+    }
+}
+
+TEST(Mkdisks, AnswersHelp) {
+    int status;
+    std::string out = mkdisks("--help", &status);
+    EXPECT_EQ(status, 0);
+    for (const char* option : {"usage: mkdisks ARCHIVE OUTDIR", "--form", "--images", "--format"})
+        EXPECT_NE(out.find(option), std::string::npos) << out;
+}
+
 TEST(Mkdisks, RefusesWhatItCannotSplit) {
     std::string dir = make_temp_dir("mkdisks_refused");
-    std::string archive = make_archive(dir);
-    std::string whole = read_file(archive);
+    std::string archive = q(make_archive(dir, 30000, 100000));   // more than 127 x 496 bytes
+    std::string whole = read_file(dir + "/set.arj");
     ASSERT_TRUE(write_file(dir + "/cut.arj", whole.substr(0, whole.size() - 10)));
     ASSERT_TRUE(write_file(dir + "/text.arj", "not an archive at all"));
-    struct Case { const char* what; std::string args; };
+    ASSERT_TRUE(write_file(dir + "/long name.frm", "form"));
+    ASSERT_TRUE(write_file(dir + "/BIG.FRM", std::string(1457665, 'f')));
+    std::string out_dir = q(dir + "/out");
+    struct Case { const char* what; std::string args; int status; const char* message; };
     const Case cases[] = {
-        {"no such file", "'" + dir + "/missing.arj' '" + dir + "'"},
-        {"not an archive", "'" + dir + "/text.arj' '" + dir + "'"},
-        {"cut short", "'" + dir + "/cut.arj' '" + dir + "'"},
-        {"padding smaller than the archive", "'" + archive + "' '" + dir + "' --archive-size 100"},
-        {"a disk no larger than its label", "'" + archive + "' '" + dir + "' --capacity 16"},
-        {"more than 127 disks", "'" + archive + "' '" + dir + "' --capacity 100"},
-        {"a capacity that is no number", "'" + archive + "' '" + dir + "' --capacity 1.44M"},
+        {"no such file", q(dir + "/missing.arj") + " " + out_dir, 1, "cannot read"},
+        {"not an archive", q(dir + "/text.arj") + " " + out_dir, 1, "no ARJ header"},
+        {"cut short", q(dir + "/cut.arj") + " " + out_dir, 1, "ends inside"},
+        {"padding smaller than the archive", archive + " " + out_dir + " --archive-size 100", 1,
+         "more than 100"},
+        {"a disk no larger than its label", archive + " " + out_dir + " --capacity 16", 2,
+         "--capacity takes a number"},
+        {"a disk of less than one cluster", archive + " " + out_dir + " --capacity 500", 1,
+         "no room"},
+        {"more than 127 disks", archive + " " + out_dir + " --capacity 512", 1, "127 disks"},
+        {"a capacity that is no number", archive + " " + out_dir + " --capacity 1.44M", 2,
+         "--capacity takes a number"},
+        {"a capacity past 64 bits", archive + " " + out_dir + " --capacity 18446744073709551615",
+         2, "--capacity takes a number"},
+        {"a capacity past 32 bits", archive + " " + out_dir + " --capacity 3000000000", 2,
+         "--capacity takes a number"},
+        {"a padding past 64 bits",
+         archive + " " + out_dir + " --archive-size 18446744073709551615", 2,
+         "--archive-size takes a number"},
+        {"a padding of a terabyte", archive + " " + out_dir + " --archive-size 1000000000000", 2,
+         "--archive-size takes a number"},
+        {"a padding past 31 bits", archive + " " + out_dir + " --archive-size 3000000000", 2,
+         "--archive-size takes a number"},
+        {"a format of no floppy", archive + " " + out_dir + " --format 360", 2, "--format"},
+        {"a capacity for images", archive + " " + out_dir + " --images --capacity 20000", 2,
+         "--capacity is for"},
+        {"a label too long", archive + " " + out_dir + " --label ABCDEFGH", 2, "--label"},
+        {"a label with a dot", archive + " " + out_dir + " --label A.B", 2, "--label"},
+        {"a form without an 8.3 name", archive + " " + out_dir + " --form " +
+         q(dir + "/long name.frm"), 2, "not a DOS 8.3 name"},
+        {"a form larger than a disk", archive + " " + out_dir + " --form " + q(dir + "/BIG.FRM"),
+         1, "more than"},
+        {"a missing form", archive + " " + out_dir + " --form " + q(dir + "/NONE.FRM"), 1,
+         "cannot read"},
+        {"an unknown option", archive + " " + out_dir + " --floppy", 2, "usage:"},
+        {"a third operand", archive + " " + out_dir + " extra", 2, "usage:"},
     };
     for (const Case& c : cases) {
         int status;
         std::string out = mkdisks(c.args, &status);
-        EXPECT_NE(status, 0) << c.what << ": " << out;
-        EXPECT_FALSE(file_exists(dir + "/Source.001")) << c.what;
+        EXPECT_EQ(status, c.status) << c.what << ": " << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+        EXPECT_FALSE(file_exists(dir + "/out")) << c.what;
     }
 }
 

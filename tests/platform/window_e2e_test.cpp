@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,10 +69,10 @@ private:
     std::string wm_pid_;
 };
 
-// Starts install_vga in its window in dir (its exit status goes to window.status) and
-// gives the X id of the window, "" when none appeared.
-std::string start_window(const XDisplay& x, const std::string& dir, int scale) {
-    run_command("cd " + dir + " && (" + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
+// Starts install_vga in its window in dir (its exit status goes to window.status), with
+// env's variables set, and gives the X id of the window, "" when none appeared.
+std::string start_window(const XDisplay& x, const std::string& dir, int scale, const std::string& env = "") {
+    run_command("cd " + dir + " && (" + env + " " + x.with(bin_path("install_vga")) + " --drive C=" + dir + " --scale " +
                 std::to_string(scale) + " </dev/null >window.out 2>window.err; echo $? >window.status) &");
     // The search is repeated: the program may replace its first window by another (when it
     // picks its renderer), and xdotool gives up when a window goes away under it.
@@ -221,6 +222,40 @@ TEST(Window, ClosingTheWindowEndsTheProgram) {
     // Through the X server's keyboard, so that the window manager sees its close key.
     ASSERT_EQ(run_command(x.with("xdotool key alt+F4")), 0);
     EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+}
+
+// Without a sound device the first bell says so in one line, and later bells say nothing;
+// the audio library's own errors do not reach standard error. The disk prompt rings the
+// bell each time it is shown: F1 asks for disk 1 (not there), Enter asks again.
+TEST(Window, WithoutASoundDeviceTheBellSaysSoInOneLine) {
+    std::string dir = make_temp_dir("window-no-sound");
+    write_file(dir + "/INSTALL.FRM", read_file(source_path("demo/INSTALL.FRM")));
+    XDisplay x(dir);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
+    // ALSA on a device name it does not know fails on every machine, with its own error lines.
+    std::string window_id = start_window(x, dir, 1, "SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device");
+    ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string key = x.with("xdotool key --window " + window_id + " ");
+    ASSERT_EQ(run_command(key + "F1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run_command(key + "Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run_command(key + "Escape"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_command(key + "Return 2>/dev/null");  // the closing message's key ends the program
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+
+    std::string err = read_file(dir + "/window.err");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < err.size(); at = end + 1) {
+        end = err.find('\n', at);
+        if (end == std::string::npos) end = err.size();
+        lines.push_back(err.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0].rfind("drives: ", 0), 0u) << err;
+    EXPECT_EQ(lines[1].rfind("no sound: ", 0), 0u) << err;
 }
 
 }  // namespace

@@ -1,56 +1,185 @@
-// extract_arj ARCHIVE [DIR]: extracts an ARJ archive with the installer's own
-// extractor on the headless machine, into DIR (default: the current folder), which
-// is mapped as drive C: and is the install folder. One line per entry; exit status 0
-// when every supported entry was extracted and verified, 1 when the archive is
-// damaged, 2 on a usage error.
+// extract_arj: lists, tests and extracts ARJ archives, multi-volume archives and disk
+// sets with the installer's own archive code, on the headless machine. The usage
+// text below is the interface.
 //
-// The tool stands in for the installer's driver: its finish_install and
-// show_message replace the message panel and the exits.
+// A failure inside the archive code (archive_run.h) ends the entry or the volume, and
+// the run goes on.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "archive/extract.h"
-#include "driver/installer.h"
 #include "platform/host.h"
+#include "tools/extract_arj/archive_run.h"
+#include "tools/extract_arj/input_reading.h"
 
-void show_message(const char*) {}
+static const char USAGE[] =
+    "usage: extract_arj [-l | -t] [-d DIR] [-j] [-o | -n] [-q] INPUT...\n"
+    "       extract_arj ARCHIVE [DIR]\n"
+    "       extract_arj --installer ARCHIVE [DIR]\n"
+    "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
+    "volumes NAME.A01, ... beside it) or the first disk of a disk set (Source.001, the\n"
+    "next disks beside it).\n"
+    "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
+    "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
+    "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
+    "  -d DIR       extract into DIR (default: the current folder), which must exist\n"
+    "  -j           junk paths: every file into DIR by its bare name\n"
+    "  -n           never overwrite an existing file (the default)\n"
+    "  -o           overwrite existing files without asking\n"
+    "  -q           quiet: report only problems\n"
+    "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
+    "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
+    "entry was damaged, passed over, unsafe or not written, 2 for usage errors and inputs\n"
+    "or folders that cannot be used.\n";
 
-[[noreturn]] void finish_install(uint16_t success) {
-    if (!success) {
-        std::printf("damaged archive: %s\n", extract_failure ? extract_failure : "failed");
-        std::fflush(stdout);
-    }
-    host_shutdown();
-    std::exit(success ? 0 : 1);
+enum Mode { EXTRACT, LIST, TEST, INSTALLER };
+
+struct Options {
+    Mode mode = EXTRACT;
+    const char* dir = ".";
+    bool junk = false;
+    bool overwrite = false;
+    bool quiet = false;
+    std::vector<std::string> inputs;
+};
+static Options options;
+static int exit_status;
+static int output_root = -1;
+
+static void raise_status(int status) {
+    if (status > exit_status) exit_status = status;
 }
 
-static void print_entry(const char* name, uint16_t method, int32_t size,
-                        const char* passed_over_because) {
-    if (passed_over_because)
-        std::printf("%s  method %u  %ld bytes  passed over: %s\n", name, unsigned(method),
-                    long(size), passed_over_because);
-    else
-        std::printf("%s  method %u  %ld bytes  extracted\n", name, unsigned(method), long(size));
+// The installer's own extraction reports through this. It passes over by design
+// what it refuses; a file it could not create is a problem.
+static void print_installer_entry(const char* name, uint16_t method, int32_t size,
+                                  const char* passed_over_because) {
+    std::string outcome = passed_over_because
+                              ? std::string("passed over: ") + passed_over_because
+                              : std::string("extracted");
+    bool not_created = passed_over_because &&
+                       std::strcmp(passed_over_because, "cannot be created") == 0;
+    if (not_created) raise_status(1);
+    print_entry(name, method, size, outcome.c_str(), not_created);
+}
+
+static uint16_t installer_handle;
+static void extract_installer_archive() { extract_archive(installer_handle, 0); }
+
+// The installer's own extraction of one archive into DIR as drive C:.
+static void extract_as_installer(const std::string& input) {
+    if (host_map_drive('C', options.dir) != 0 || host_set_current_drive('C') != 0) {
+        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", options.dir);
+        return raise_status(2);
+    }
+    uint16_t handle = host_open_file(input.c_str());
+    if (handle == 0) {
+        std::fprintf(stderr, "extract_arj: cannot open %s\n", input.c_str());
+        return raise_status(2);
+    }
+    installer_handle = handle;
+    entry_report = print_installer_entry;
+    if (!run_caught(extract_installer_archive)) {
+        std::printf("damaged archive: %s\n", extract_failure ? extract_failure : "failed");
+        raise_status(1);
+    }
+    entry_report = nullptr;
+}
+
+// ---- Command line ----
+
+// The older form's second operand is DIR when it is a folder or nothing at all.
+static bool names_a_folder_or_nothing(const char* path) {
+    struct stat st;
+    return stat(path, &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
+}
+
+// 0, or 2 after a usage message.
+static int parse_options(int argc, char** argv) {
+    bool dir_given = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        }
+        if (a == "--") {
+            for (i++; i < argc; i++) options.inputs.push_back(argv[i]);
+            break;
+        }
+        if (a == "--installer") options.mode = INSTALLER;
+        else if (a == "-l") options.mode = LIST;
+        else if (a == "-t") options.mode = TEST;
+        else if (a == "-j") options.junk = true;
+        else if (a == "-o") options.overwrite = true;
+        else if (a == "-n") options.overwrite = false;
+        else if (a == "-q") options.quiet = true;
+        else if (a == "-d" && i + 1 < argc) {
+            options.dir = argv[++i];
+            dir_given = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "extract_arj: unknown option %s\n%s", a.c_str(), USAGE);
+            return 2;
+        } else {
+            options.inputs.push_back(a);
+        }
+    }
+    // The older form: ARCHIVE DIR.
+    if (!dir_given && options.inputs.size() == 2 &&
+        names_a_folder_or_nothing(options.inputs[1].c_str())) {
+        options.dir = strdup(options.inputs[1].c_str());
+        options.inputs.pop_back();
+    }
+    if (options.inputs.empty()) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    if (options.mode == INSTALLER && options.inputs.size() != 1) {
+        std::fprintf(stderr, "extract_arj: --installer takes one archive\n");
+        return 2;
+    }
+    return 0;
+}
+
+static ReadOptions reading_options() {
+    ReadOptions r;
+    r.mode = options.mode == LIST ? READ_LIST : options.mode == TEST ? READ_TEST : READ_EXTRACT;
+    r.output_root = output_root;
+    r.junk = options.junk;
+    r.overwrite = options.overwrite;
+    r.quiet = options.quiet;
+    return r;
+}
+
+// DIR must be a folder this process can write into.
+static int open_output_root() {
+    output_root = open(options.dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* why = nullptr;
+    if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "no such folder";
+    else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) why = "not writable";
+    if (!why) return 0;
+    std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n", options.dir, why);
+    return 2;
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: extract_arj ARCHIVE [DIR]\n");
+    if (parse_options(argc, argv) != 0) return 2;
+    if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
         return 2;
-    }
-    const char* dir = argc == 3 ? argv[2] : ".";
     host_start_headless();
-    if (host_map_drive('C', dir) != 0 || host_set_current_drive('C') != 0) {
-        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", dir);
-        return 2;
+    for (const std::string& input : options.inputs) {
+        if (options.mode == INSTALLER) extract_as_installer(input);
+        else raise_status(read_input(input, reading_options()));
     }
-    uint16_t handle = host_open_file(argv[1]);
-    if (handle == 0) {
-        std::fprintf(stderr, "extract_arj: cannot open %s\n", argv[1]);
-        return 2;
-    }
-    entry_report = print_entry;
-    extract_archive(handle, 0);
+    if (options.mode == EXTRACT) set_folder_times(output_root);
+    std::fflush(stdout);
     host_shutdown();
-    return 0;
+    return exit_status;
 }

@@ -1,126 +1,286 @@
-// mkdisks ARCHIVE OUTDIR [--capacity BYTES] [--archive-size BYTES]
+// mkdisks ARCHIVE OUTDIR [--form FILE] [--images] [--format 1440|720] [--label TEXT]
+//         [--capacity BYTES] [--archive-size BYTES]
 //
-// Splits an ARJ archive over a set of source disks: OUTDIR/Source.001, Source.002, ...,
-// each at most BYTES long (default 1,457,664, what a 1.44 MB floppy holds), each a
+// Splits an ARJ archive over a set of source disks: Source.001, Source.002, ..., each a
 // 16-byte label ("BRISKLOOM DISK", the disk number, a spare byte) and then its share of
-// the archive. --archive-size pads the archive with zero bytes after its end-of-archive
-// header up to exactly that many bytes. Prints the two numbers the installer's config
-// block must hold: the archive's size on the disks and the size it unpacks to.
+// the archive. Each disk is counted in clusters of the floppy format, so that its files
+// really fit: disk 1 also carries the form file. The disks go into OUTDIR as files, or
+// with --images as FAT12 images OUTDIR/disk1.img, disk2.img, ... with volume labels.
+// --archive-size pads the archive with zero bytes after its end-of-archive header up to
+// exactly that many bytes. Prints the two numbers the installer's config block must
+// hold: the archive's size on the disks and the size it unpacks to.
 #include "tools/mkdisks/arj_sizes.h"
+#include "tools/mkdisks/fat12_image.h"
+
+#include "platform/dos_names.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t DEFAULT_CAPACITY = 1457664;
 constexpr uint64_t LABEL_SIZE = 16;
 constexpr int MAX_DISKS = 127;   // the label's disk number is a signed byte
 constexpr char LABEL_TEXT[] = "BRISKLOOM DISK";
-constexpr int64_t MAX_CONFIG_NUMBER = 2147483647;   // the config block's numbers are 32-bit
+constexpr uint64_t MAX_CONFIG_NUMBER = 2147483647;   // the config block's numbers are 32-bit
+constexpr size_t MAX_VOLUME_TEXT = 7;                // the label's text, a blank, 3 digits
+
+const char USAGE[] =
+    "usage: mkdisks ARCHIVE OUTDIR [options]\n"
+    "Splits an ARJ archive over source disks Source.001, Source.002, ... in OUTDIR.\n"
+    "  --form FILE          put the form file on disk 1 (room is left for it)\n"
+    "  --images             write FAT12 images OUTDIR/disk1.img, ... instead of files\n"
+    "  --format 1440|720    the floppy each disk must fit (default 1440)\n"
+    "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK)\n"
+    "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
+    "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
+    "  --help               show this text\n";
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: mkdisks ARCHIVE OUTDIR [--capacity BYTES] [--archive-size BYTES]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
-bool parse_count(const char* text, uint64_t* value) {
+int refuse(const std::string& reason) {
+    std::fprintf(stderr, "mkdisks: %s\n", reason.c_str());
+    return 2;
+}
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "mkdisks: %s\n", reason.c_str());
+    return 1;
+}
+
+// A decimal number from low to high; false for anything else, overflow included.
+bool parse_number(const char* text, uint64_t low, uint64_t high, uint64_t* value) {
     if (*text < '0' || *text > '9') return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0') return false;
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     *value = v;
     return true;
 }
 
-bool write_disk(const std::string& path, int number, const uint8_t* data, uint64_t length) {
+struct Options {
+    std::string archive_path, out_dir, form_path, label = "DISK";
+    bool images = false;
+    uint64_t format = 1440, capacity = 0, padded_size = 0;
+};
+
+int parse_options(int argc, char** argv, Options* o) {
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto number = [&](uint64_t low, uint64_t high, uint64_t* target) {
+            if (!value || !parse_number(value, low, high, target))
+                return refuse(option + " takes a number from " + std::to_string(low) + " to " +
+                              std::to_string(high));
+            ++i;
+            return 0;
+        };
+        int status = 0;
+        if (option == "--images") o->images = true;
+        else if (option == "--capacity") status = number(LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &o->capacity);
+        else if (option == "--archive-size") status = number(1, MAX_CONFIG_NUMBER, &o->padded_size);
+        else if (option == "--format") status = number(0, 9999, &o->format);
+        else if ((option == "--form" || option == "--label") && value) {
+            (option == "--form" ? o->form_path : o->label) = value;
+            ++i;
+        } else if (option.size() > 1 && option[0] == '-') return usage();
+        else operands.push_back(option);
+        if (status) return status;
+    }
+    if (operands.size() != 2) return usage();
+    o->archive_path = operands[0];
+    o->out_dir = operands[1];
+    if (!floppy_format(int(o->format))) return refuse("--format is 1440 or 720");
+    if (o->images && o->capacity) return refuse("--capacity is for disks as files; an image holds its format");
+    if (o->label.empty() || o->label.size() > MAX_VOLUME_TEXT)
+        return refuse("--label takes 1 to 7 characters");
+    for (char& c : o->label) {
+        c = char(std::toupper(uint8_t(c)));
+        if (!std::isalnum(uint8_t(c)) && c != ' ' && c != '_' && c != '-')
+            return refuse("--label takes letters, digits, blanks, '_' and '-'");
+    }
+    return 0;
+}
+
+// A whole file, refused before reading when it is larger than limit.
+int read_input(const std::string& path, uint64_t limit, std::string* data) {
+    std::error_code error;
+    uint64_t size = fs::file_size(path, error);
+    if (error) return fail("cannot read " + path);
+    if (size > limit)
+        return fail(path + " has " + std::to_string(size) + " bytes, more than " +
+                    std::to_string(limit));
+    std::ifstream in(path, std::ios::binary);
+    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return fail("cannot read " + path);
+    return 0;
+}
+
+// The form file's name on the disk: its own, when it is a DOS 8.3 name.
+bool form_name(const std::string& path, std::string* name) {
+    std::string base = fs::path(path).filename().string();
+    std::string upper = base;
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    return dos_normalize_name(base.data(), base.size(), false, name) == 0 && *name == upper;
+}
+
+std::string disk_label(int number) {
     uint8_t label[LABEL_SIZE] = {};
     std::memcpy(label, LABEL_TEXT, 14);
     label[14] = uint8_t(number);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(label), LABEL_SIZE);
-    if (length) out.write(reinterpret_cast<const char*>(data), std::streamsize(length));
-    out.close();
-    return bool(out);
+    return std::string(reinterpret_cast<char*>(label), LABEL_SIZE);
+}
+
+// DOS's packed date and time of a file's modification.
+void dos_stamp(const std::string& path, uint16_t* date, uint16_t* time) {
+    struct stat info;
+    std::time_t when = stat(path.c_str(), &info) == 0 ? info.st_mtime : std::time(nullptr);
+    std::tm t;
+    localtime_r(&when, &t);
+    int year = std::clamp(t.tm_year + 1900, 1980, 2107);
+    *date = uint16_t((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    *time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+}
+
+// A volume serial number that differs from disk to disk of a set.
+uint32_t serial_of(const std::string& data, int number) {
+    uint32_t hash = 2166136261u ^ uint32_t(number);
+    for (char c : data) hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash;
+}
+
+// Writes each output under a temporary name first and renames them all at the end, so
+// a failure leaves no half-made set behind.
+struct Output {
+    std::string path, data;
+};
+
+bool write_outputs(const std::vector<Output>& outputs) {
+    std::vector<std::string> written;
+    bool ok = true;
+    for (const Output& o : outputs) {
+        std::string part = o.path + ".part";
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(o.data.data(), std::streamsize(o.data.size()));
+        out.close();
+        written.push_back(part);
+        if (!out) {
+            std::fprintf(stderr, "mkdisks: cannot write %s\n", o.path.c_str());
+            ok = false;
+            break;
+        }
+    }
+    for (size_t i = 0; ok && i < outputs.size(); i++) {
+        std::error_code error;
+        fs::rename(written[i], outputs[i].path, error);
+        if (error) {
+            std::fprintf(stderr, "mkdisks: cannot write %s\n", outputs[i].path.c_str());
+            ok = false;
+        }
+    }
+    for (const std::string& part : written) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+    }
+    return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
-    const char* archive_path = argv[1];
-    std::string out_dir = argv[2];
-    uint64_t capacity = DEFAULT_CAPACITY;
-    uint64_t padded_size = 0;
-    for (int i = 3; i < argc; ++i) {
-        uint64_t* target = nullptr;
-        if (std::strcmp(argv[i], "--capacity") == 0) target = &capacity;
-        else if (std::strcmp(argv[i], "--archive-size") == 0) target = &padded_size;
-        if (!target || i + 1 >= argc || !parse_count(argv[i + 1], target)) return usage();
-        ++i;
-    }
-    if (capacity <= LABEL_SIZE) {
-        std::fprintf(stderr, "mkdisks: a disk must hold more than its %d-byte label\n",
-                     int(LABEL_SIZE));
-        return 2;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
+    Options o;
+    if (int status = parse_options(argc, argv, &o)) return status;
+    const FloppyFormat& format = *floppy_format(int(o.format));
+    const uint64_t unit = floppy_cluster_bytes(format);
+    const uint64_t disk_clusters = o.capacity ? o.capacity / unit : floppy_clusters(format);
 
-    std::ifstream in(archive_path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "mkdisks: cannot read %s\n", archive_path);
-        return 1;
+    std::string form, form_on_disk;
+    if (!o.form_path.empty()) {
+        if (!form_name(o.form_path, &form_on_disk))
+            return refuse(o.form_path + ": the form's name is not a DOS 8.3 name");
+        if (int status = read_input(o.form_path, disk_clusters * unit, &form)) return status;
     }
-    std::vector<uint8_t> archive((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+    std::string archive;
+    if (int status = read_input(o.archive_path, MAX_CONFIG_NUMBER, &archive)) return status;
     ArjSizes sizes;
     std::string problem = read_arj_sizes(archive, &sizes);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "mkdisks: %s: %s\n", archive_path, problem.c_str());
-        return 1;
+    if (!problem.empty()) return fail(o.archive_path + ": " + problem);
+    if (o.padded_size) {
+        if (o.padded_size < archive.size())
+            return fail("the archive has " + std::to_string(archive.size()) + " bytes, more than " +
+                        std::to_string(o.padded_size));
+        archive.resize(o.padded_size, '\0');
     }
-    if (padded_size) {
-        if (padded_size < archive.size()) {
-            std::fprintf(stderr, "mkdisks: the archive has %llu bytes, more than %llu\n",
-                         (unsigned long long)archive.size(), (unsigned long long)padded_size);
-            return 1;
-        }
-        archive.resize(padded_size, 0);
-    }
-    if (int64_t(archive.size()) > MAX_CONFIG_NUMBER ||
-        int64_t(sizes.unpacked_size) > MAX_CONFIG_NUMBER) {
-        std::fprintf(stderr, "mkdisks: the sizes do not fit the installer's 32-bit numbers\n");
-        return 1;
+    if (sizes.unpacked_size > MAX_CONFIG_NUMBER)
+        return fail("the sizes do not fit the installer's 32-bit numbers");
+
+    // Each disk's share: the clusters its Source.NNN may take, less the label.
+    const uint64_t form_clusters = (form.size() + unit - 1) / unit;
+    if ((disk_clusters - std::min(disk_clusters, form_clusters)) * unit <= LABEL_SIZE)
+        return fail("disk 1 has no room for Source.001");
+    std::vector<std::string> shares;
+    for (uint64_t start = 0; shares.empty() || start < archive.size();) {
+        if (shares.size() == MAX_DISKS)
+            return fail("more than " + std::to_string(MAX_DISKS) + " disks needed");
+        uint64_t clusters = disk_clusters - (shares.empty() ? form_clusters : 0);
+        uint64_t length = std::min<uint64_t>(clusters * unit - LABEL_SIZE, archive.size() - start);
+        shares.push_back(archive.substr(start, length));
+        start += length;
     }
 
-    uint64_t per_disk = capacity - LABEL_SIZE;
-    uint64_t disks = archive.empty() ? 1 : (archive.size() + per_disk - 1) / per_disk;
-    if (disks > MAX_DISKS) {
-        std::fprintf(stderr, "mkdisks: %llu disks needed, a set holds at most %d\n",
-                     (unsigned long long)disks, MAX_DISKS);
-        return 1;
-    }
-    for (uint64_t d = 0; d < disks; ++d) {
-        uint64_t start = d * per_disk;
-        uint64_t length = std::min<uint64_t>(per_disk, archive.size() - start);
+    std::error_code error;
+    fs::create_directories(o.out_dir, error);
+    if (error || !fs::is_directory(o.out_dir)) return fail("cannot make the folder " + o.out_dir);
+    uint16_t date, time;
+    dos_stamp(o.archive_path, &date, &time);
+    std::vector<Output> outputs;
+    for (size_t d = 0; d < shares.size(); ++d) {
+        int number = int(d + 1);
         char name[16];
-        std::snprintf(name, sizeof name, "Source.%03d", int(d + 1));
-        std::string path = out_dir + "/" + name;
-        if (!write_disk(path, int(d + 1), archive.data() + start, length)) {
-            std::fprintf(stderr, "mkdisks: cannot write %s\n", path.c_str());
-            return 1;
+        std::snprintf(name, sizeof name, "Source.%03d", number);
+        std::string source = disk_label(number) + shares[d];
+        if (!o.images) {
+            outputs.push_back({o.out_dir + "/" + name, source});
+            if (d == 0 && !o.form_path.empty())
+                outputs.push_back({o.out_dir + "/" + fs::path(o.form_path).filename().string(), form});
+            continue;
         }
+        std::vector<ImageFile> files;
+        if (d == 0 && !o.form_path.empty())
+            files.push_back({form_on_disk, reinterpret_cast<const uint8_t*>(form.data()),
+                             uint32_t(form.size())});
+        files.push_back({"SOURCE." + std::string(name + 7),
+                         reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
+        std::string image = make_fat12_image(format, o.label + " " + std::to_string(number),
+                                             serial_of(source, number), date, time, files);
+        if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
+        outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }
+    if (!write_outputs(outputs)) return 1;
     std::printf("archive_size %llu\nunpacked_size %llu\ndisks %llu\n",
                 (unsigned long long)archive.size(), (unsigned long long)sizes.unpacked_size,
-                (unsigned long long)disks);
+                (unsigned long long)shares.size());
     return 0;
 }

@@ -1,0 +1,35 @@
+#include "archive/entry_access.h"
+
+#include "archive/archive_input.h"
+#include "archive/extract_failure.h"
+#include "archive/headers.h"
+#include "archive/output.h"
+
+void open_archive_entries() {
+    if (search_main_header() < 0) fail_extraction("no main header");
+    if (fetch_header() == 0) fail_extraction("no main header");
+}
+
+int next_archive_entry() { return fetch_header(); }
+
+bool decode_archive_entry(EntryOutput output) {
+    entry_output = output;
+    uint32_t crc = unpack_entry_data();
+    entry_output = nullptr;
+    return crc == entry_header.entry_crc;
+}
+
+const char* entry_name_as_stored() {
+    static char name[sizeof stored_name];
+    uint32_t n = 0;
+    for (uint32_t at = entry_header.fixed_size;
+         at < MAX_HEADER_SIZE && header_bytes[at] != 0 && n < sizeof name - 1; at++)
+        name[n++] = char(header_bytes[at]);
+    name[n] = 0;
+    return name;
+}
+
+void skip_archive_entry() {
+    if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
+    entry_header.packed_size = 0;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs the Debian package, checks that it works from the PATH, and removes it again:
+# lintian finds no errors in it; the programs answer --version with the package's version;
+# every program in it has a manual page that man shows; the installed install_vga installs
+# the demo disk set headless and the files come out equal to the originals; extract_arj,
+# mkdisks and formtool do their work; after purging, none of its files is left.
+# Needs root (it installs the package) and stops if the package is installed already.
+# Usage: scripts/package-check.sh DEB   (from scripts/package.sh)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+deb=$(realpath "$1")
+name=$(dpkg-deb -f "$deb" Package)
+version=$(dpkg-deb -f "$deb" Version)
+work=$(mktemp -d)
+installed=0
+# A check that fails after the install still removes the package.
+cleanup() {
+  [ "$installed" -eq 0 ] || apt-get purge -y -qq "$name" </dev/null >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "package-check: $*" >&2; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
+if dpkg -s "$name" >/dev/null 2>&1; then fail "$name is installed already; remove it first"; fi
+
+lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports errors"
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "$deb" </dev/null >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "it does not install"; }
+installed=1
+dpkg -L "$name" >"$work/files"
+# Everything below runs the installed programs, found on the PATH.
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+
+programs=$(grep '^/usr/bin/.' "$work/files" | xargs -n1 basename)
+[ -n "$programs" ] || fail "no programs in /usr/bin"
+for p in $programs; do
+  man -w "$p" >/dev/null 2>&1 || fail "$p has no manual page"
+  MANWIDTH=80 man "$p" 2>/dev/null | grep -q "^NAME" || fail "man $p shows no page"
+done
+for p in install_vga install_ega; do
+  [ "$(command -v "$p")" = /usr/bin/$p ] || fail "$p is not on the PATH"
+  [ "$($p --version)" = "$p $version" ] || fail "$p --version does not say $version"
+done
+
+# The demo disk set, made by the build beside the package; installed by the packaged
+# install_vga: F1, a key at the prompts for disks 2 and 3, a key at the closing message.
+BUILD_DIR=${PACKAGE_BUILD_DIR:-$top/build-package} "$top/scripts/make-demo-disks.sh" "$work/demo" >/dev/null
+mkdir "$work/C"
+echo "F1 Enter Enter Enter" >"$work/keys.txt"
+install_vga --headless --keys "$work/keys.txt" --drive "A=$work/demo/A" --drive "C=$work/C" --start-drive A \
+  2>"$work/install.log" || { cat "$work/install.log" >&2; fail "install_vga did not install the demo set"; }
+diff -r "$work/demo/files" "$work/C/VEXO" || fail "the installed files differ from the originals"
+
+mkdir "$work/x"
+extract_arj "$work/demo/demo.arj" "$work/x" >/dev/null || fail "extract_arj failed"
+diff -r "$work/demo/files" "$work/x" || fail "extract_arj's files differ from the originals"
+mkdir "$work/disks"
+mkdisks "$work/demo/demo.arj" "$work/disks" | grep -q '^disks 3$' || fail "mkdisks did not make 3 disks"
+cmp "$work/demo/A/Source.001" "$work/disks/Source.001" || fail "mkdisks made another disk 1"
+formtool info "/usr/share/$name/INSTALL.FRM" >/dev/null || fail "formtool cannot read the installed form file"
+
+apt-get purge -y -qq "$name" </dev/null >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "it does not remove"; }
+installed=0
+if dpkg -s "$name" >/dev/null 2>&1; then fail "$name is still known to dpkg after purging"; fi
+left=0
+while read -r f; do
+  # Folders the system shares (/usr/bin, /usr/share/man/man1, ...) stay; the package's own go.
+  if [ -d "$f" ] && [ "$f" != "/usr/share/$name" ] && [ "$f" != "/usr/share/doc/$name" ]; then continue; fi
+  if [ -e "$f" ] || [ -L "$f" ]; then echo "left behind: $f" >&2; left=1; fi
+done <"$work/files"
+[ "$left" -eq 0 ] || fail "files are left after purging"
+echo "package-check: $(basename "$deb") installs, works and removes cleanly"

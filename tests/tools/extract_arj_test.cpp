@@ -1,0 +1,350 @@
+// extract_arj as an archiver: archives, volumes and disk sets made at test time by
+// the real arj and by mkdisks; paths, dates, listing, testing, overwriting, unsafe
+// names and unusable output folders.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/archive/arj_fixture.h"
+
+using namespace arj_fixture;
+
+namespace {
+
+Extraction run_tool(const std::string& arguments) {
+    Extraction run;
+    run.status = run_command_output(bin_path("extract_arj") + " " + arguments, &run.output);
+    return run;
+}
+
+bool has(const Extraction& run, const std::string& text) {
+    return run.output.find(text) != std::string::npos;
+}
+
+std::string noise(size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = char(random());
+    return s;
+}
+
+time_t mtime_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+}
+
+// A tree with sub-folders, an empty folder, text and binary files.
+struct Tree {
+    std::string dir;
+    std::map<std::string, std::string> files;  // path below tree/ -> contents
+};
+
+Tree make_tree(const std::string& tag) {
+    Tree t;
+    t.dir = make_temp_dir(tag);
+    t.files = {{"tree/readme.txt", read_file("/usr/share/common-licenses/GPL-3").substr(0, 20000)},
+               {"tree/levels/L1.DAT", noise(5000, 1)},
+               {"tree/levels/deep/L2.DAT", std::string(30000, 'x') + "end"},
+               {"tree/empty.bin", ""}};
+    for (const auto& [path, data] : t.files) {
+        fs::create_directories(fs::path(t.dir + "/" + path).parent_path());
+        write_file(t.dir + "/" + path, data);
+    }
+    fs::create_directories(t.dir + "/tree/nothing");
+    return t;
+}
+
+// Stored paths and folder entries (-r -a1) for every method, text mode included:
+// the tree comes back as it was; -j puts every file into DIR by its bare name.
+TEST(ExtractArj, StoredPathsAndFoldersForEveryMethod) {
+    Tree t = make_tree("xarj_paths");
+    for (const char* method : {"-m0", "-m1", "-m2", "-m3", "-m4", "-m1 -t1"}) {
+        fs::remove(t.dir + "/t.arj");
+        ASSERT_EQ(arj(t.dir, std::string("a -r -a1 ") + method + " t.arj tree"), 0);
+        std::string out = make_temp_dir("xarj_paths_out");
+        Extraction run = run_tool("-d '" + out + "' '" + t.dir + "/t.arj'");
+        EXPECT_EQ(run.status, 0) << method << "\n" << run.output;
+        std::map<std::string, std::string> expected = t.files;
+        expected["tree"] = expected["tree/levels"] = expected["tree/levels/deep"] =
+            expected["tree/nothing"] = "<dir>";
+        EXPECT_EQ(files_below(out), expected) << method << "\n" << run.output;
+    }
+    std::string out = make_temp_dir("xarj_junk_out");
+    Extraction run = run_tool("-j -q -d '" + out + "' '" + t.dir + "/t.arj'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(files_below(out).size(), 4u);
+    EXPECT_EQ(read_file(out + "/L2.DAT"), t.files["tree/levels/deep/L2.DAT"]);
+}
+
+// A UTF-8 name from UNIX keeps its bytes, as arj x gives it back (the installer's rule
+// of clearing bit 7 is the installer's alone).
+TEST(ExtractArj, NamesFromUnixKeepTheirBytes) {
+    std::string dir = make_temp_dir("xarj_utf8");
+    fs::create_directories(dir + "/d\xC3\xBCr");
+    write_file(dir + "/d\xC3\xBCr/gr\xC3\xBC\xC3\x9F" "e.txt", "hello");
+    ASSERT_EQ(arj(dir, "a -r t.arj 'd\xC3\xBCr'"), 0);
+    std::string ours = make_temp_dir("xarj_utf8_ours"), theirs = make_temp_dir("xarj_utf8_arj");
+    Extraction run = run_tool("-d '" + ours + "' '" + dir + "/t.arj'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run_command("cd '" + theirs + "' && arj x '" + dir + "/t.arj' -i -y >/dev/null 2>&1"), 0);
+    EXPECT_EQ(files_below(ours), files_below(theirs));
+    EXPECT_EQ(files_below(ours).count("d\xC3\xBCr/gr\xC3\xBC\xC3\x9F" "e.txt"), 1u) << run.output;
+}
+
+// The stored dates become the modification times, as arj x gives them: DOS dates as
+// local time (-2d) across both DST changes and at the 1980 edge, UNIX times from the
+// default host; folders keep theirs after their files were written. One exception:
+// for the last seconds before the spring change arj x gives an hour earlier than the
+// time stored (and than the file had); there the file's own time is expected.
+TEST(ExtractArj, StoredDatesAsArjGivesThem) {
+    std::string dir = make_temp_dir("xarj_dates");
+    const char* stamps[] = {"1980-01-01 00:00:00", "1979-06-01 12:00:00", "2024-03-31 01:59:58",
+                            "2024-03-31 03:00:00", "2024-10-27 02:30:00", "2024-07-15 13:14:16",
+                            "2107-12-31 23:59:58"};
+    fs::create_directories(dir + "/in/sub");
+    std::string names;
+    for (size_t i = 0; i < std::size(stamps); i++) {
+        std::string name = "in/f" + std::to_string(i) + ".txt";
+        write_file(dir + "/" + name, "file " + std::to_string(i));
+        ASSERT_EQ(run_command("TZ=Europe/Berlin touch -d '" + std::string(stamps[i]) + "' '" +
+                              dir + "/" + name + "'"), 0);
+    }
+    write_file(dir + "/in/sub/x.txt", "x");
+    ASSERT_EQ(run_command("TZ=Europe/Berlin touch -d '2001-02-03 04:05:06' '" + dir + "/in/sub'"), 0);
+    for (const char* host : {"-2d", ""}) {
+        fs::remove(dir + "/t.arj");
+        ASSERT_EQ(run_command("cd '" + dir + "' && TZ=Europe/Berlin arj a -r -a1 " + host +
+                              " t.arj in -i -y >/dev/null 2>&1"), 0);
+        std::string ours = make_temp_dir("xarj_dates_ours"), theirs = make_temp_dir("xarj_dates_arj");
+        ASSERT_EQ(run_command("TZ=Europe/Berlin " + bin_path("extract_arj") + " -q -d '" + ours +
+                              "' '" + dir + "/t.arj'"), 0) << host;
+        ASSERT_EQ(run_command("cd '" + theirs + "' && TZ=Europe/Berlin arj x '" + dir +
+                              "/t.arj' -i -y >/dev/null 2>&1"), 0);
+        int compared = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(theirs)) {
+            std::string rel = fs::relative(entry.path(), theirs).string();
+            bool arj_off = *host && rel == "in/f2.txt";
+            EXPECT_EQ(mtime_of(ours + "/" + rel),
+                      mtime_of(arj_off ? dir + "/" + rel : entry.path().string()))
+                << host << " " << rel;
+            compared++;
+        }
+        EXPECT_EQ(compared, int(std::size(stamps)) + 3) << host;
+    }
+}
+
+// -l shows every header as stored: size, packed size, method, CRC-32 and name, and a
+// total; -t decodes every entry; neither writes anything.
+TEST(ExtractArj, ListShowsTheStoredHeadersAndTestVerifies) {
+    Tree t = make_tree("xarj_list");
+    ASSERT_EQ(arj(t.dir, "a -r -m1 t.arj tree"), 0);
+    std::string archive = read_file(t.dir + "/t.arj");
+    Extraction list = run_tool("-l '" + t.dir + "/t.arj'");
+    EXPECT_EQ(list.status, 0) << list.output;
+    size_t at = 4 + get16(archive, 2) + 4 + 2;  // first entry header
+    uint64_t total = 0;
+    int entries = 0;
+    while (get16(archive, at + 2) != 0) {
+        uint32_t size = get16(archive, at + 2);
+        std::string h = archive.substr(at + 4, size);
+        char line[200];
+        std::snprintf(line, sizeof line, "%10u %10u", get32(h, 16), get32(h, 12));
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%08x  ", get32(h, 20));
+        std::string name = h.substr(uint8_t(h[0])).c_str();
+        EXPECT_TRUE(has(list, std::string(line)) && has(list, crc + name)) << name << "\n" << list.output;
+        total += get32(h, 16);
+        entries++;
+        at += 4 + size + 4 + 2 + get32(h, 12);
+    }
+    EXPECT_EQ(entries, 4);
+    EXPECT_TRUE(has(list, std::to_string(total))) << list.output;
+    EXPECT_TRUE(has(list, "4 entries")) << list.output;
+    Extraction test = run_tool("-t '" + t.dir + "/t.arj'");
+    EXPECT_EQ(test.status, 0) << test.output;
+    EXPECT_TRUE(has(test, "L2.DAT  method 1  30003 bytes  verified")) << test.output;
+    EXPECT_EQ(files_below(t.dir).count("readme.txt"), 0u);
+}
+
+// Damaged copies: -t names the damaged entry and goes on with the next one; a cut
+// archive is told as damaged; status 1. Extraction leaves no file of a damaged entry.
+TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
+    std::string dir = make_temp_dir("xarj_damaged");
+    write_file(dir + "/a.txt", read_file("/usr/share/common-licenses/GPL-3"));
+    write_file(dir + "/b.txt", "second entry\n");
+    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
+    std::string archive = read_file(dir + "/t.arj");
+    size_t entry = 4 + get16(archive, 2) + 4 + 2;
+    size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
+    uint32_t packed = get32(archive, entry + 4 + 12);
+    std::string flipped = archive;
+    flipped[data + packed / 2] = char(flipped[data + packed / 2] ^ 0x55);
+    write_file(dir + "/flipped.arj", flipped);
+    write_file(dir + "/cut.arj", archive.substr(0, data + packed / 2));
+
+    Extraction test = run_tool("-t '" + dir + "/flipped.arj'");
+    EXPECT_EQ(test.status, 1) << test.output;
+    EXPECT_TRUE(has(test, "a.txt  method 1") && has(test, "damaged: ")) << test.output;
+    EXPECT_TRUE(has(test, "b.txt  method 0  13 bytes  verified")) << test.output;
+    std::string out = make_temp_dir("xarj_damaged_out");
+    Extraction run = run_tool("-d '" + out + "' '" + dir + "/flipped.arj'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"b.txt", "second entry\n"}}));
+
+    Extraction cut = run_tool("-t '" + dir + "/cut.arj'");
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_TRUE(has(cut, "damaged archive: truncated archive")) << cut.output;
+    out = make_temp_dir("xarj_cut_out");
+    EXPECT_EQ(run_tool("-d '" + out + "' '" + dir + "/cut.arj'").status, 1);
+    EXPECT_TRUE(files_below(out).empty());
+}
+
+// Volumes made by arj -v are read in order and an entry split over them is joined;
+// without its last volume it is not left behind, and the status is 1.
+TEST(ExtractArj, VolumesAreJoined) {
+    std::string dir = make_temp_dir("xarj_volumes");
+    std::string big = noise(250000, 3), text = read_file("/usr/share/common-licenses/GPL-3");
+    write_file(dir + "/big.bin", big);
+    write_file(dir + "/text.txt", text);
+    ASSERT_EQ(arj(dir, "a -v80k t.arj big.bin text.txt"), 0);
+    ASSERT_TRUE(file_exists(dir + "/t.a03")) << "expected at least four volumes";
+    std::string out = make_temp_dir("xarj_volumes_out");
+    Extraction run = run_tool("-d '" + out + "' '" + dir + "/t.arj'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"big.bin", big}, {"text.txt", text}}));
+    EXPECT_TRUE(has(run, "big.bin  method 0  250000 bytes  extracted")) << run.output;
+    EXPECT_EQ(run_tool("-t -q '" + dir + "/t.arj'").status, 0);
+
+    fs::rename(dir + "/t.a02", dir + "/away.a02");
+    out = make_temp_dir("xarj_volumes_missing");
+    run = run_tool("-d '" + out + "' '" + dir + "/t.arj'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(files_below(out).empty()) << run.output;
+}
+
+// A disk set from mkdisks is read by its first disk: labels are checked and skipped.
+// A disk whose label names another number ends the set there.
+TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
+    Tree t = make_tree("xarj_disks");
+    ASSERT_EQ(arj(t.dir, "a -r -a1 -m1 t.arj tree"), 0);
+    fs::create_directories(t.dir + "/disks");
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + t.dir + "/t.arj' '" + t.dir +
+                          "/disks' --capacity 4000 >/dev/null"), 0);
+    ASSERT_TRUE(file_exists(t.dir + "/disks/Source.003"));
+    std::string out = make_temp_dir("xarj_disks_out");
+    Extraction run = run_tool("-q -d '" + out + "' '" + t.dir + "/disks/Source.001'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(files_below(out).size(), t.files.size() + 4);
+    EXPECT_EQ(read_file(out + "/tree/readme.txt"), t.files["tree/readme.txt"]);
+    EXPECT_EQ(run_tool("-t -q '" + t.dir + "/disks/Source.001'").status, 0);
+
+    std::string disk2 = read_file(t.dir + "/disks/Source.002");
+    disk2[14] = 5;
+    write_file(t.dir + "/disks/Source.002", disk2);
+    run = run_tool("-t '" + t.dir + "/disks/Source.001'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "Source.002: not disk 2 of the set")) << run.output;
+}
+
+// Existing files: -n (the default) leaves them and says so, -o replaces them; no
+// temporary file is left either way.
+TEST(ExtractArj, ExistingFilesAreKeptUnlessOverwritten) {
+    std::string dir = make_temp_dir("xarj_existing");
+    write_file(dir + "/a.txt", "new a");
+    write_file(dir + "/b.txt", "new b");
+    ASSERT_EQ(arj(dir, "a t.arj a.txt b.txt"), 0);
+    std::string out = make_temp_dir("xarj_existing_out");
+    write_file(out + "/a.txt", "old a");
+    for (const char* flag : {"", "-n "}) {
+        Extraction run = run_tool(std::string(flag) + "-d '" + out + "' '" + dir + "/t.arj'");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(has(run, "a.txt  method 0  5 bytes  passed over: exists, not overwritten"))
+            << run.output;
+        EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"a.txt", "old a"},
+                                                                        {"b.txt", "new b"}}));
+    }
+    Extraction run = run_tool("-o -d '" + out + "' '" + dir + "/t.arj'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"a.txt", "new a"},
+                                                                    {"b.txt", "new b"}}));
+}
+
+// Unsafe names are passed over with a message, also with -j; a folder of the output
+// that is a symbolic link is never followed; a garbled entry and chapter labels are
+// passed over; the other entries extract and the status is 1.
+TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
+    std::string dir = make_temp_dir("xarj_unsafe");
+    std::string outside = make_temp_dir("xarj_unsafe_outside");
+    const char* names[] = {"../EVIL.TXT", "\\EVIL.TXT", "/EVIL.TXT", "C:EVIL.TXT",
+                           "DIR\\..\\..\\EVIL.TXT", "LINK\\EVIL.TXT", "..", ""};
+    for (const char* name : names) {
+        std::string out = make_temp_dir("xarj_unsafe_out");
+        fs::create_directory_symlink(outside, out + "/LINK");
+        write_file(dir + "/in.arj", archive_of({stored(name, "evil"), stored("DIR\\GOOD.TXT", "good")}));
+        for (const char* junk : {"", "-j "}) {
+            if (*junk && std::string(name) == "LINK\\EVIL.TXT") continue;  // bare name: safe
+            Extraction run = run_tool(std::string(junk) + "-o -d '" + out + "' '" + dir + "/in.arj'");
+            EXPECT_EQ(run.status, 1) << name << "\n" << run.output;
+            EXPECT_TRUE(has(run, "passed over")) << run.output;
+            EXPECT_EQ(read_file(out + (*junk ? "/GOOD.TXT" : "/DIR/GOOD.TXT")), "good") << name;
+        }
+        EXPECT_TRUE(fs::is_empty(outside)) << name;
+        EXPECT_FALSE(file_exists(dir + "/EVIL.TXT")) << name;
+    }
+    ASSERT_EQ(arj(dir, "a -gsecret g.arj in.arj"), 0);
+    write_file(dir + "/plain.txt", "plain");
+    ASSERT_EQ(arj(dir, "a g.arj plain.txt"), 0);
+    std::string out = make_temp_dir("xarj_garbled_out");
+    Extraction run = run_tool("-d '" + out + "' '" + dir + "/g.arj'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "in.arj  method 1")) << run.output;
+    EXPECT_TRUE(has(run, "passed over: password-protected")) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"plain.txt", "plain"}}));
+    // A chapter archive's chapter labels are no files.
+    ASSERT_EQ(arj(dir, "ac c.arj plain.txt"), 0);
+    out = make_temp_dir("xarj_chapter_out");
+    run = run_tool("-d '" + out + "' '" + dir + "/c.arj'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "passed over: chapter")) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"plain.txt", "plain"}}));
+}
+
+// An output folder that cannot be used at all is status 2 before anything is read;
+// inputs that cannot be opened and usage errors are 2; --help is 0.
+TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
+    std::string dir = make_temp_dir("xarj_usage");
+    write_file(dir + "/a.txt", "a");
+    ASSERT_EQ(arj(dir, "a t.arj a.txt"), 0);
+    std::string archive = "'" + dir + "/t.arj'";
+    struct Case { std::string arguments; int status; const char* says; };
+    const Case cases[] = {
+        {"-d '" + dir + "/missing' " + archive, 2, "no such folder"},
+        {archive + " '" + dir + "/missing'", 2, "no such folder"},
+        {"-d '" + dir + "/a.txt' " + archive, 2, "not a folder"},
+        {"'" + dir + "/none.arj'", 2, "cannot open"},
+        {"-l", 2, "usage:"},
+        {"-x " + archive, 2, "unknown option"},
+        {"--help", 0, "-l           list"},
+    };
+    for (const Case& c : cases) {
+        Extraction run = run_tool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_TRUE(has(run, c.says)) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_FALSE(file_exists(dir + "/missing"));
+    // The older form: ARCHIVE DIR extracts into DIR.
+    std::string out = make_temp_dir("xarj_usage_out");
+    EXPECT_EQ(run_tool(archive + " '" + out + "'").status, 0);
+    EXPECT_EQ(read_file(out + "/a.txt"), "a");
+    if (geteuid() != 0) {  // the superuser may write into a read-only folder
+        fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+        Extraction run = run_tool("-o -d '" + out + "' " + archive);
+        EXPECT_EQ(run.status, 2) << run.output;
+        fs::permissions(out, fs::perms::owner_all);
+    }
+}
+
+}  // namespace

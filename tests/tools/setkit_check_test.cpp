@@ -1,0 +1,135 @@
+// setkit check on a set made by setkit make: a sound set, and copies with a damaged byte,
+// a missing disk, wrong labels and a wrong total.
+#include "install/install_e2e.h"
+#include "tools/setkit_run.h"
+
+using namespace install_e2e;
+
+namespace {
+
+// Three 1.44 MB disks: FIRST.BIN on disk 1, SECOND.BIN from disk 1 to disk 3.
+const std::string& sound_set() {
+    static std::string out;
+    if (out.empty()) {
+        std::string dir = make_temp_dir("check_set");
+        fs::create_directories(dir + "/game");
+        EXPECT_TRUE(write_file(dir + "/game/FIRST.BIN", noise_data(1000000, 7)));
+        EXPECT_TRUE(write_file(dir + "/game/SECOND.BIN", noise_data(2000000, 8)));
+        EXPECT_TRUE(write_file(dir + "/game/THIRD.TXT", text_data(50000, 9)));
+        KitRun made = setkit({"make", dir + "/game", dir + "/set", "--media", "folders"});
+        EXPECT_EQ(made.status, 0) << made.output;
+        EXPECT_NE(made.output.find("set of 3 disks"), std::string::npos) << made.output;
+        out = dir + "/set";
+    }
+    return out;
+}
+
+// A copy of the set's disks, to be damaged.
+std::string disks_copy() {
+    std::string dir = make_temp_dir("check_disks");
+    fs::copy(sound_set() + "/disks", dir);
+    return dir;
+}
+
+void poke(const std::string& path, size_t at, char value) {
+    std::string data = read_file(path);
+    ASSERT_LT(at, data.size());
+    data[at] = value;
+    ASSERT_TRUE(write_file(path, data));
+}
+
+bool has_line(const std::string& output, const std::string& line) {
+    return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(Check, SoundSet) {
+    std::string disks = sound_set() + "/disks";
+    KitRun run = setkit({"check", "--program", sound_set() + "/install_ega", disks});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(has_line(run.output, disks + "/Source.001: disk 1, 1457648 bytes: ok")) << run.output;
+    EXPECT_TRUE(has_line(run.output, disks + "/Source.002: disk 2, 1457648 bytes: ok")) << run.output;
+    for (const char* entry : {"FIRST.BIN: ok", "SECOND.BIN: ok", "THIRD.TXT: ok"})
+        EXPECT_TRUE(has_line(run.output, entry)) << run.output;
+    EXPECT_NE(run.output.find("bytes: ok, the archive_size of"), std::string::npos) << run.output;
+    // The disks named one by one give the same.
+    KitRun files = setkit({"check", disks + "/Source.003", disks + "/Source.001", disks + "/Source.002"});
+    EXPECT_EQ(files.status, 0) << files.output;
+}
+
+TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
+    struct Case { const char* disk; size_t at; std::vector<std::string> lines; const char* damaged; };
+    const Case cases[] = {
+        {"Source.001", 16 + 500000, {"SECOND.BIN: not tested, it follows a damaged entry"},
+         "FIRST.BIN: damaged ("},
+        {"Source.002", 16 + 100000, {"FIRST.BIN: ok"}, "SECOND.BIN: damaged ("},
+    };
+    for (const Case& c : cases) {
+        std::string disks = disks_copy();
+        std::string path = disks + "/" + c.disk;
+        std::string data = read_file(path);
+        poke(path, c.at, char(data[c.at] ^ 0x20));
+        KitRun run = setkit({"check", disks});
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const std::string& line : c.lines) EXPECT_TRUE(has_line(run.output, line)) << run.output;
+        size_t at = run.output.find(c.damaged);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_NE(line.find(c.disk == std::string("Source.001") ? "packed data on disk 1"
+                                                                : "packed data on disks 1-3"),
+                  std::string::npos)
+            << line;
+    }
+}
+
+TEST(Check, DiskFaults) {
+    struct Case { const char* what; const char* disk; size_t at; char value; std::string line; };
+    const Case cases[] = {
+        {"missing", "Source.002", 0, 0, "disk 2: missing"},
+        {"wrong number", "Source.003", 14, 4, "/Source.003: its label says disk 4, its name disk 3"},
+        {"wrong text", "Source.001", 13, 'X', "/Source.001: no BRISKLOOM DISK label"},
+        {"label in small letters", "Source.001", 0, 'b', ""},
+    };
+    for (const Case& c : cases) {
+        std::string disks = disks_copy();
+        if (c.value == 0) fs::remove(disks + "/" + c.disk);
+        else poke(disks + "/" + c.disk, c.at, c.value);
+        KitRun run = setkit({"check", disks});
+        if (c.line.empty()) {
+            EXPECT_EQ(run.status, 0) << c.what << ": " << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << c.what << ": " << run.output;
+        EXPECT_TRUE(has_line(run.output, (c.line[0] == '/' ? disks : "") + c.line))
+            << c.what << ": " << run.output;
+        EXPECT_TRUE(has_line(run.output, "archive: not tested, the disks are not a whole set"))
+            << run.output;
+    }
+}
+
+TEST(Check, TotalAgainstTheProgram) {
+    std::string dir = make_temp_dir("check_total");
+    KitRun shown = setkit({"stamp", sound_set() + "/install_vga", "--show"});
+    long long size = std::atoll(shown.output.c_str() + std::strlen("archive_size "));
+    ASSERT_GT(size, 0) << shown.output;
+    ASSERT_EQ(setkit({"stamp", sound_set() + "/install_vga", "-o", dir + "/wrong",
+                      "--archive-size", std::to_string(size + 1)}).status, 0);
+    KitRun run = setkit({"check", "--program", dir + "/wrong", sound_set() + "/disks"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has_line(run.output, "total " + std::to_string(size) + " bytes, but the archive_size of " +
+                                         dir + "/wrong is " + std::to_string(size + 1)))
+        << run.output;
+}
+
+TEST(Check, RefusesMediaItCannotRead) {
+    std::string empty = make_temp_dir("check_empty");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check"}, {"check", empty}, {"check", empty + "/none"},
+          {"check", "--program", empty + "/none", sound_set() + "/disks"},
+          {"check", "--program", sound_set() + "/disks/INSTALL.FRM", sound_set() + "/disks"},
+          {"check", sound_set() + "/disks/INSTALL.FRM"}}) {
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, 2) << args.back() << ": " << run.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "tools/extract_arj/input_reading.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "archive/archive_input.h"
+#include "archive/entry_access.h"
+#include "archive/extract.h"
+#include "archive/extract_failure.h"
+#include "archive/headers.h"
+#include "tools/extract_arj/archive_check.h"
+#include "tools/extract_arj/archive_parts.h"
+#include "tools/extract_arj/archive_run.h"
+#include "tools/extract_arj/entry_listing.h"
+#include "tools/extract_arj/safe_output.h"
+
+static ReadOptions options;
+static int exit_status;  // of the input being read
+
+static void raise_status(int status) {
+    if (status > exit_status) exit_status = status;
+}
+
+// ---- One line per entry ----
+
+void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
+                 bool problem) {
+    if (problem) raise_status(1);
+    if (options.quiet && !problem) return;
+    std::printf("%s  method %u  %ld bytes  %s\n", name, unsigned(method), long(size), outcome);
+}
+
+static void print_entry_problem(const char* what, const char* reason) {
+    std::string outcome = std::string(what) + ": " + reason;
+    print_entry(entry_name_as_stored(), entry_header.pack_method, entry_header.entry_size,
+                outcome.c_str(), true);
+}
+
+// ---- Extraction ----
+
+constexpr uint8_t ENTRY_CONTINUES = 0x04;   // the entry goes on in the next volume
+constexpr uint8_t ENTRY_CONTINUED = 0x08;   // the entry began in the previous volume
+constexpr uint16_t KIND_DIRECTORY = 3;
+constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
+
+static PendingFile pending;           // the entry being written
+static int64_t pending_bytes;         // bytes of it written so far, over all its volumes
+static std::string pending_path;      // its path, to join a continuation to it
+static bool write_failed;
+static std::string passed_over_path;  // an entry passed over that goes on in the next volume
+
+struct MadeFolder {
+    std::vector<std::string> components;
+    time_t modified;
+};
+static std::vector<MadeFolder> made_folders;  // given their times after their files
+
+static void write_pending(const uint8_t* data, uint16_t count) {
+    if (write_failed) return;
+    if (write(pending.fd, data, count) != ssize_t(count)) write_failed = true;
+    pending_bytes += count;
+}
+
+static void drop_pending() {
+    if (pending.fd >= 0) abandon_file(&pending);
+    if (pending.folder >= 0) close(pending.folder);
+    pending = PendingFile();
+    pending_path.clear();
+}
+
+// The archive code gives up by a long jump, which must never pass over a frame that
+// holds strings or vectors: what may fail while an entry is handled runs through
+// run_caught, and a failure of the stream itself is taken up again between entries.
+static const char* stream_failure;
+static void skip_unread_data() { skip_archive_entry(); }
+static void skip_entry() {
+    if (!run_caught(skip_unread_data) && !stream_failure)
+        stream_failure = extract_failure ? extract_failure : "failed";
+}
+
+// The entry's decoded data into pending; a failure inside the decoder (a bad table,
+// a truncated entry) is the entry's and the stream goes on at the next header.
+static bool verified;
+static void decode_pending() { verified = decode_archive_entry(write_pending); }
+
+static bool decode_into_pending(const char** why) {
+    write_failed = false;
+    verified = false;
+    if (!run_caught(decode_pending)) *why = extract_failure ? extract_failure : "failed";
+    else *why = verified ? nullptr : "crc mismatch";
+    if (*why) skip_entry();
+    return verified;
+}
+
+static void make_directory_entry(const std::vector<std::string>& components) {
+    if (options.junk) return;
+    const char* why = nullptr;
+    int fd = open_folder(options.output_root, components, components.size(), &why);
+    if (fd < 0) return print_entry_problem("not made", why);
+    close(fd);
+    made_folders.push_back({components, entry_time(entry_header.modified_time,
+                                                   entry_header.host_system)});
+    print_entry(entry_name_as_stored(), entry_header.pack_method, 0, "folder", false);
+}
+
+// A continuation in a later volume carries where its data goes in the file; it joins
+// the entry left open by the previous volume when the two agree.
+static bool joins_pending(const std::string& path) {
+    uint32_t at = 0;
+    const uint8_t* p = header_bytes + CONTINUED_POSITION_OFFSET;
+    if (entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
+        at = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    return pending.fd >= 0 && path == pending_path && int64_t(at) == pending_bytes;
+}
+
+// An entry that is not extracted: its continuations in the next volumes go unsaid.
+static void pass_over(const std::string& path, const char* what, const char* why) {
+    if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
+    skip_entry();
+    print_entry_problem(what, why);
+}
+
+static void extract_file_entry(std::vector<std::string> components) {
+    const char* why = nullptr;
+    if (options.junk) components.erase(components.begin(), components.end() - 1);
+    std::string path = joined_path(components);
+    bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
+    if (continuation && path == passed_over_path) return skip_entry();  // told already
+    passed_over_path.clear();
+    if (continuation && !joins_pending(path)) {
+        drop_pending();
+        skip_entry();
+        return print_entry_problem("passed over", "continued from a volume not read");
+    }
+    if (!continuation) {
+        drop_pending();
+        int folder = open_folder(options.output_root, components, components.size() - 1, &why);
+        if (folder < 0) return pass_over(path, "passed over", why);
+        const std::string& name = components.back();
+        if (!options.overwrite && name_taken(folder, name)) {
+            close(folder);
+            return pass_over(path, "passed over", "exists, not overwritten");
+        }
+        if (begin_file(folder, name, &pending, &why) != 0) {
+            close(folder);
+            pending = PendingFile();
+            return pass_over(path, "passed over", why);
+        }
+        pending_path = path;
+        pending_bytes = 0;
+    }
+    if (!decode_into_pending(&why) || write_failed) {
+        drop_pending();
+        if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
+        return print_entry_problem("damaged", why ? why : "write failed");
+    }
+    if (entry_header.entry_flags & ENTRY_CONTINUES) return;  // the next volume goes on
+    int64_t size = pending_bytes;
+    int finished = finish_file(&pending, entry_time(entry_header.modified_time,
+                                                    entry_header.host_system),
+                               options.overwrite, &why);
+    drop_pending();
+    if (finished != 0) return print_entry_problem("not written", why);
+    print_entry(entry_name_as_stored(), entry_header.pack_method, int32_t(size), "extracted",
+                false);
+}
+
+// -t: one line per entry.
+static void print_checked(const CheckedEntry& c) {
+    if (c.problem) {
+        bool refused = tool_refusal() != nullptr;
+        std::string outcome = std::string(refused ? "passed over: " : "damaged: ") + c.problem;
+        return print_entry(c.name, c.method, c.size, outcome.c_str(), true);
+    }
+    bool folder = entry_header.entry_kind == KIND_DIRECTORY;
+    print_entry(c.name, c.method, folder ? 0 : c.size, folder ? "folder" : "verified", false);
+}
+
+static void extract_entry();
+
+// Lists, tests or extracts the entry just read; the stream then stands at the next
+// header (or stream_failure says why it cannot).
+static void handle_entry() {
+    if (options.mode == READ_LIST) {
+        list_entry();
+        return skip_entry();
+    }
+    if (options.mode == READ_TEST) {
+        check_current_entry(print_checked);
+        return;
+    }
+    const char* refusal = tool_refusal();
+    if (refusal) {
+        skip_entry();
+        return print_entry_problem("passed over", refusal);
+    }
+    extract_entry();
+}
+
+static void extract_entry() {
+    std::vector<std::string> components;
+    const char* unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
+                                   entry_header.entry_flags, &components);
+    if (unsafe) {
+        skip_entry();
+        return print_entry_problem("unsafe, passed over", unsafe);
+    }
+    if (entry_header.entry_kind == KIND_DIRECTORY) return make_directory_entry(components);
+    extract_file_entry(components);
+}
+
+// ---- Inputs ----
+
+static bool volume_continues;  // the main header says another volume follows
+
+// Every entry of one stream; false when the archive ended with failure.
+static const char* volume_name;
+static ArchiveStream* volume_stream;
+static void read_entries() {
+    start_archive_source(stream_source(volume_stream));
+    open_archive_entries();
+    volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
+    if (options.mode == READ_LIST) list_start(volume_name);
+    stream_failure = nullptr;
+    while (next_archive_entry()) {
+        handle_entry();
+        if (stream_failure) fail_extraction(stream_failure);
+    }
+    if (options.mode == READ_LIST) list_end();
+}
+
+static bool read_volume(ArchiveStream* stream, const std::string& name) {
+    volume_continues = false;
+    volume_name = name.c_str();
+    volume_stream = stream;
+    if (run_caught(read_entries)) return true;
+    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(),
+                 extract_failure ? extract_failure : "failed");
+    raise_status(1);
+    return false;
+}
+
+int read_input(const std::string& input, const ReadOptions& given) {
+    options = given;
+    exit_status = 0;
+    std::string warning, error;
+    for (int index = 0;; index++) {
+        std::string path = index == 0 ? input : next_volume_path(input, index);
+        ArchiveStream stream;
+        if (open_archive_stream(path, &stream, &warning, &error) != 0) {
+            std::fprintf(stderr, "extract_arj: %s%s\n", error.c_str(),
+                         index ? " (the next volume)" : "");
+            raise_status(index == 0 ? 2 : 1);
+            break;
+        }
+        if (!warning.empty()) {
+            std::fprintf(stderr, "extract_arj: %s\n", warning.c_str());
+            raise_status(1);
+        }
+        bool whole = read_volume(&stream, path);
+        close_archive_stream(&stream);
+        if (!whole || !volume_continues) break;
+    }
+    if (pending.fd >= 0) {
+        std::fprintf(stderr, "extract_arj: %s: incomplete, its last volume is missing\n",
+                     pending_path.c_str());
+        raise_status(1);
+    }
+    drop_pending();
+    passed_over_path.clear();
+    return exit_status;
+}
+
+void set_folder_times(int output_root) {
+    for (const MadeFolder& f : made_folders) {
+        const char* why = nullptr;
+        int fd = open_folder(output_root, f.components, f.components.size(), &why);
+        if (fd >= 0) set_folder_time(fd, f.modified);
+        if (fd >= 0) close(fd);
+    }
+    made_folders.clear();
+}

@@ -1,0 +1,28 @@
+// Reading one INPUT of the archive tools with its further volumes: its entries
+// listed, tested, or extracted under an output folder with their stored paths and
+// dates, one line per entry on standard output, problems of the input on standard
+// error.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum ReadMode { READ_EXTRACT, READ_LIST, READ_TEST };
+
+struct ReadOptions {
+    ReadMode mode = READ_EXTRACT;
+    int output_root = -1;    // the output folder, open (extraction only)
+    bool junk = false;       // every file into the output folder by its bare name
+    bool overwrite = false;  // replace existing files
+    bool quiet = false;      // lines only for problems
+};
+
+// 0 when every entry was given and verified, 1 when any was not, 2 when the input
+// cannot be opened.
+int read_input(const std::string& input, const ReadOptions& options);
+// The folders that extractions made from folder entries get their stored times
+// (after all their files were written).
+void set_folder_times(int output_root);
+// One line for an entry: name, method, size and what became of it; a problem makes
+// the input's status 1.
+void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
+                 bool problem);

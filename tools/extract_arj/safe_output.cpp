@@ -1,0 +1,129 @@
+#include "tools/extract_arj/safe_output.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
+constexpr uint8_t SLASHES_STORED = 0x10;
+
+// '/' always separates; '\' too where the host writes it (DOS, OS/2, Windows) or
+// where the header says that '/' separators were turned into '\'. A DOS name keeps
+// the second byte of a two-byte Big5 character (which may be 0x5C) as part of it.
+const char* safe_path(const char* stored, uint8_t host, uint8_t flags,
+                      std::vector<std::string>* components) {
+    bool backslash = (flags & SLASHES_STORED) || host == HOST_MSDOS || host == HOST_OS2 ||
+                     host == HOST_WIN95 || host == HOST_WIN32;
+    components->clear();
+    std::string part;
+    bool absolute = false;
+    for (const char* c = stored;; c++) {
+        bool end = *c == 0;
+        if (end || *c == '/' || (backslash && *c == '\\')) {
+            if (c == stored && !end) absolute = true;
+            if (part == "..") return "a \"..\" in the path";
+            if (!part.empty() && part != ".") components->push_back(part);
+            part.clear();
+            if (end) break;
+            continue;
+        }
+        part += *c;
+        if (host == HOST_MSDOS && uint8_t(*c) >= 0x81 && uint8_t(*c) <= 0xFE && c[1]) part += *++c;
+    }
+    if (absolute) return "absolute path";
+    if (!components->empty() && (*components)[0].size() >= 2 && (*components)[0][1] == ':' &&
+        std::isalpha(uint8_t((*components)[0][0])))
+        return "drive letter in the path";
+    if (components->empty()) return "not a file name";
+    return nullptr;
+}
+
+std::string joined_path(const std::vector<std::string>& components) {
+    std::string path;
+    for (const std::string& c : components) path += (path.empty() ? "" : "/") + c;
+    return path;
+}
+
+int open_folder(int root, const std::vector<std::string>& components, size_t count,
+                const char** why) {
+    int fd = dup(root);
+    for (size_t i = 0; i < count && fd >= 0; i++) {
+        const char* name = components[i].c_str();
+        int next = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && mkdirat(fd, name, 0777) == 0)
+            next = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            *why = errno == ELOOP ? "path through a symbolic link"
+                   : errno == ENOTDIR ? "a file stands where a folder belongs"
+                                      : "folder cannot be made";
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+bool name_taken(int folder, const std::string& name) {
+    struct stat st;
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int begin_file(int folder, const std::string& name, PendingFile* file, const char** why) {
+    file->folder = folder;
+    file->name = name;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        file->temp = "." + name + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        file->fd = openat(folder, file->temp.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file->fd >= 0 || errno != EEXIST) break;
+    }
+    if (file->fd < 0) {
+        *why = "cannot be created";
+        return -1;
+    }
+    return 0;
+}
+
+void abandon_file(PendingFile* file) {
+    if (file->fd >= 0) close(file->fd);
+    file->fd = -1;
+    unlinkat(file->folder, file->temp.c_str(), 0);
+}
+
+int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+    futimens(file->fd, times);
+    int closed = close(file->fd);
+    file->fd = -1;
+    int renamed = -1;
+    if (closed == 0)
+        renamed = renameat2(file->folder, file->temp.c_str(), file->folder, file->name.c_str(),
+                            overwrite ? 0 : RENAME_NOREPLACE);
+    if (renamed == 0) return 0;
+    *why = closed != 0             ? "not written"
+           : errno == EEXIST       ? "exists, not overwritten"
+           : errno == EISDIR       ? "a folder of that name is there"
+                                   : "not written";
+    unlinkat(file->folder, file->temp.c_str(), 0);
+    return -1;
+}
+
+time_t entry_time(uint32_t stored, uint8_t host_system) {
+    if (host_system == HOST_UNIX) return time_t(stored);
+    struct tm t = {};
+    t.tm_sec = int(stored & 0x1F) * 2;
+    t.tm_min = int(stored >> 5 & 0x3F);
+    t.tm_hour = int(stored >> 11 & 0x1F);
+    t.tm_mday = int(stored >> 16 & 0x1F);
+    t.tm_mon = int(stored >> 21 & 0x0F) - 1;
+    t.tm_year = int(stored >> 25) + 80;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+void set_folder_time(int folder, time_t modified) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+    futimens(folder, times);
+}

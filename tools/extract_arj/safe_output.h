@@ -1,0 +1,41 @@
+// Where an entry lands under the output folder: the stored path made safe, the
+// folders walked one at a time without following symbolic links, the data written
+// under a temporary name beside the target and renamed over it only once verified.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// The components of a stored name, split at the host system's separators; nullptr,
+// or why the name is unsafe (absolute, drive letter, a ".." component, empty).
+const char* safe_path(const char* stored, uint8_t host_system, uint8_t flags,
+                      std::vector<std::string>* components);
+std::string joined_path(const std::vector<std::string>& components);
+
+// The folder of components[0 .. count - 1] below root, made where missing; a file
+// descriptor, or -1 with *why set (a symbolic link or a file in the way).
+int open_folder(int root, const std::vector<std::string>& components, size_t count,
+                const char** why);
+
+struct PendingFile {
+    int folder = -1;      // the target's folder
+    int fd = -1;          // the temporary file
+    std::string name;     // the target's name in folder
+    std::string temp;     // the temporary name in folder
+};
+// Creates a temporary file beside name in folder; 0, or -1 with *why set.
+int begin_file(int folder, const std::string& name, PendingFile* file, const char** why);
+// Gives the file its modification time and renames it over name (only when nothing
+// is there unless overwrite); 0, or -1 with *why set. The temporary file is gone after.
+int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why);
+// Removes the temporary file of an entry that was not verified.
+void abandon_file(PendingFile* file);
+// True when something (of any kind) is called name in folder.
+bool name_taken(int folder, const std::string& name);
+
+// The stored time of an entry as a host time: a DOS date and time in local time, or
+// the UNIX time that archives made on UNIX carry.
+time_t entry_time(uint32_t stored, uint8_t host_system);
+// Sets a folder's modification time (after its files have been written).
+void set_folder_time(int folder, time_t modified);

@@ -1,0 +1,121 @@
+// setkit stamp: shows or sets the config block of a copy of install_vga or install_ega.
+#include "tools/setkit/commands.h"
+#include "tools/setkit/config_stamp.h"
+#include "tools/setkit/kit_files.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+const char USAGE[] =
+    "usage: setkit stamp PROGRAM --show\n"
+    "       setkit stamp PROGRAM -o OUT [--archive-size N] [--unpacked-size N]\n"
+    "                    [--source-drive A:|B:] [--install-path PATH] [--form-file NAME]\n"
+    "                    [--fuse | --no-fuse]\n"
+    "\n"
+    "--show  prints the five values of the program's config block, one per line, and\n"
+    "        \"fuse yes\" when the block begins FUSE: (the program then ends at once).\n"
+    "-o OUT  writes a copy of PROGRAM, executable like it, with the values given and the\n"
+    "        others kept; PROGRAM itself is never changed. Numbers have 1 to 9 digits;\n"
+    "        the install path has at most 25 characters, a drive C: to Z: and DOS 8.3\n"
+    "        directory names; the form file is an 8.3 name; all five with their\n"
+    "        terminators fit the block's 54 bytes.\n"
+    "\n"
+    "Exit status: 0 done, 1 the copy could not be written, 2 refused, unreadable or usage.\n";
+
+int usage_error() {
+    std::fputs(USAGE, stderr);
+    return 2;
+}
+
+int show(const std::string& program) {
+    std::vector<uint8_t> bytes;
+    size_t block_at;
+    ConfigValues v;
+    if (int status = load_program(program, &bytes, &block_at, &v)) return status;
+    std::printf("archive_size %s\nunpacked_size %s\nsource_drive %s\ninstall_path %s\n"
+                "form_file %s\n",
+                v.archive_size.c_str(), v.unpacked_size.c_str(), v.source_drive.c_str(),
+                v.install_path.c_str(), v.form_file.c_str());
+    if (v.fused) std::printf("fuse yes\n");
+    return 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+void apply(const std::string& change, std::string* value) {
+    if (!change.empty()) *value = change;
+}
+
+}  // namespace
+
+int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
+                 ConfigValues* values) {
+    if (!read_whole_file(program, bytes)) return kit_error(2, program + ": cannot be read");
+    std::string problem = find_config_block(bytes->data(), bytes->size(), block_at);
+    if (problem.empty()) problem = read_config_block(bytes->data() + *block_at, values);
+    if (!problem.empty()) return kit_error(2, program + ": " + problem);
+    return 0;
+}
+
+int stamp_copy(const std::string& program, const std::string& out, const StampChanges& changes) {
+    if (same_file(program, out))
+        return kit_error(2, out + ": is the program itself, which is never changed");
+    std::vector<uint8_t> bytes;
+    size_t block_at;
+    ConfigValues v;
+    if (int status = load_program(program, &bytes, &block_at, &v)) return status;
+    apply(changes.archive_size, &v.archive_size);
+    apply(changes.unpacked_size, &v.unpacked_size);
+    apply(changes.source_drive, &v.source_drive);
+    apply(changes.install_path, &v.install_path);
+    apply(changes.form_file, &v.form_file);
+    if (changes.fuse >= 0) v.fused = changes.fuse == 1;
+    if (v.source_drive.size() == 2) v.source_drive[0] = char(v.source_drive[0] & ~0x20);
+    std::string problem = check_config_values(v);
+    if (!problem.empty()) return kit_error(2, problem);
+    std::vector<uint8_t> block = make_config_block(v);
+    std::copy(block.begin(), block.end(), bytes.begin() + long(block_at));
+    struct stat st;
+    unsigned mode = stat(program.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0755u;
+    problem = write_file_whole(out, bytes, mode);
+    if (!problem.empty()) return kit_error(1, problem);
+    return 0;
+}
+
+int stamp_command(const Args& args) {
+    if (args.size() == 1 && is_help(args[0])) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (args.empty() || args[0].empty() || args[0][0] == '-') return usage_error();
+    const std::string& program = args[0];
+    if (args.size() == 2 && args[1] == "--show") return show(program);
+
+    std::string out;
+    StampChanges changes;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--fuse" || a == "--no-fuse") {
+            changes.fuse = a == "--fuse";
+            continue;
+        }
+        std::string* target = a == "-o"                ? &out
+                              : a == "--archive-size"  ? &changes.archive_size
+                              : a == "--unpacked-size" ? &changes.unpacked_size
+                              : a == "--source-drive"  ? &changes.source_drive
+                              : a == "--install-path"  ? &changes.install_path
+                              : a == "--form-file"     ? &changes.form_file
+                                                       : nullptr;
+        if (!target || i + 1 >= args.size()) return usage_error();
+        *target = args[++i];
+        if (target->empty()) return kit_error(2, a + " needs a value");
+    }
+    if (out.empty()) return usage_error();
+    return stamp_copy(program, out, changes);
+}
