@@ -25,6 +25,7 @@ struct Image {
     bool device;            // a block device, whose disk may change
     FatVolume volume;
     int state;              // the result of the last read of the volume (0: readable)
+    std::vector<uint8_t> system_area;  // of the disk last read
     uint32_t disk;          // which disk the volume is: counts the changes seen
 };
 
@@ -47,14 +48,21 @@ int medium_error(int fat_result) {
     return fat_result > 0 ? dos_critical_error(fat_result) : 0;
 }
 
+// Reads the volume (again); a disk whose system area differs from the one read before
+// is another disk.
+void read_disk(Image* image) {
+    image->state = fat_open(&image->volume, image->host_path.c_str());
+    std::vector<uint8_t> area;
+    if (image->state == 0) image->state = fat_system_area(image->volume, &area);
+    if (image->state != 0 || area != image->system_area) image->disk++;
+    image->system_area = area;
+}
+
 // The medium's image with a readable volume, or the error that keeps it unreadable.
 int volume_of(int medium, Image** out) {
     if (medium < 0 || size_t(medium) >= images.size()) return dos_critical_error(FAT_NOT_READY);
     Image& image = *images[size_t(medium)];
-    if (image.state != 0) {
-        image.state = fat_open(&image.volume, image.host_path.c_str());
-        if (image.state == 0) image.disk++;
-    }
+    if (image.state != 0) read_disk(&image);
     *out = &image;
     return medium_error(image.state);
 }
@@ -202,13 +210,7 @@ int free_space(int medium, MediumSpace* space) {
 void look_again(int medium) {
     if (medium < 0 || size_t(medium) >= images.size()) return;
     Image& image = *images[size_t(medium)];
-    if (!image.device) return;
-    std::vector<uint8_t> before;
-    if (image.state == 0 && fat_system_area(image.volume, &before) != 0) before.clear();
-    image.state = fat_reread(&image.volume);
-    std::vector<uint8_t> after;
-    if (image.state == 0 && fat_system_area(image.volume, &after) != 0) after.clear();
-    if (before.empty() || before != after) image.disk++;
+    if (image.device) read_disk(&image);
 }
 
 }  // namespace
@@ -218,10 +220,10 @@ const MediumOps image_medium_ops = {look_up, open_file, create_file, read_file, 
                                     remove_file, list, free_space, look_again};
 
 int image_medium_add(const std::string& host_path) {
-    std::unique_ptr<Image> image(new Image{host_path, false, FatVolume(), 0, 0});
+    std::unique_ptr<Image> image(new Image{host_path, false, FatVolume(), 0, {}, 0});
     struct stat info;
     image->device = stat(host_path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
-    image->state = fat_open(&image->volume, host_path.c_str());
+    read_disk(image.get());
     images.push_back(std::move(image));
     return int(images.size() - 1);
 }
