@@ -21,11 +21,18 @@ TEST_P(WholeInstall, DemoSet) {
     std::string target = make_temp_dir("whole_demo_c");
     std::vector<std::string> options = demo_images_in_a();
     options.insert(options.end(), {"--drive", "C=" + target, "--start-drive", "A"});
+    std::string disk1 = read_file(demo_set() + "/A/disk1.img");
     InstallRun run = run_installer(bin_path("install_" + GetParam()),
                             "shot=form F1 shot=disk2 Enter shot=disk3 Enter shot=done Enter", options);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("headless: exit code 0"), std::string::npos) << run.output;
     expect_installed(demo_set() + "/files", target + "/VEXO");
+    for (int disk : {2, 3})
+        EXPECT_NE(run.output.find("disk change: A: disk" + std::to_string(disk) + ".img (" + std::to_string(disk) +
+                                  " of 3) put in, it holds \\SOURCE.00" + std::to_string(disk) + "\n"),
+                  std::string::npos)
+            << run.output;
+    EXPECT_TRUE(read_file(demo_set() + "/A/disk1.img") == disk1) << "disk 1's image was changed";
 
     Image disk2 = run.shot("disk2"), disk3 = run.shot("disk3"), done = run.shot("done");
     EXPECT_TRUE(panel_shows(disk2, format_prompt(TEXT_NEXT_DISK, 2).c_str()));
