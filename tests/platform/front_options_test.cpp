@@ -39,6 +39,7 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
         {"--drive 1=/tmp", "--drive needs X=PATH"},
         {"--drive A=", "--drive needs X=PATH"},
         {"--drive A=/no/such/folder --headless", "is not a folder"},
+        {"--drive A=/tmp --drive A=/dev/null --headless", "/dev/null is not a folder, a disk image or a floppy device"},
         {"--start-drive AB", "--start-drive needs a drive letter"},
         {"--start-drive Q --headless", "start drive Q: is not mapped"},
         {"--scale 0", "--scale needs"},
