@@ -21,9 +21,8 @@ namespace {
 const int CODE_WRITE_PROTECTED = 0;
 
 struct Image {
-    std::string host_path;
     bool device;            // a block device, whose disk may change
-    FatVolume volume;
+    FatVolume volume;       // its host_path names the image or device, even when unreadable
     int state;              // the result of the last read of the volume (0: readable)
     std::vector<uint8_t> system_area;  // of the disk last read
     uint32_t disk;          // which disk the volume is: counts the changes seen
@@ -51,7 +50,7 @@ int medium_error(int fat_result) {
 // Reads the volume (again); a disk whose system area differs from the one read before
 // is another disk.
 void read_disk(Image* image) {
-    image->state = fat_open(&image->volume, image->host_path.c_str());
+    image->state = fat_reread(&image->volume);
     std::vector<uint8_t> area;
     if (image->state == 0) image->state = fat_system_area(image->volume, &area);
     if (image->state != 0 || area != image->system_area) image->disk++;
@@ -220,7 +219,8 @@ const MediumOps image_medium_ops = {look_up, open_file, create_file, read_file, 
                                     remove_file, list, free_space, look_again};
 
 int image_medium_add(const std::string& host_path) {
-    std::unique_ptr<Image> image(new Image{host_path, false, FatVolume(), 0, {}, 0});
+    std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0});
+    image->volume.host_path = host_path;
     struct stat info;
     image->device = stat(host_path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
     read_disk(image.get());
