@@ -72,7 +72,7 @@ int add_medium(char letter, const char* host_path, bool fresh) {
         mapped.current.clear();
     }
     mapped.media.push_back(medium);
-    mapped.names.push_back(path.substr(path.rfind('/') + 1));
+    mapped.names.push_back(path.size() > 1 ? path.substr(path.rfind('/') + 1) : path);
     return 0;
 }
 
