@@ -3,7 +3,8 @@
 # 6 MB of this machine's own text and binaries) extracted by extract_arj, arj, 7-Zip
 # and unar in one run. Checks that every output is identical to the corpus, then
 # prints per tool and method: median wall time, MB/s of output, instructions per
-# output byte (valgrind callgrind), and extract_arj's ratios against each peer.
+# output byte (valgrind callgrind), host calls (strace -f -c: system calls of the whole
+# run), and extract_arj's ratios against each peer.
 # Usage: bench/extract_bench.sh [RUNS]    (default 10 timed runs per case)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ build=${BENCH_BUILD_DIR:-$top/build-bench}
 work=${BENCH_WORK_DIR:-$build/bench-work}
 
 need=()
-for p in arj 7zip unar valgrind hyperfine; do dpkg -s "$p" >/dev/null 2>&1 || need+=("$p"); done
+for p in arj 7zip unar valgrind hyperfine strace; do dpkg -s "$p" >/dev/null 2>&1 || need+=("$p"); done
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${need[@]}" </dev/null
@@ -69,7 +70,7 @@ command_of() {
 }
 
 tools=(extract_arj arj 7zz unar)
-declare -A wall ipb
+declare -A wall ipb calls
 out=$work/out
 for m in 0 1 2 3 4; do
   archive=$work/m$m.arj
@@ -85,6 +86,7 @@ for m in 0 1 2 3 4; do
       echo "note: $t does not give the corpus back from method $m ($bad files differ or are missing)"
       wall[$t,$m]=failed
       ipb[$t,$m]=failed
+      calls[$t,$m]=failed
       continue
     fi
     hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -rf $out && mkdir -p $out" \
@@ -94,28 +96,32 @@ for m in 0 1 2 3 4; do
     ir=$(cd "$out" && eval "valgrind --tool=callgrind --trace-children=no --callgrind-out-file=$work/cg.out ${cmd% >/dev/null}" 2>&1 >/dev/null |
          sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
     ipb[$t,$m]=$(awk -v ir="$ir" -v n="$corpus_bytes" 'BEGIN { printf "%.1f", ir / n }')
+    rm -rf "$out" && mkdir -p "$out"
+    (cd "$out" && eval "strace -f -c -o $work/strace.txt ${cmd% >/dev/null}" >/dev/null 2>&1) || true
+    calls[$t,$m]=$(awk '$NF == "total" { print $4 }' "$work/strace.txt")
   done
 done
 
-printf '\n%-12s %-7s %12s %10s %12s\n' tool method "median ms" "MB/s" "instr/byte"
+printf '\n%-12s %-7s %12s %10s %12s %11s\n' tool method "median ms" "MB/s" "instr/byte" "host calls"
 for m in 0 1 2 3 4; do
   for t in "${tools[@]}"; do
     if [ "${wall[$t,$m]}" = failed ]; then
-      printf '%-12s %-7s %12s %10s %12s\n' "$t" "$m" failed - -
+      printf '%-12s %-7s %12s %10s %12s %11s\n' "$t" "$m" failed - - -
       continue
     fi
-    awk -v t="$t" -v m="$m" -v w="${wall[$t,$m]}" -v i="${ipb[$t,$m]}" -v n="$corpus_bytes" \
-      'BEGIN { printf "%-12s %-7s %12.1f %10.1f %12s\n", t, m, w * 1000, n / w / 1e6, i }'
+    awk -v t="$t" -v m="$m" -v w="${wall[$t,$m]}" -v i="${ipb[$t,$m]}" -v c="${calls[$t,$m]}" -v n="$corpus_bytes" \
+      'BEGIN { printf "%-12s %-7s %12.1f %10.1f %12s %11s\n", t, m, w * 1000, n / w / 1e6, i, c }'
   done
 done
 
-printf '\nextract_arj against each peer (time ratio: extract_arj / peer; instruction ratio the same)\n'
-printf '%-7s %-6s %12s %14s\n' method peer "time ratio" "instr ratio"
+printf '\nextract_arj against each peer (time ratio: extract_arj / peer; instruction and host-call ratios the same)\n'
+printf '%-7s %-6s %12s %14s %14s\n' method peer "time ratio" "instr ratio" "calls ratio"
 for m in 0 1 2 3 4; do
   for t in arj 7zz unar; do
     [ "${wall[$t,$m]}" != failed ] || continue
     awk -v m="$m" -v t="$t" -v a="${wall[extract_arj,$m]}" -v b="${wall[$t,$m]}" \
         -v ia="${ipb[extract_arj,$m]}" -v ib="${ipb[$t,$m]}" \
-      'BEGIN { printf "%-7s %-6s %12.2f %14.2f\n", m, t, a / b, ia / ib }'
+        -v ca="${calls[extract_arj,$m]}" -v cb="${calls[$t,$m]}" \
+      'BEGIN { printf "%-7s %-6s %12.2f %14.2f %14.2f\n", m, t, a / b, ia / ib, ca / cb }'
   done
 done

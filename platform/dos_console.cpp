@@ -2,6 +2,7 @@
 // without echo, and the end of the program.
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 
@@ -50,6 +51,7 @@ void console_reset() {
 }
 
 void run_end(int code) {
+    dos_flush_all_files();
     std::fflush(stdout);
     if (exit_hook) exit_hook(code);
     std::exit(code);

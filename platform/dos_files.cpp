@@ -1,11 +1,16 @@
 // Files by handle. Handles are small numbers from 5 up (0 to 4 are DOS's standard
 // devices), the lowest free one first. Reads and writes move at most 32,768 bytes per
 // DOS call and repeat until the count is done or a call moves fewer bytes, so a disk
-// error is met, and retried, in the call that hit it.
+// error is met, and retried, in the call that hit it. Consecutive writes through one
+// handle are gathered and reach the medium 64 KB at a time, and before any other
+// operation on the handle; a failed transfer of gathered bytes is reported by the
+// operation that caused it.
 #include "platform/dos_files.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
@@ -22,6 +27,7 @@ const int FIRST_HANDLE = 5;
 const int HANDLE_LIMIT = 255;          // handles 5 to 254
 const uint32_t MAX_CALL_BYTES = 32768; // the most one DOS read or write moves here
 const int NO_DRIVE = -1;               // a host file opened outside every drive
+const size_t GATHER_BYTES = 65536;     // gathered writes go to the medium at this size
 
 struct OpenFile {
     bool open;
@@ -31,6 +37,10 @@ struct OpenFile {
     bool writable;     // created (read and write) rather than opened for reading
     uint32_t changes;  // dos_medium_changes(drive) when it was opened
     uint32_t used_at;  // keys_read_count() when it was last opened, read, written or positioned
+    int64_t position;  // where the next read or write starts
+    int64_t size;      // the file's size, as its reads and writes leave it
+    std::vector<uint8_t> gathered;  // written bytes not yet on the medium
+    int64_t gathered_at;            // where the first of them goes
 };
 
 OpenFile files[HANDLE_LIMIT];
@@ -41,11 +51,15 @@ OpenFile* file_of(uint16_t handle) {
     return &files[handle];
 }
 
+// A new handle for a file the medium opened; a file opened for reading is asked its size.
 uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
+    int64_t size = 0;
+    if (!writable && medium.ops->size(medium.id, file, &size) != 0) size = 0;
     for (int handle = FIRST_HANDLE; handle < HANDLE_LIMIT; handle++) {
         if (!files[handle].open) {
             uint32_t changes = drive == NO_DRIVE ? 0 : dos_medium_changes(drive);
-            files[handle] = OpenFile{true, medium, file, drive, writable, changes, keys_read_count()};
+            files[handle] = OpenFile{true, medium, file, drive, writable, changes, keys_read_count(), 0, size, {},
+                                     0};
             return uint16_t(handle);
         }
     }
@@ -61,24 +75,41 @@ int medium_for_open(int drive, const DosNames& names, Medium* medium) {
     }, medium);
 }
 
-int64_t size_of(const OpenFile& file) {
-    int64_t size = 0;
-    return file.medium.ops->size(file.medium.id, file.file, &size) == 0 ? size : 0;
+// Writes the gathered bytes to the medium; *placed: how many of them it took.
+int put_gathered(OpenFile& file, uint32_t* placed) {
+    *placed = 0;
+    if (file.gathered.empty()) return 0;
+    return file.medium.ops->write(file.medium.id, file.file, file.gathered_at, file.gathered.data(),
+                                  uint32_t(file.gathered.size()), placed);
+}
+
+// Puts the gathered bytes on the medium. They stay gathered when that fails, for a
+// retry; bytes a full host disk did not take, after their writes reported them, are a
+// failure.
+int flush(OpenFile& file) {
+    uint32_t placed = 0;
+    int error = put_gathered(file, &placed);
+    if (error == 0 && placed < file.gathered.size()) error = ENOSPC;
+    if (error == 0) file.gathered.clear();
+    return error;
 }
 
 // One DOS read of at most 32,768 bytes.
-int read_call(const OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
-    return file.medium.ops->read(file.medium.id, file.file, dest, count, moved);
+int read_call(OpenFile& file, uint8_t* dest, uint32_t count, uint32_t* moved) {
+    *moved = 0;
+    int error = flush(file);
+    if (error != 0) return error;
+    error = file.medium.ops->read(file.medium.id, file.file, file.position, dest, count, moved);
+    file.position += *moved;
+    return error;
 }
 
 // One DOS write of at most 32,768 bytes. A full disk (the host's, or the drive's cap)
 // moves fewer bytes and is no error.
-int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
+int write_call(OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* moved) {
     *moved = 0;
-    int64_t position = 0;
-    int error = file.medium.ops->seek(file.medium.id, file.file, 0, 1, &position);
-    if (error != 0) return error;
-    int64_t size = size_of(file);
+    int64_t position = file.position;
+    int64_t size = file.size;
     int64_t room = dos_capacity_room(file.drive);
     int64_t allowed = count;
     if (room != INT64_MAX) {
@@ -88,10 +119,33 @@ int write_call(const OpenFile& file, const uint8_t* src, uint32_t count, uint32_
         int64_t limit = overwrite + (room > gap ? room - gap : 0);
         if (allowed > limit) allowed = limit;
     }
-    error = file.medium.ops->write(file.medium.id, file.file, src, uint32_t(allowed), moved);
+    // A write elsewhere than after the gathered bytes sends them first.
+    int error = file.gathered.empty() || file.gathered_at + int64_t(file.gathered.size()) == position
+                    ? 0 : flush(file);
     if (error != 0) return error;
+    if (file.gathered.empty()) file.gathered_at = position;
+    size_t before = file.gathered.size();  // bytes of earlier writes
+    file.gathered.insert(file.gathered.end(), src, src + allowed);
+    if (file.gathered.size() >= GATHER_BYTES) {
+        uint32_t placed = 0;
+        error = put_gathered(file, &placed);
+        // A full host disk may cut this write short, as an unbuffered write would be;
+        // the bytes of earlier writes must all be placed.
+        if (error == 0 && placed < before) error = ENOSPC;
+        if (error != 0) {
+            file.gathered.resize(before);  // a retry gathers this write again
+            return error;
+        }
+        allowed = int64_t(placed - before);
+        file.gathered.clear();
+    }
+    *moved = uint32_t(allowed);
     int64_t end = position + *moved;
-    if (end > size) dos_capacity_note(file.drive, end - size);
+    file.position = end;
+    if (end > size) {
+        dos_capacity_note(file.drive, end - size);
+        file.size = end;
+    }
     return 0;
 }
 
@@ -183,25 +237,27 @@ int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
     file->used_at = keys_read_count();
     int64_t base = 0;
     if (origin == DOS_SEEK_END) {
-        base = size_of(*file);
+        base = file->size;
     } else if (origin == 1) {  // from the current position, DOS's third origin
-        if (file->medium.ops->seek(file->medium.id, file->file, 0, 1, &base) != 0) return -1;
+        base = file->position;
     } else if (origin != DOS_SEEK_START) {
         return -1;
     }
     int64_t position = base + offset;
-    if (position < 0 || position > INT32_MAX) return -1;
-    if (file->medium.ops->seek(file->medium.id, file->file, position, 0, &position) != 0) return -1;
+    if (position < 0 || position > INT32_MAX || flush(*file) != 0) return -1;
+    file->position = position;
     return int32_t(position);
 }
 
 int dos_close_file(uint16_t handle) {
     OpenFile* file = file_of(handle);
     if (file == nullptr) return 0;
-    // The slot is freed before the host call, so the table is whole whatever happens.
-    OpenFile closing = *file;
+    // The slot is freed before the host calls, so the table is whole whatever happens.
+    OpenFile closing = std::move(*file);
     *file = OpenFile{};
-    return closing.medium.ops->close(closing.medium.id, closing.file) == 0 ? 1 : 0;
+    int flushed = flush(closing);
+    int closed = closing.medium.ops->close(closing.medium.id, closing.file);
+    return flushed == 0 && closed == 0 ? 1 : 0;
 }
 
 int dos_delete_file(const char* text) {
@@ -230,7 +286,15 @@ bool dos_drive_in_use(int drive) {
 
 void dos_close_all_files() {
     for (OpenFile& file : files) {
-        if (file.open) file.medium.ops->close(file.medium.id, file.file);
+        if (file.open) {
+            flush(file);
+            file.medium.ops->close(file.medium.id, file.file);
+        }
         file = OpenFile{};
     }
+}
+
+void dos_flush_all_files() {
+    for (OpenFile& file : files)
+        if (file.open) flush(file);
 }

@@ -4,6 +4,10 @@
 // listing is used only while the folder's change time (to the nanosecond) is the one it
 // was read or updated at; any change by another program makes it read again. Every name
 // found is still checked on the host, so a kept listing never gives an entry that is gone.
+// The change time is read after each of this process's own changes; Linux (6.13 on)
+// then gives the next change a newer time even within one clock tick. On older kernels
+// a change by another program in the same tick as one of this process's may wait for
+// the folder's next change to be seen.
 #include "platform/dos_folder_medium.h"
 
 #include <dirent.h>
@@ -289,10 +293,10 @@ int create_file(int medium, const DosNames& names, int* file, int64_t* freed) {
     return 0;
 }
 
-int read_file(int, int file, uint8_t* dest, uint32_t count, uint32_t* moved) {
+int read_file(int, int file, int64_t position, uint8_t* dest, uint32_t count, uint32_t* moved) {
     *moved = 0;
     while (*moved < count) {
-        ssize_t got = read(file, dest + *moved, count - *moved);
+        ssize_t got = pread(file, dest + *moved, count - *moved, off_t(position + *moved));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return *moved > 0 ? 0 : errno;
         if (got == 0) break;
@@ -302,24 +306,15 @@ int read_file(int, int file, uint8_t* dest, uint32_t count, uint32_t* moved) {
 }
 
 // A full host disk moves fewer bytes and is no error.
-int write_file(int, int file, const uint8_t* src, uint32_t count, uint32_t* moved) {
+int write_file(int, int file, int64_t position, const uint8_t* src, uint32_t count, uint32_t* moved) {
     *moved = 0;
     while (*moved < count) {
-        ssize_t put = write(file, src + *moved, size_t(count - *moved));
+        ssize_t put = pwrite(file, src + *moved, size_t(count - *moved), off_t(position + *moved));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
         if (put < 0) return *moved > 0 ? 0 : errno;
         *moved += uint32_t(put);
     }
-    return 0;
-}
-
-int seek_file(int, int file, int64_t offset, int origin, int64_t* position) {
-    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (origin < 0 || origin > 2) return EINVAL;
-    off_t at = lseek(file, off_t(offset), whence[origin]);
-    if (at < 0) return errno;
-    *position = at;
     return 0;
 }
 
@@ -401,8 +396,8 @@ void look_again(int) {}
 }  // namespace
 
 const MediumOps folder_medium_ops = {look_up, open_file, create_file, read_file, write_file,
-                                     seek_file, file_size, close_file, make_directory,
-                                     remove_file, list, free_space, look_again};
+                                     file_size, close_file, make_directory, remove_file,
+                                     list, free_space, look_again};
 
 int folder_medium_add(const std::string& host_dir) {
     folders.push_back(host_dir);

@@ -32,7 +32,6 @@ struct ImageFile {
     bool open;
     int medium;
     FatEntry entry;
-    int64_t position;
     uint32_t disk;          // Image::disk when the file was opened
 };
 
@@ -99,7 +98,7 @@ int open_file(int medium, const DosNames& names, int* file) {
     size_t slot = 0;
     while (slot < files.size() && files[slot].open) slot++;
     if (slot == files.size()) files.emplace_back();
-    files[slot] = ImageFile{true, medium, entry, 0, image->disk};
+    files[slot] = ImageFile{true, medium, entry, image->disk};
     *file = int(slot);
     return 0;
 }
@@ -129,7 +128,7 @@ int remove_file(int medium, const DosNames& names, int64_t*) {
     return entry.is_dir ? EACCES : dos_critical_error(CODE_WRITE_PROTECTED);
 }
 
-int write_file(int, int, const uint8_t*, uint32_t, uint32_t* moved) {
+int write_file(int, int, int64_t, const uint8_t*, uint32_t, uint32_t* moved) {
     *moved = 0;
     return dos_critical_error(CODE_WRITE_PROTECTED);
 }
@@ -143,26 +142,13 @@ int open_file_on_disk(int medium, int file, Image** image, ImageFile** open) {
     return (*image)->disk == (*open)->disk ? 0 : ESTALE;
 }
 
-int read_file(int medium, int file, uint8_t* dest, uint32_t count, uint32_t* moved) {
+int read_file(int medium, int file, int64_t position, uint8_t* dest, uint32_t count, uint32_t* moved) {
     *moved = 0;
     Image* image = nullptr;
     ImageFile* open = nullptr;
     int error = open_file_on_disk(medium, file, &image, &open);
-    if (error != 0) return error;
-    if (open->position >= int64_t(open->entry.size)) return 0;
-    error = medium_error(fat_read(image->volume, open->entry, uint32_t(open->position), count, dest, moved));
-    open->position += *moved;
-    return error;
-}
-
-int seek_file(int medium, int file, int64_t offset, int origin, int64_t* position) {
-    ImageFile* open = file_of(medium, file);
-    if (open == nullptr) return EBADF;
-    const int64_t bases[] = {0, open->position, int64_t(open->entry.size)};
-    if (origin < 0 || origin > 2 || bases[origin] + offset < 0) return EINVAL;
-    open->position = bases[origin] + offset;
-    *position = open->position;
-    return 0;
+    if (error != 0 || position < 0 || position >= int64_t(open->entry.size)) return error;
+    return medium_error(fat_read(image->volume, open->entry, uint32_t(position), count, dest, moved));
 }
 
 int file_size(int medium, int file, int64_t* size) {
@@ -215,8 +201,8 @@ void look_again(int medium) {
 }  // namespace
 
 const MediumOps image_medium_ops = {look_up, open_file, create_file, read_file, write_file,
-                                    seek_file, file_size, close_file, make_directory,
-                                    remove_file, list, free_space, look_again};
+                                    file_size, close_file, make_directory, remove_file, list,
+                                    free_space, look_again};
 
 int image_medium_add(const std::string& host_path) {
     std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0});

@@ -38,12 +38,12 @@ struct MediumOps {
     int (*open)(int medium, const DosNames& names, int* file);
     // A new file, or one emptied, for reading and writing; *freed: the bytes it held.
     int (*create)(int medium, const DosNames& names, int* file, int64_t* freed);
-    // Reads and writes at the file's position; fewer bytes moved at its end or a full disk.
-    int (*read)(int medium, int file, uint8_t* dest, uint32_t count, uint32_t* moved);
-    int (*write)(int medium, int file, const uint8_t* src, uint32_t count, uint32_t* moved);
-    // Moves the position to offset from origin (0 start, 1 current, 2 end).
-    int (*seek)(int medium, int file, int64_t offset, int origin, int64_t* position);
-    int (*size)(int medium, int file, int64_t* size);
+    // Reads and writes at a position (the DOS layer keeps each handle's position and
+    // size); fewer bytes moved at the file's end or on a full disk.
+    int (*read)(int medium, int file, int64_t position, uint8_t* dest, uint32_t count, uint32_t* moved);
+    int (*write)(int medium, int file, int64_t position, const uint8_t* src, uint32_t count,
+                 uint32_t* moved);
+    int (*size)(int medium, int file, int64_t* size);  // asked once, when the file is opened
     int (*close)(int medium, int file);
     int (*make_directory)(int medium, const DosNames& names);
     // Deletes an ordinary file that is there; *freed: the bytes it held.

@@ -4,14 +4,15 @@
 #pragma once
 #include <cstdint>
 
-// ---- Start-up (platform/host_options.cpp, platform/program_main.cpp) ----
+// ---- Start-up, by the ports (platform/host/host_options.cpp, front_ends.cpp) ----
 // Parses the host options, maps the drives, starts the window or the headless runner.
 // Returns -1 when the program should go on, else the exit status to end with
 // (0 after --help / --version, 2 on a bad option).
 int host_start(int argc, char** argv);
 // Starts a headless machine with no key script and no drives (tools and tests).
 void host_start_headless();
-// Leaves the front end cleanly (closes the window, reports the headless end).
+// Leaves the front end cleanly (writes what handles gathered, closes the window,
+// reports the headless end).
 void host_shutdown();
 // Exit hook for in-process tests: when set, dos_exit calls it instead of ending the process.
 void host_set_exit_hook(void (*hook)(int code));
@@ -63,7 +64,8 @@ void host_set_free_space(char letter, uint16_t clusters, uint16_t bytes_per_sect
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program
 uint32_t host_memory_free();
 
-// ---- Keyboard, time, console (platform/bios_keyboard.cpp, bios_ticks.cpp) ----
+// ---- Keyboard, time, console (platform/bios_keyboard.cpp, dos_console.cpp; virtual
+// time: platform/host/virtual_time.cpp) ----
 void host_queue_key(uint16_t code);
 void host_set_ticks(uint32_t ticks);
 void host_advance_ticks(uint32_t ticks);
@@ -81,5 +83,6 @@ uint8_t host_pixel_index(int x, int y);
 // 8-bit RGB of a pixel as shown: index -> attribute palette register -> DAC (6-bit to 8-bit).
 void host_pixel_rgb(int x, int y, uint8_t rgb[3]);
 void host_border_rgb(uint8_t rgb[3]);
-// Writes the visible screen as a PNG in its exact colours; 0 on success.
+// Writes the visible screen as a PNG in its exact colours; 0 on success
+// (platform/host/screenshot.cpp).
 int host_write_screenshot(const char* path);

@@ -1,5 +1,6 @@
 // How a port starts, and how a run without a window starts and ends.
 #include "platform/host/front_ends.h"
+#include "platform/dos_files.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/headless.h"
@@ -20,6 +21,8 @@ void host_start_headless() {
 }
 
 void host_shutdown() {
+    // A tool may end the process itself after this: gathered writes go to the files now.
+    dos_flush_all_files();
     front_end.close();
     // The keyboard and the console stay as they are, for a test to look at after the end.
     front_end = bare_front_end;

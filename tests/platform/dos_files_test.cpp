@@ -3,6 +3,9 @@
 // full disk made with the drive's capacity cap.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,6 +162,82 @@ TEST_F(DosFiles, FullDiskGivesAShortWriteWithoutACriticalError) {
     handle = dos_create_file("AGAIN.DAT");
     EXPECT_EQ(dos_write_file(handle, data.data(), 50000), 50000);
     dos_close_file(handle);
+}
+
+// The position and the size a handle keeps: writes over the middle, from the current
+// position, and past the end (the gap reads as zeros) land where the host file has them.
+TEST_F(DosFiles, WritesLandAtTheHandlesPositionAndMoveItsEnd) {
+    uint16_t handle = dos_create_file("PLACES.BIN");
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(dos_write_file(handle, "abcdefgh", 8), 8);
+    EXPECT_EQ(dos_set_position(handle, 2, DOS_SEEK_START), 2);
+    ASSERT_EQ(dos_write_file(handle, "XY", 2), 2);
+    EXPECT_EQ(dos_set_position(handle, 1, 1), 5);           // from the current position
+    ASSERT_EQ(dos_write_file(handle, "Z", 1), 1);
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_END), 8);  // overwriting kept the size
+    EXPECT_EQ(dos_set_position(handle, 2, DOS_SEEK_END), 10);
+    ASSERT_EQ(dos_write_file(handle, "!", 1), 1);
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_END), 11);
+    char back[16] = {};
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_START), 0);
+    EXPECT_EQ(dos_read_file(handle, back, sizeof back), 11);
+    EXPECT_EQ(std::string(back, 11), std::string("abXYeZgh\0\0!", 11));
+    EXPECT_EQ(dos_close_file(handle), 1);
+    EXPECT_EQ(read_file(root + "/PLACES.BIN"), std::string("abXYeZgh\0\0!", 11));
+}
+
+// Writes are gathered: they reach the host file at 64 KB, at a seek, a read and at
+// close, in the order the program made them.
+TEST_F(DosFiles, GatheredWritesReachTheHostBeforeAnyOtherOperation) {
+    std::string data = pattern(70000);
+    uint16_t handle = dos_create_file("GATHER.BIN");
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(dos_write_file(handle, data.data(), 1000), 1000);
+    EXPECT_EQ(fs::file_size(root + "/GATHER.BIN"), 0u);  // still gathered
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_END), 1000);
+    EXPECT_EQ(fs::file_size(root + "/GATHER.BIN"), 1000u);
+    ASSERT_EQ(dos_write_file(handle, data.data() + 1000, 69000), 69000);
+    EXPECT_GE(fs::file_size(root + "/GATHER.BIN"), 65536u);
+    char first[4];
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_START), 0);
+    ASSERT_EQ(dos_write_file(handle, "WXYZ", 4), 4);
+    EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_START), 0);
+    EXPECT_EQ(dos_read_file(handle, first, 4), 4);
+    EXPECT_EQ(std::string(first, 4), "WXYZ");
+    EXPECT_EQ(dos_close_file(handle), 1);
+    EXPECT_EQ(read_file(root + "/GATHER.BIN"), "WXYZ" + data.substr(4));
+}
+
+// A host disk that fills (here the process's file-size limit): the write during which
+// it fills is cut short, as without gathering; bytes that earlier writes reported and
+// that found no room make the operation that tried to place them fail, close included.
+TEST_F(DosFiles, AFailedPlacingOfGatheredBytesIsReportedByItsOperation) {
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 66000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string data = pattern(80000);
+    uint16_t cut = dos_create_file("CUT.BIN");
+    EXPECT_EQ(dos_write_file(cut, data.data(), 30000), 30000);
+    EXPECT_EQ(dos_write_file(cut, data.data() + 30000, 30000), 30000);
+    EXPECT_EQ(dos_write_file(cut, data.data() + 60000, 10000), 6000);  // filled during this write
+    EXPECT_EQ(dos_close_file(cut), 1);
+    EXPECT_EQ(read_file(root + "/CUT.BIN"), data.substr(0, 66000));
+    EXPECT_EQ(dos_delete_file("CUT.BIN"), 0);
+    limit.rlim_cur = 50000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    uint16_t late = dos_create_file("LATE.BIN");
+    EXPECT_EQ(dos_write_file(late, data.data(), 60000), 60000);  // gathered, not yet placed
+    EXPECT_EQ(dos_close_file(late), 0);
+    uint16_t seek = dos_create_file("SEEK.BIN");
+    EXPECT_EQ(dos_write_file(seek, data.data(), 60000), 60000);
+    EXPECT_EQ(dos_set_position(seek, 0, DOS_SEEK_START), -1);
+    dos_close_file(seek);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(read_file(root + "/LATE.BIN").size(), 50000u);
 }
 
 }  // namespace
