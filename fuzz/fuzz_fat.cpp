@@ -1,6 +1,8 @@
 // The FAT reader on any image: opened, its label and free space read, every directory
-// listed to a few levels, a few names looked up and every file read through. The image
-// lives in a memory file that the reader opens by its /proc path, as it opens any image.
+// listed to a few levels, a few names looked up and every file read through; then the
+// same image as drive A: through the DOS services, as the installer uses a floppy. The
+// image lives in a memory file that the reader opens by its /proc path, as it opens any
+// image.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/fat_volume.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -33,6 +37,32 @@ void walk(const FatVolume& volume, const FatEntry& directory, int depth) {
     }
 }
 
+// The installer's calls on a floppy: find, open, size, read in chunks, change directory,
+// free space, and the writes a write-protected disk refuses.
+void use_as_drive(const std::string& path) {
+    host_unmap_all_drives();
+    if (host_map_drive('A', path.c_str()) != 0) return;
+    dos_find_first("A:*.*");
+    dos_change_directory("A:\\SUB");
+    dos_find_first("A:*.TXT");
+    dos_change_directory("A:\\");
+    static uint8_t chunk[32768];
+    for (const char* name : {"A:SOURCE.001", "A:INSTALL.FRM", "A:\\SUB\\X.TXT"}) {
+        uint16_t handle = dos_open_file(name);
+        if (handle == 0) continue;
+        int32_t length = dos_set_position(handle, 0, DOS_SEEK_END);
+        dos_set_position(handle, length > 16 ? 16 : 0, DOS_SEEK_START);
+        while (dos_read_file(handle, chunk, sizeof chunk) > 0) {
+        }
+        dos_close_file(handle);
+    }
+    DosFreeSpace space;
+    dos_free_space(1, &space);
+    dos_close_file(dos_create_file("A:TEMP.ARJ"));
+    dos_delete_file("A:SOURCE.001");
+    dos_make_directory("A:\\NEW");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (fat_lookup(volume, names, &entry) == 0) read_through(volume, entry);
     }
     fat_close(&volume);
+    use_as_drive(path);
     return 0;
 }

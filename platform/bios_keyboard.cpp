@@ -11,6 +11,7 @@ constexpr unsigned QUEUE_SIZE = 256;
 uint16_t queue[QUEUE_SIZE];  // ring of waiting keys
 unsigned queue_head = 0;     // next key to read
 unsigned queue_count = 0;    // keys waiting
+uint32_t keys_read = 0;      // keys the program has read
 
 uint16_t queue_pop() {
     uint16_t code = queue[queue_head];
@@ -30,6 +31,8 @@ int key_queue_push(uint16_t code) {
 
 unsigned key_queue_length() { return queue_count; }
 
+uint32_t keys_read_count() { return keys_read; }
+
 void key_queue_clear() { queue_head = queue_count = 0; }
 
 void host_queue_key(uint16_t code) { key_queue_push(code); }
@@ -42,6 +45,7 @@ int bios_key_waiting() {
 uint16_t bios_read_key() {
     while (queue_count == 0) front_end.wait_key();
     front_end.key_taken();
+    ++keys_read;
     return queue_pop();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
+#include "platform/dos_disk_change.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -80,7 +81,10 @@ int dos_find_first(const char* text) {
     if (error == 0) {
         error = dos_drive_call(path.drive, HOST_OP_FIND, [&] {
             Medium medium;
-            int failure = dos_drive_medium(path.drive, &medium);
+            int failure = dos_medium_for(path.drive, path.names, [&](const Medium& candidate) {
+                bool matched = false;
+                return find_match(candidate, path.names, &matched) == 0 && matched;
+            }, &medium);
             if (failure != 0) return failure;
             return find_match(medium, path.names, &found);
         });

@@ -1,8 +1,9 @@
-// Drives and paths. Each drive letter holds a list of media (today host folders), one
-// of them in the drive; DOS paths are parsed here into names on the drive, and the
-// medium in the drive finds them.
+// Drives and paths. Each drive letter holds a list of media (host folders, disk images,
+// floppy devices), one of them in the drive; DOS paths are parsed here into names on
+// the drive, and the medium in the drive finds them.
 #include "platform/dos_drives.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +12,11 @@
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
+#include "platform/dos_disk_change.h"
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
+#include "platform/dos_image_medium.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -25,6 +28,7 @@ const int DRIVE_C = 2;
 
 struct Drive {
     std::vector<Medium> media;  // none: the letter is not mapped
+    std::vector<std::string> names;  // each medium's file or folder name, as shown
     size_t in;                  // the medium in the drive
     uint32_t changes;           // medium changes so far
     DosNames current;           // current directory, DOS names from the root
@@ -35,9 +39,9 @@ int current_drive = DRIVE_C;  // DOS starts on the hard disk
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// An absolute host folder, without trailing slashes; "" when it cannot be made.
-std::string absolute_folder(const char* host_dir) {
-    std::string dir = host_dir;
+// An absolute host path, without trailing slashes; "" when it cannot be made.
+std::string absolute_path(const char* host_path) {
+    std::string dir = host_path;
     if (dir[0] != '/') {
         char* cwd = getcwd(nullptr, 0);
         if (cwd == nullptr) return "";
@@ -48,19 +52,27 @@ std::string absolute_folder(const char* host_dir) {
     return dir;
 }
 
-// Appends the folder medium of host_dir to the drive's list, emptied first when fresh.
-int add_folder(char letter, const char* host_dir, bool fresh) {
+// Appends the medium of host_path to the drive's list, emptied first when fresh: a disk
+// image for a regular file or a block device, else a folder (one that is missing is a
+// drive that is not ready).
+int add_medium(char letter, const char* host_path, bool fresh) {
     int drive = dos_drive_of_letter(letter);
-    if (drive < 0 || host_dir == nullptr || host_dir[0] == 0) return -1;
-    std::string dir = absolute_folder(host_dir);
-    if (dir.empty()) return -1;
+    if (drive < 0 || host_path == nullptr || host_path[0] == 0) return -1;
+    std::string path = absolute_path(host_path);
+    if (path.empty()) return -1;
+    struct stat info;
+    bool image = stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+    Medium medium = image ? Medium{&image_medium_ops, image_medium_add(path)}
+                          : Medium{&folder_medium_ops, folder_medium_add(path)};
     Drive& mapped = drives[drive];
     if (fresh) {
         mapped.media.clear();
+        mapped.names.clear();
         mapped.in = 0;
         mapped.current.clear();
     }
-    mapped.media.push_back(Medium{&folder_medium_ops, folder_medium_add(dir)});
+    mapped.media.push_back(medium);
+    mapped.names.push_back(path.size() > 1 ? path.substr(path.rfind('/') + 1) : path);
     return 0;
 }
 
@@ -130,28 +142,55 @@ int dos_drive_medium(int drive, Medium* out) {
 
 uint32_t dos_medium_changes(int drive) { return drives[drive].changes; }
 
+size_t dos_drive_media_count(int drive) {
+    return drive >= 0 && drive < DOS_DRIVE_COUNT ? drives[drive].media.size() : 0;
+}
+
+size_t dos_drive_medium_index(int drive) { return drives[drive].in; }
+
+Medium dos_drive_medium_at(int drive, size_t index) { return drives[drive].media[index]; }
+
+void dos_put_medium_in(int drive, size_t index) {
+    Drive& changed = drives[drive];
+    changed.in = index;
+    changed.changes++;
+    changed.current.clear();  // a disk put in starts at its root
+}
+
 void dos_set_current_directory(int drive, const DosNames& names) {
     drives[drive].current = names;
 }
 
-int host_map_drive(char letter, const char* host_dir) { return add_folder(letter, host_dir, true); }
+int host_map_drive(char letter, const char* host_path) { return add_medium(letter, host_path, true); }
 
-int host_add_medium(char letter, const char* host_dir) { return add_folder(letter, host_dir, false); }
+int host_add_medium(char letter, const char* host_path) { return add_medium(letter, host_path, false); }
 
 int host_change_medium(char letter) {
     int drive = dos_drive_of_letter(letter);
     if (!dos_drive_is_mapped(drive)) return -1;
-    Drive& changed = drives[drive];
-    changed.in = (changed.in + 1) % changed.media.size();
-    changed.changes++;
-    changed.current.clear();  // a disk put in starts at its root
-    return int(changed.in);
+    dos_put_medium_in(drive, (drives[drive].in + 1) % drives[drive].media.size());
+    return int(drives[drive].in);
+}
+
+int host_medium_count(char letter) { return int(dos_drive_media_count(dos_drive_of_letter(letter))); }
+
+int host_medium_in(char letter) {
+    int drive = dos_drive_of_letter(letter);
+    return dos_drive_is_mapped(drive) ? int(drives[drive].in) : -1;
+}
+
+const char* host_medium_name(char letter, int index) {
+    int drive = dos_drive_of_letter(letter);
+    if (index < 0 || size_t(index) >= dos_drive_media_count(drive)) return "";
+    return drives[drive].names[size_t(index)].c_str();
 }
 
 void host_unmap_all_drives() {
     dos_close_all_files();
     for (Drive& drive : drives) drive = Drive{};
     folder_medium_reset();
+    image_medium_reset();
+    dos_reset_disk_change();
     current_drive = DRIVE_C;
     dos_reset_critical();
     dos_reset_free_space();

@@ -36,5 +36,13 @@ int dos_drive_medium(int drive, Medium* out);
 // a medium that is no longer in the drive.
 uint32_t dos_medium_changes(int drive);
 
+// The drive's list of media: how many (0 for no drive), which one is in, one of them.
+size_t dos_drive_media_count(int drive);
+size_t dos_drive_medium_index(int drive);
+Medium dos_drive_medium_at(int drive, size_t index);
+// Puts medium index of the drive's list in: files opened on the one taken out fail from
+// now on, and the drive's current directory is its root again.
+void dos_put_medium_in(int drive, size_t index);
+
 // Makes names the current directory of drive.
 void dos_set_current_directory(int drive, const DosNames& names);

@@ -14,9 +14,11 @@
 
 #include "platform/dos.h"
 #include "platform/dos_critical.h"
+#include "platform/dos_disk_change.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
+#include "platform/frontend.h"
 #include "platform/host.h"
 
 namespace {
@@ -34,6 +36,7 @@ struct OpenFile {
     int drive;         // 0 = A:, or NO_DRIVE
     bool writable;     // created (read and write) rather than opened for reading
     uint32_t changes;  // dos_medium_changes(drive) when it was opened
+    uint32_t used_at;  // keys_read_count() when it was last opened, read, written or positioned
     int64_t position;  // where the next read or write starts
     int64_t size;      // the file's size, as its reads and writes leave it
     std::vector<uint8_t> gathered;  // written bytes not yet on the medium
@@ -55,7 +58,8 @@ uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
     for (int handle = FIRST_HANDLE; handle < HANDLE_LIMIT; handle++) {
         if (!files[handle].open) {
             uint32_t changes = drive == NO_DRIVE ? 0 : dos_medium_changes(drive);
-            files[handle] = OpenFile{true, medium, file, drive, writable, changes, 0, size, {}, 0};
+            files[handle] = OpenFile{true, medium, file, drive, writable, changes, keys_read_count(), 0, size, {},
+                                     0};
             return uint16_t(handle);
         }
     }
@@ -63,18 +67,12 @@ uint16_t add_file(const Medium& medium, int file, int drive, bool writable) {
     return 0;
 }
 
-bool drive_has_open_file(int drive) {
-    for (const OpenFile& file : files)
-        if (file.open && file.drive == drive) return true;
-    return false;
-}
-
-// The medium in the drive for a file to be opened on it. With no file of the drive
-// open, a medium that can change under the program looks at itself again.
-int medium_for_open(int drive, Medium* medium) {
-    int error = dos_drive_medium(drive, medium);
-    if (error == 0 && !drive_has_open_file(drive)) medium->ops->look_again(medium->id);
-    return error;
+// The medium in the drive for a file to be opened at names on it (see dos_medium_for).
+int medium_for_open(int drive, const DosNames& names, Medium* medium) {
+    return dos_medium_for(drive, names, [&](const Medium& candidate) {
+        MediumEntry entry;
+        return candidate.ops->look_up(candidate.id, names, &entry) == 0 && entry.exists && !entry.is_dir;
+    }, medium);
 }
 
 // Writes the gathered bytes to the medium; *placed: how many of them it took.
@@ -165,6 +163,7 @@ int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation 
             // The handler of a disk error may close files: look the handle up on every attempt.
             OpenFile* now = file_of(handle);
             if (now == nullptr) return EBADF;
+            now->used_at = keys_read_count();
             // The disk the file was opened on was taken out of the drive.
             if (now->drive != NO_DRIVE && dos_medium_changes(now->drive) != now->changes) return ESTALE;
             if (operation == HOST_OP_READ) return read_call(*now, bytes + total, ask, &moved);
@@ -187,7 +186,8 @@ uint16_t dos_create_file(const char* text) {
     Medium medium{};
     int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_CREATE, [&] {
-        int failure = medium_for_open(path.drive, &medium);
+        // A file is made on the disk that is in the drive, whatever the others hold.
+        int failure = dos_medium_for(path.drive, path.names, [](const Medium&) { return true; }, &medium);
         if (failure != 0) return failure;
         int64_t freed = 0;
         failure = medium.ops->create(medium.id, path.names, &file, &freed);
@@ -205,7 +205,7 @@ uint16_t dos_open_file(const char* text) {
     Medium medium{};
     int file = -1;
     int error = dos_drive_call(path.drive, HOST_OP_OPEN, [&] {
-        int failure = medium_for_open(path.drive, &medium);
+        int failure = medium_for_open(path.drive, path.names, &medium);
         if (failure != 0) return failure;
         return medium.ops->open(medium.id, path.names, &file);
     });
@@ -234,6 +234,7 @@ int32_t dos_write_file(uint16_t handle, const void* src, uint32_t count) {
 int32_t dos_set_position(uint16_t handle, int32_t offset, int origin) {
     OpenFile* file = file_of(handle);
     if (file == nullptr) return -1;
+    file->used_at = keys_read_count();
     int64_t base = 0;
     if (origin == DOS_SEEK_END) {
         base = file->size;
@@ -275,6 +276,12 @@ int dos_delete_file(const char* text) {
         });
     }
     return dos_error_number(error);
+}
+
+bool dos_drive_in_use(int drive) {
+    for (const OpenFile& file : files)
+        if (file.open && file.drive == drive && file.used_at == keys_read_count()) return true;
+    return false;
 }
 
 void dos_close_all_files() {

@@ -1,7 +1,11 @@
-// Files by handle, the part the drive reset needs.
+// Files by handle, the parts the drives need.
 #pragma once
 
 // Closes every open handle (back to the start state).
 void dos_close_all_files();
 // Puts every handle's gathered writes on its medium (the program ends, as DOS does).
 void dos_flush_all_files();
+
+// True when a file of the drive is in use: open, and opened, read, written or positioned
+// since the program last read a key. A file left open across a key read is idle.
+bool dos_drive_in_use(int drive);

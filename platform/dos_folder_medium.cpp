@@ -377,7 +377,7 @@ int list(int medium, const DosNames& directory, const MediumVisit& visit) {
     return error;
 }
 
-int free_space(int medium, int64_t* total_bytes, int64_t* free_bytes) {
+int free_space(int medium, MediumSpace* space) {
     int fd = -1;
     int error = open_root(medium, &fd);
     if (error != 0) return error;
@@ -385,8 +385,8 @@ int free_space(int medium, int64_t* total_bytes, int64_t* free_bytes) {
     error = fstatvfs(fd, &info) == 0 ? 0 : errno;
     close(fd);
     if (error != 0) return error;
-    *total_bytes = int64_t(info.f_blocks) * int64_t(info.f_frsize);
-    *free_bytes = int64_t(info.f_bavail) * int64_t(info.f_frsize);
+    *space = MediumSpace{int64_t(info.f_blocks) * int64_t(info.f_frsize),
+                         int64_t(info.f_bavail) * int64_t(info.f_frsize), 0, 0, 0};
     return 0;
 }
 

@@ -43,10 +43,18 @@ int measure(int drive, DosFreeSpace* out) {
     Medium medium;
     int error = dos_drive_medium(drive, &medium);
     if (error != 0) return error;
-    int64_t total = 0, free_bytes = 0;
-    error = medium.ops->free_space(medium.id, &total, &free_bytes);
+    MediumSpace measured{};
+    error = medium.ops->free_space(medium.id, &measured);
     if (error != 0) return error;
     const DriveSpace& entry = space[drive];
+    // A disk with clusters of its own reports them as they are.
+    if (!entry.capped && measured.sectors_per_cluster != 0) {
+        uint32_t clusters = measured.free_clusters < MAX_CLUSTERS ? measured.free_clusters : uint32_t(MAX_CLUSTERS);
+        *out = DosFreeSpace{uint16_t(clusters), uint16_t(measured.bytes_per_sector),
+                            uint16_t(measured.sectors_per_cluster)};
+        return 0;
+    }
+    int64_t total = measured.total_bytes, free_bytes = measured.free_bytes;
     if (entry.capped) {
         total = entry.cap;
         int64_t room = dos_capacity_room(drive);

@@ -2,7 +2,7 @@
 // reach the files of a drive. Names are DOS forms from the medium's root (as DosPath
 // gives them); results are 0, a host errno value (ENOENT, ENOTDIR, EEXIST, EROFS,
 // ESTALE, ...) or a critical error of the medium's own (dos_critical_error), sorted by
-// dos_critical.cpp. The host folder is one medium; a disk image is built the same way.
+// dos_critical.cpp. The host folder is one medium, a disk image or floppy device another.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,16 @@ struct MediumEntry {
 // Calls of list get each entry DOS can show (an 8.3 name, a file or a directory) until
 // they return true.
 typedef std::function<bool(const std::string& dos_name, bool is_dir)> MediumVisit;
+
+// A medium's size and room. A medium with clusters of its own (a disk image) gives them
+// for DOS's free-space fields; sectors_per_cluster 0 says it has none (a host folder).
+struct MediumSpace {
+    int64_t total_bytes;
+    int64_t free_bytes;
+    uint32_t free_clusters;
+    uint32_t bytes_per_sector;
+    uint32_t sectors_per_cluster;
+};
 
 struct MediumOps {
     // The entry at names (no names: the root). ENOTDIR when a directory on the way is
@@ -39,7 +49,7 @@ struct MediumOps {
     // Deletes an ordinary file that is there; *freed: the bytes it held.
     int (*remove)(int medium, const DosNames& names, int64_t* freed);
     int (*list)(int medium, const DosNames& directory, const MediumVisit& visit);
-    int (*free_space)(int medium, int64_t* total_bytes, int64_t* free_bytes);
+    int (*free_space)(int medium, MediumSpace* space);
     // A file is opened on the medium and none is open: a medium that can change under
     // the program (a device whose disk is pulled) looks at itself again.
     void (*look_again)(int medium);

@@ -359,6 +359,13 @@ std::string fat_volume_label(const FatVolume& volume) {
     return label;
 }
 
+int fat_system_area(const FatVolume& volume, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (volume.fd < 0) return FAT_NOT_READY;
+    bytes->resize(uint64_t(volume.geometry.data_start) * volume.geometry.bytes_per_sector);
+    return read_volume(volume, 0, bytes->size(), bytes->data());
+}
+
 uint32_t fat_free_clusters(const FatVolume& volume) {
     if (volume.fd < 0) return 0;
     uint32_t free = 0;

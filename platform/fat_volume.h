@@ -79,6 +79,10 @@ int fat_read(const FatVolume& volume, const FatEntry& file, uint32_t offset, uin
 // The volume label from the root directory, "" when there is none.
 std::string fat_volume_label(const FatVolume& volume);
 
+// The sectors before the data area (boot sector, FATs, root directory): two reads that
+// give the same bytes are the same disk as far as any file on it goes.
+int fat_system_area(const FatVolume& volume, std::vector<uint8_t>* bytes);
+
 // Free clusters, for DOS's free-space fields (bytes per sector and sectors per cluster
 // come from the geometry).
 uint32_t fat_free_clusters(const FatVolume& volume);

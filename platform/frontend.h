@@ -31,3 +31,6 @@ void console_reset();    // dos_console.cpp: no bells rung, no half-read key
 // ---- Keyboard queue (bios_keyboard.cpp), filled by the port ----
 int key_queue_push(uint16_t code);  // 0 when the queue was full and the key was dropped
 unsigned key_queue_length();
+// How many keys the program has read so far: a file untouched since the last one is
+// not in use (dos_drive_in_use).
+uint32_t keys_read_count();

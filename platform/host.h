@@ -22,12 +22,26 @@ void host_shutdown();
 void host_set_exit_hook(void (*hook)(int code));
 
 // ---- Drives (platform/dos_drives.cpp) ----
-int host_map_drive(char letter, const char* host_dir);  // 0 on success
-// Adds a medium (a host folder) to the drive's list, after those it holds; 0 on success.
-int host_add_medium(char letter, const char* host_dir);
+// A drive's medium is a host folder, a disk image file or a floppy device (a block
+// device, read like an image); which one follows from what host_path is. Images and
+// devices are write-protected disks and are never written.
+int host_map_drive(char letter, const char* host_path);  // the drive's only medium; 0 on success
+// Adds a medium to the drive's list, after those it holds; 0 on success.
+int host_add_medium(char letter, const char* host_path);
 // Puts the next medium of the drive's list in (after the last, the first again). Files
 // opened on the medium taken out then fail with a general failure. Its index, or -1.
 int host_change_medium(char letter);
+// Puts the next medium into every drive that holds several (the window's Ctrl+F4, the
+// key script's swap) and says so on standard error.
+void host_change_media();
+// The media of a drive: how many (0 when it is not mapped), which one is in (0 for the
+// first, -1 when not mapped), and each one's name (its file or folder name; "" for none).
+int host_medium_count(char letter);
+int host_medium_in(char letter);
+const char* host_medium_name(char letter, int index);
+// Automatic disk change for drives with several media, on at start: a medium that has
+// the file the program opens or looks for goes in when the one in the drive lacks it.
+void host_set_auto_swap(int on);
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
 char host_current_drive();

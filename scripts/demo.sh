@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A whole installation of the bundled demo game: installs the Debian packages, builds
-# everything, makes the demo disk set and runs install_vga on it, with drive A: holding
-# the disks (build/demo/A) and drive C: the folder build/demo/C, emptied first.
+# everything, makes the demo disk set (three 1.44 MB floppy images, build/demo/A) and
+# runs install_vga on it, with drive A: holding the three images (disk 1 in at start) and
+# drive C: the folder build/demo/C, emptied first. The disk the installer asks for goes
+# into A: when a key is pressed at its prompt.
 # With a display it opens the window: press F1 to install, any key at each disk prompt
-# and at the closing message. Without one (no DISPLAY or WAYLAND_DISPLAY) it runs
+# and at the closing message (Ctrl+F4 changes the disk by hand). Without one (no DISPLAY or WAYLAND_DISPLAY) it runs
 # headless with a key script and writes a screenshot of each stage to build/demo/shots.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +18,8 @@ BUILD_DIR=$build "$top/scripts/make-demo-disks.sh" "$demo"
 
 rm -rf "$demo/C"
 mkdir -p "$demo/C"
-drives=(--drive "A=$demo/A" --drive "C=$demo/C" --start-drive A)
+drives=(--drive "A=$demo/A/disk1.img" --drive "A=$demo/A/disk2.img" --drive "A=$demo/A/disk3.img"
+        --drive "C=$demo/C" --start-drive A)
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "F1 installs into C:\\VEXO ($demo/C/VEXO); a key at each disk prompt goes on." >&2

@@ -49,7 +49,8 @@ done
 BUILD_DIR=${PACKAGE_BUILD_DIR:-$top/build-package} "$top/scripts/make-demo-disks.sh" "$work/demo" >/dev/null
 mkdir "$work/C"
 echo "F1 Enter Enter Enter" >"$work/keys.txt"
-install_vga --headless --keys "$work/keys.txt" --drive "A=$work/demo/A" --drive "C=$work/C" --start-drive A \
+install_vga --headless --keys "$work/keys.txt" --drive "A=$work/demo/A/disk1.img" \
+  --drive "A=$work/demo/A/disk2.img" --drive "A=$work/demo/A/disk3.img" --drive "C=$work/C" --start-drive A \
   2>"$work/install.log" || { cat "$work/install.log" >&2; fail "install_vga did not install the demo set"; }
 diff -r "$work/demo/files" "$work/C/VEXO" || fail "the installed files differ from the originals"
 
@@ -57,8 +58,9 @@ mkdir "$work/x"
 extract_arj "$work/demo/demo.arj" "$work/x" >/dev/null || fail "extract_arj failed"
 diff -r "$work/demo/files" "$work/x" || fail "extract_arj's files differ from the originals"
 mkdir "$work/disks"
-mkdisks "$work/demo/demo.arj" "$work/disks" | grep -q '^disks 3$' || fail "mkdisks did not make 3 disks"
-cmp "$work/demo/A/Source.001" "$work/disks/Source.001" || fail "mkdisks made another disk 1"
+mkdisks "$work/demo/demo.arj" "$work/disks" --form "/usr/share/$name/INSTALL.FRM" --archive-size 3493000 |
+  grep -q '^disks 3$' || fail "mkdisks did not make 3 disks"
+cmp "$work/demo/disks/SOURCE.001" "$work/disks/Source.001" || fail "mkdisks made another disk 1"
 formtool info "/usr/share/$name/INSTALL.FRM" >/dev/null || fail "formtool cannot read the installed form file"
 # setkit makes a set of floppy images with the installed demo form, and finds it sound.
 setkit make "$work/demo/files" "$work/set" >"$work/setkit.log" 2>&1 || { cat "$work/setkit.log" >&2; fail "setkit make failed"; }

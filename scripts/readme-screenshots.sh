@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -f "$demo/A/Source.001" ] || BUILD_DIR=$build "$top/scripts/make-demo-disks.sh" "$demo" >/dev/null
+[ -f "$demo/A/disk1.img" ] || BUILD_DIR=$build "$top/scripts/make-demo-disks.sh" "$demo" >/dev/null
 rm -rf "$target"
 mkdir -p "$target"
 [ "${RUN_ONLY:-0}" = 1 ] || mkdir -p "$out"
@@ -33,7 +33,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY
 
-"$program" --scale 1 --drive "A=$demo/A" --drive "C=$target" --start-drive A 2>"$work/log" &
+"$program" --scale 1 --drive "A=$demo/A/disk1.img" --drive "A=$demo/A/disk2.img" \
+  --drive "A=$demo/A/disk3.img" --drive "C=$target" --start-drive A 2>"$work/log" &
 installer_pid=$!
 # Searched again until found: the program may replace its first window by another when it
 # picks its renderer, and xdotool gives up when a window goes away under it.

@@ -100,6 +100,8 @@ void headless_feed(int blocking) {
             wait_end = virtual_ticks_passed() + item.ticks;
         } else if (item.kind == SCRIPT_SHOT) {
             take_shot(item.name);
+        } else if (item.kind == SCRIPT_SWAP) {
+            host_change_media();
         } else {
             key_queue_push(item.code);
             return;

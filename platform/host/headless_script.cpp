@@ -6,6 +6,7 @@
 //   "text"                       each character of text; \" and \\ stand for " and \ .
 //   wait=N                       N ticks pass before the next token
 //   shot=NAME                    NAME.png of the visible screen
+//   swap                         the next disk goes into each drive that holds several
 #include "platform/host/headless.h"
 #include "platform/host/key_table.h"
 
@@ -113,6 +114,10 @@ int parse_word(const Reader& in, const std::string& token, std::vector<ScriptIte
         if (!is_safe_name(name))
             return fail(in, token, "a shot's name may hold only letters, digits, '_', '-' and '.', not first", error);
         items->push_back({SCRIPT_SHOT, 0, 0, name});
+        return 0;
+    }
+    if (token == "swap") {
+        items->push_back({SCRIPT_SWAP, 0, 0, ""});
         return 0;
     }
     uint16_t code = named_key_code(token);

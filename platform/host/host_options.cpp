@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +37,7 @@ struct Capacity { char drive; int64_t bytes; };
 struct FreeSpace { char drive; uint16_t clusters, bytes_per_sector, sectors_per_cluster; };
 
 struct Options {
-    std::string drives[26];  // host folder of each drive letter, "" when not given
+    std::vector<std::string> drives[26];  // the media of each drive letter, in order; none when not given
     char start_drive = 'A';
     int headless = 0;
     std::string keys;
@@ -49,6 +50,7 @@ struct Options {
     std::vector<Capacity> capacities;
     std::vector<FreeSpace> free_spaces;
     int64_t memory = -1;
+    int auto_swap = 1;
 };
 
 const char* program_name = "install";
@@ -56,11 +58,16 @@ const char* program_name = "install";
 void usage(FILE* out) {
     std::fprintf(out,
         "Usage: %s [options]\n"
-        "Runs the installer on an emulated PC: host folders are its drives; the screen is a\n"
-        "window, or nothing at all with --headless.\n"
+        "Runs the installer on an emulated PC: host folders, disk images and floppy devices\n"
+        "are its drives; the screen is a window, or nothing at all with --headless.\n"
         "\n"
-        "  --drive X=DIR          drive X: is the folder DIR (repeatable; default A: is the\n"
-        "                         current folder, C: is $HOME/%s)\n"
+        "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
+        "                         device. Repeated for one letter, the drive holds several\n"
+        "                         disks, the first one in. Default: A: is the current folder,\n"
+        "                         or the disk images in it (*.img, *.ima, *.vfd) when it has\n"
+        "                         no Source.001; C: is $HOME/%s\n"
+        "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
+        "                         the program looks for a file another disk of the drive has\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
@@ -80,7 +87,8 @@ void usage(FILE* out) {
         "Key script: tokens separated by white space: F1-F12 Up Down Left Right Home End\n"
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
-        "pass); shot=NAME (NAME.png of the screen). Exit status 3: the script was used up\n"
+        "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
+        "that holds several, as Ctrl+F4 does in the window). Exit status 3: the script was used up\n"
         "while the program waited for a key; 2: a bad option or key script.\n",
         program_name, DEFAULT_C_FOLDER);
 }
@@ -171,8 +179,8 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
     if (name == "--drive") {
         char letter;
         std::string dir;
-        if (split_drive(value, '=', &letter, &dir) || dir.empty()) return bad("--drive needs X=DIR, not '" + value + "'");
-        o->drives[letter - 'A'] = dir;
+        if (split_drive(value, '=', &letter, &dir) || dir.empty()) return bad("--drive needs X=PATH, not '" + value + "'");
+        o->drives[letter - 'A'].push_back(dir);
     } else if (name == "--start-drive") {
         std::string v = value;
         if (v.size() == 2 && v[1] == ':') v.resize(1);
@@ -228,7 +236,8 @@ int parse_options(int argc, char** argv, Options* o) {
             value = arg.substr(eq + 1);
             has_value = 1;
         }
-        if (name == "--help" || name == "--version" || name == "--headless" || name == "--fullscreen") {
+        if (name == "--help" || name == "--version" || name == "--headless" || name == "--fullscreen" ||
+            name == "--no-auto-swap") {
             if (has_value) return bad(name + " takes no value");
             if (name == "--help") {
                 usage(stdout);
@@ -240,6 +249,7 @@ int parse_options(int argc, char** argv, Options* o) {
             }
             if (name == "--headless") o->headless = 1;
             if (name == "--fullscreen") o->fullscreen = 1;
+            if (name == "--no-auto-swap") o->auto_swap = 0;
             continue;
         }
         if (!option_takes_value(name)) {
@@ -265,20 +275,87 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// Fills in the default drives: A: the current folder, C: a folder under the home folder,
-// created when it is missing. Returns 0, or the exit status of a failure.
+// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
+bool is_image_name(const std::string& name) {
+    static const char* const endings[] = {".img", ".ima", ".vfd"};
+    if (name.size() <= 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* e : endings)
+        if (end == e) return true;
+    return false;
+}
+
+// Natural order: runs of digits compare as numbers (disk2 before disk10), letters
+// without regard to case; names equal that way keep byte order.
+bool natural_less(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t i_end = i, j_end = j;
+            while (i_end < a.size() && std::isdigit(static_cast<unsigned char>(a[i_end]))) ++i_end;
+            while (j_end < b.size() && std::isdigit(static_cast<unsigned char>(b[j_end]))) ++j_end;
+            std::string x = a.substr(i, i_end - i), y = b.substr(j, j_end - j);
+            x.erase(0, std::min(x.find_first_not_of('0'), x.size()));
+            y.erase(0, std::min(y.find_first_not_of('0'), y.size()));
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (x != y) return x < y;
+            i = i_end;
+            j = j_end;
+            continue;
+        }
+        int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[j]));
+        if (x != y) return x < y;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+// The media of the default A: drive: the disk images of the folder, in natural order,
+// when it holds some and no Source.001; else the folder itself.
+std::vector<std::string> folder_or_its_images(const fs::path& folder) {
+    std::vector<std::string> images;
+    std::error_code error;
+    bool has_source = false;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "SOURCE.001") has_source = true;
+        std::error_code kind_error;
+        if (is_image_name(name) && it->is_regular_file(kind_error)) images.push_back(it->path().string());
+    }
+    if (has_source || images.empty()) return {folder.string()};
+    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
+        return natural_less(fs::path(a).filename().string(), fs::path(b).filename().string());
+    });
+    return images;
+}
+
+// Fills in the default drives: A: the current folder (or its disk images), C: a folder
+// under the home folder, created when it is missing. Returns 0, or the exit status of a
+// failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = fs::current_path(error).string();
+    if (o->drives[0].empty()) o->drives[0] = folder_or_its_images(fs::current_path(error));
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
         fs::path c = fs::path(home) / DEFAULT_C_FOLDER;
         fs::create_directories(c, error);
         if (error) return bad("cannot create " + c.string() + " for drive C: (" + error.message() + ")");
-        o->drives[2] = c.string();
+        o->drives[2] = {c.string()};
     }
     return 0;
+}
+
+// A folder, a regular file (a disk image) or a block device (a floppy drive).
+bool is_medium(const fs::path& path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    return !error && (fs::is_directory(status) || fs::is_regular_file(status) || fs::is_block_file(status));
 }
 
 int map_drives(const Options& o) {
@@ -286,17 +363,23 @@ int map_drives(const Options& o) {
     for (int d = 0; d < 26; ++d) {
         if (o.drives[d].empty()) continue;
         char letter = char('A' + d);
-        std::error_code error;
-        fs::path dir = fs::absolute(o.drives[d], error);
-        if (error || !fs::is_directory(dir, error))
-            return bad(std::string("drive ") + letter + ": " + o.drives[d] + " is not a folder");
-        if (host_map_drive(letter, dir.string().c_str()) != 0)
-            return bad(std::string("cannot map drive ") + letter + ": to " + dir.string());
-        line += std::string(line.size() > 7 ? "," : "") + " " + letter + ": = " + dir.string();
+        line += std::string(line.size() > 7 ? "," : "") + " " + letter + ": =";
+        for (size_t m = 0; m < o.drives[d].size(); ++m) {
+            std::error_code error;
+            fs::path path = fs::absolute(o.drives[d][m], error);
+            if (error || !is_medium(path))
+                return bad(std::string("drive ") + letter + ": " + o.drives[d][m] +
+                           " is not a folder, a disk image or a floppy device");
+            int mapped = m == 0 ? host_map_drive(letter, path.string().c_str())
+                                : host_add_medium(letter, path.string().c_str());
+            if (mapped != 0) return bad(std::string("cannot map drive ") + letter + ": to " + path.string());
+            line += (m == 0 ? " " : " + ") + path.string();
+        }
     }
     if (host_set_current_drive(o.start_drive) != 0)
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
+    host_set_auto_swap(o.auto_swap);
     return 0;
 }
 

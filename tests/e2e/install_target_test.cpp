@@ -45,7 +45,7 @@ TEST_P(InstallTarget, RefusalsGiveTheirMessageAndFocus) {
         SCOPED_TRACE(c.what);
         std::string target = make_temp_dir("target_c");
         for (const std::string& d : c.dirs) fs::create_directory(target + "/" + d);
-        std::vector<std::string> options = {"--drive", "A=" + demo_set() + "/A", "--drive",
+        std::vector<std::string> options = {"--drive", "A=" + demo_set() + "/disks", "--drive",
                                             "C=" + target, "--start-drive", "A"};
         options.insert(options.end(), c.options.begin(), c.options.end());
         InstallRun run = run_installer(bin_path("install_" + GetParam()),

@@ -9,21 +9,30 @@ namespace {
 
 class WholeInstall : public ::testing::TestWithParam<std::string> {};
 
-// Bar 1 after disk 1 of the demo set: 1,457,648 x 30 / 3,493,000 = 12 steps; after
-// disk 2: 25 steps.
-constexpr int BAR1_AFTER_DISK1 = 96, BAR1_AFTER_DISK2 = 200;
+// Bar 1 after disk 1 of the demo set (its form file leaves 1,428,976 bytes of the
+// archive): 1,428,976 x 30 / 3,493,000 = 12 steps; after disk 2 (1,457,648 more): 24 steps.
+constexpr int BAR1_AFTER_DISK1 = 96, BAR1_AFTER_DISK2 = 192;
 // The digit of the caption "磁片 N" (drawn at x 288, the digit in its sixth cell).
 constexpr int DISK_DIGIT_COLUMN = 288 + 5 * 8 - BAR_X;
 
+// The demo set's three images in A:, the form file read from disk 1; the disk asked for
+// goes in when a key is pressed at its prompt.
 TEST_P(WholeInstall, DemoSet) {
     std::string target = make_temp_dir("whole_demo_c");
+    std::vector<std::string> options = demo_images_in_a();
+    options.insert(options.end(), {"--drive", "C=" + target, "--start-drive", "A"});
+    std::string disk1 = read_file(demo_set() + "/A/disk1.img");
     InstallRun run = run_installer(bin_path("install_" + GetParam()),
-                            "shot=form F1 shot=disk2 Enter shot=disk3 Enter shot=done Enter",
-                            {"--drive", "A=" + demo_set() + "/A", "--drive", "C=" + target,
-                             "--start-drive", "A"});
+                            "shot=form F1 shot=disk2 Enter shot=disk3 Enter shot=done Enter", options);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("headless: exit code 0"), std::string::npos) << run.output;
     expect_installed(demo_set() + "/files", target + "/VEXO");
+    for (int disk : {2, 3})
+        EXPECT_NE(run.output.find("disk change: A: disk" + std::to_string(disk) + ".img (" + std::to_string(disk) +
+                                  " of 3) put in, it holds \\SOURCE.00" + std::to_string(disk) + "\n"),
+                  std::string::npos)
+            << run.output;
+    EXPECT_TRUE(read_file(demo_set() + "/A/disk1.img") == disk1) << "disk 1's image was changed";
 
     Image disk2 = run.shot("disk2"), disk3 = run.shot("disk3"), done = run.shot("done");
     EXPECT_TRUE(panel_shows(disk2, format_prompt(TEXT_NEXT_DISK, 2).c_str()));
@@ -70,7 +79,7 @@ TEST_P(WholeInstall, FloppyNotReadyThenRetry) {
     std::string target = make_temp_dir("whole_retry_c");
     InstallRun run = run_installer(bin_path("install_" + GetParam()),
                             "F1 shot=not-ready r shot=disk2 Enter Enter Enter",
-                            {"--drive", "A=" + demo_set() + "/A", "--drive", "D=" + form_folder(),
+                            {"--drive", "A=" + demo_set() + "/disks", "--drive", "D=" + form_folder(),
                              "--drive", "C=" + target, "--start-drive", "D", "--fault",
                              "A:open:1:2"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -86,7 +95,7 @@ TEST_P(WholeInstall, FloppyNotReadyThenRetry) {
 TEST_P(WholeInstall, FloppyNotReadyThenAbort) {
     std::string target = make_temp_dir("whole_abort_c");
     InstallRun run = run_installer(bin_path("install_" + GetParam()), "F1 a shot=failed Enter",
-                            {"--drive", "A=" + demo_set() + "/A", "--drive", "D=" + form_folder(),
+                            {"--drive", "A=" + demo_set() + "/disks", "--drive", "D=" + form_folder(),
                              "--drive", "C=" + target, "--start-drive", "D", "--fault",
                              "A:open:1:2"});
     ASSERT_EQ(run.status, 1) << run.output;

@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 
 inline std::string build_dir() { return fs::path(bin_path("mkdisks")).parent_path().parent_path(); }
 
-// The demo set as the demo script makes it: DIR/A holds the disks and the form file,
-// DIR/files the files the set must install. Made once per test program.
+// The demo set as the demo script makes it: DIR/A holds the three floppy images
+// disk1.img to disk3.img (the form file on disk 1), DIR/disks the same disks' files
+// (Source.NNN and the form file) for a drive that is a folder, DIR/files the files the
+// set must install. Made once per test program.
 inline const std::string& demo_set() {
     static std::string dir;
     if (dir.empty()) {
@@ -150,6 +152,14 @@ inline InstallRun run_installer(const std::string& program, const std::string& k
     InstallRun run;
     static_cast<HeadlessRun&>(run) = run_headless(program, keys, options);
     return run;
+}
+
+// The options that put the demo set's images into drive A:, disk 1 first.
+inline std::vector<std::string> demo_images_in_a() {
+    std::vector<std::string> options;
+    for (int disk = 1; disk <= 3; ++disk)
+        options.insert(options.end(), {"--drive", "A=" + demo_set() + "/A/disk" + std::to_string(disk) + ".img"});
+    return options;
 }
 
 // A folder holding only the form file, for a start drive apart from the disks.

@@ -38,10 +38,11 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
         {"-x", "unknown option '-x'"},
         {"SETUP.CFG", "takes no arguments"},
         {"--drive", "--drive needs a value"},
-        {"--drive A", "--drive needs X=DIR"},
-        {"--drive 1=/tmp", "--drive needs X=DIR"},
-        {"--drive A=", "--drive needs X=DIR"},
+        {"--drive A", "--drive needs X=PATH"},
+        {"--drive 1=/tmp", "--drive needs X=PATH"},
+        {"--drive A=", "--drive needs X=PATH"},
         {"--drive A=/no/such/folder --headless", "is not a folder"},
+        {"--drive A=/tmp --drive A=/dev/null --headless", "/dev/null is not a folder, a disk image or a floppy device"},
         {"--start-drive AB", "--start-drive needs a drive letter"},
         {"--start-drive Q --headless", "start drive Q: is not mapped"},
         {"--scale 0", "--scale needs"},
@@ -70,7 +71,7 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
 TEST(HostOptions, HelpAndVersionEndWithStatus0) {
     std::string output;
     EXPECT_EQ(run_command_output(program() + " --help", &output), 0);
-    EXPECT_NE(output.find("--drive X=DIR"), std::string::npos);
+    EXPECT_NE(output.find("--drive X=PATH"), std::string::npos);
     EXPECT_NE(output.find("wait=N"), std::string::npos);
     EXPECT_EQ(run_command_output(program() + " --version", &output), 0);
     EXPECT_NE(output.find("install_vga 1.0"), std::string::npos);

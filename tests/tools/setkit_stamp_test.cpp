@@ -48,7 +48,7 @@ TEST_P(Stamp, CopyIsUsedWithItsNewValues) {
     fs::copy_file(source_path("demo/INSTALL.FRM"), start + "/OTHER.FRM");
     std::string target = make_temp_dir("stamp_target");
     InstallRun install = run_installer(copy, "F1 Enter Enter Enter",
-                                       {"--drive", "B=" + demo_set() + "/A", "--drive",
+                                       {"--drive", "B=" + demo_set() + "/disks", "--drive",
                                         "D=" + target, "--drive", "E=" + start, "--start-drive", "E"});
     ASSERT_EQ(install.status, 0) << install.output;
     expect_installed(demo_set() + "/files", target + "/NEWGAME");

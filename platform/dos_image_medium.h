@@ -1,0 +1,18 @@
+// The disk-image medium: a drive's files are those of a FAT12/FAT16 disk image or of a
+// floppy device (a block device, read like an image). It is a write-protected disk:
+// files are found, listed and read; anything that would write fails with the critical
+// error "write protected", and the image or device is never written.
+#pragma once
+#include <string>
+
+#include "platform/dos_medium.h"
+
+extern const MediumOps image_medium_ops;
+
+// The medium of the image or device at host_path (an absolute path); its id for
+// image_medium_ops. A volume that cannot be read yet (a device with no disk, a damaged
+// image) is added all the same: its operations fail with the disk's critical error and
+// try to read it again.
+int image_medium_add(const std::string& host_path);
+// Forgets every image medium (the drives' reset).
+void image_medium_reset();
