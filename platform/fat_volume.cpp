@@ -21,6 +21,7 @@
 #include <cerrno>
 
 #include "platform/dos_names.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ constexpr uint32_t ENTRY_ATTRIBUTES = 11, ENTRY_TIME = 22, ENTRY_DATE = 24,
 constexpr uint8_t ENTRY_END = 0x00, ENTRY_DELETED = 0xE5, ENTRY_KANJI_E5 = 0x05;
 constexpr uint8_t LONG_NAME_MASK = 0x3F, LONG_NAME = 0x0F;
 
-uint32_t get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t get32(const uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
 bool power_of_two(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 int read_host(int fd, uint64_t offset, uint64_t length, uint8_t* out) {
@@ -68,14 +67,14 @@ int read_volume(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* o
 // The boot sector's parameter block checked for sense.
 int read_geometry(const uint8_t* boot, FatGeometry* g) {
     *g = FatGeometry();
-    g->bytes_per_sector = get16(boot + 11);
+    g->bytes_per_sector = read_le16(boot + 11);
     g->sectors_per_cluster = boot[13];
-    g->reserved_sectors = get16(boot + 14);
+    g->reserved_sectors = read_le16(boot + 14);
     g->fat_count = boot[16];
-    g->root_entries = get16(boot + 17);
-    g->total_sectors = get16(boot + 19) ? get16(boot + 19) : get32(boot + 32);
+    g->root_entries = read_le16(boot + 17);
+    g->total_sectors = read_le16(boot + 19) ? read_le16(boot + 19) : read_le32(boot + 32);
     uint8_t media = boot[21];
-    g->sectors_per_fat = get16(boot + 22);
+    g->sectors_per_fat = read_le16(boot + 22);
     uint32_t bps = g->bytes_per_sector;
     if (!power_of_two(bps) || bps < 512 || bps > 4096) return FAT_UNKNOWN_MEDIA;
     if (!power_of_two(g->sectors_per_cluster)) return FAT_UNKNOWN_MEDIA;
@@ -112,11 +111,11 @@ int read_fat(FatVolume* v) {
     v->fat.assign(entries, 0);
     for (uint32_t c = 0; c < entries; c++) {
         if (g.fat_bits == 16) {
-            v->fat[c] = uint16_t(get16(&raw[c * 2]));
+            v->fat[c] = uint16_t(read_le16(&raw[c * 2]));
             continue;
         }
         // Two FAT12 entries share three bytes: the first takes the low 12 bits.
-        uint32_t pair = get16(&raw[c + c / 2]);
+        uint32_t pair = read_le16(&raw[c + c / 2]);
         uint16_t value = uint16_t(c & 1 ? pair >> 4 : pair & 0xFFF);
         v->fat[c] = value >= 0xFF7 ? uint16_t(value | FAT12_WIDEN) : value;
     }
@@ -229,10 +228,10 @@ bool decode_entry(const uint8_t* raw, FatEntry* entry) {
     if (!extension.empty()) name += "." + extension;
     entry->name = name;
     entry->attributes = attributes;
-    entry->time = uint16_t(get16(raw + ENTRY_TIME));
-    entry->date = uint16_t(get16(raw + ENTRY_DATE));
-    entry->first_cluster = get16(raw + ENTRY_CLUSTER);
-    entry->size = get32(raw + ENTRY_SIZE_FIELD);
+    entry->time = uint16_t(read_le16(raw + ENTRY_TIME));
+    entry->date = uint16_t(read_le16(raw + ENTRY_DATE));
+    entry->first_cluster = read_le16(raw + ENTRY_CLUSTER);
+    entry->size = read_le32(raw + ENTRY_SIZE_FIELD);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/extract_arj/archive_run.h"
 #include "tools/extract_arj/entry_listing.h"
 #include "tools/extract_arj/safe_output.h"
+#include "platform/little_endian.h"
 
 static ReadOptions options;
 static int exit_status;  // of the input being read
@@ -109,7 +110,7 @@ static bool joins_pending(const std::string& path) {
     uint32_t at = 0;
     const uint8_t* p = header_bytes + CONTINUED_POSITION_OFFSET;
     if (entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
-        at = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+        at = read_le32(p);
     return pending.fd >= 0 && path == pending_path && int64_t(at) == pending_bytes;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 const FloppyFormat FORMATS[] = {
@@ -26,12 +28,10 @@ uint32_t data_start(const FloppyFormat& f) {
 }
 
 void put16(std::string* image, size_t at, uint32_t value) {
-    (*image)[at] = char(value & 0xFF);
-    (*image)[at + 1] = char(value >> 8 & 0xFF);
+    write_le16(reinterpret_cast<uint8_t*>(&(*image)[at]), uint16_t(value));
 }
 void put32(std::string* image, size_t at, uint32_t value) {
-    put16(image, at, value & 0xFFFF);
-    put16(image, at + 2, value >> 16);
+    write_le32(reinterpret_cast<uint8_t*>(&(*image)[at]), value);
 }
 
 // The 11 bytes of a directory entry's name: base and extension padded with blanks.
