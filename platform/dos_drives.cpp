@@ -23,10 +23,11 @@ const size_t MAX_PATH_TEXT = 127;  // DOS takes paths of at most 128 bytes with 
 const int DRIVE_C = 2;
 
 struct Drive {
-    std::vector<Medium> media;  // none: the letter is not mapped
-    size_t in;                  // the medium in the drive
-    uint32_t changes;           // medium changes so far
-    DosNames current;           // current directory, DOS names from the root
+    std::vector<Medium> media;       // none: the letter is not mapped
+    std::vector<std::string> names;  // each medium's base name, for the user
+    size_t in;                       // the medium in the drive
+    uint32_t changes;                // medium changes so far
+    DosNames current;                // current directory, DOS names from the root
 };
 
 Drive drives[DOS_DRIVE_COUNT];
@@ -56,10 +57,13 @@ int add_folder(char letter, const char* host_dir, bool fresh) {
     Drive& mapped = drives[drive];
     if (fresh) {
         mapped.media.clear();
+        mapped.names.clear();
         mapped.in = 0;
         mapped.current.clear();
     }
     mapped.media.push_back(Medium{&folder_medium_ops, folder_medium_add(dir)});
+    size_t slash = dir.rfind('/');
+    mapped.names.push_back(dir.size() > 1 ? dir.substr(slash + 1) : dir);
     return 0;
 }
 
@@ -145,6 +149,22 @@ int host_change_medium(char letter) {
     changed.changes++;
     changed.current.clear();  // a disk put in starts at its root
     return int(changed.in);
+}
+
+int host_medium_count(char letter) {
+    int drive = dos_drive_of_letter(letter);
+    return drive < 0 ? 0 : int(drives[drive].media.size());
+}
+
+int host_medium_in(char letter) {
+    int drive = dos_drive_of_letter(letter);
+    return dos_drive_is_mapped(drive) ? int(drives[drive].in) : -1;
+}
+
+const char* host_medium_name(char letter, int index) {
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0 || index < 0 || size_t(index) >= drives[drive].names.size()) return "";
+    return drives[drive].names[size_t(index)].c_str();
 }
 
 void host_unmap_all_drives() {

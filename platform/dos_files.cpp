@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/dos_created_files.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_folder_medium.h"
@@ -143,7 +144,9 @@ uint16_t dos_create_file(const char* text) {
         return failure;
     });
     if (error != 0) return 0;
-    return add_file(medium, file, path.drive, true);
+    uint16_t handle = add_file(medium, file, path.drive, true);
+    if (handle != 0) created_files_opened(handle, medium, path.names, true);
+    return handle;
 }
 
 uint16_t dos_open_file(const char* text) {
@@ -157,7 +160,9 @@ uint16_t dos_open_file(const char* text) {
         return medium.ops->open(medium.id, path.names, &file);
     });
     if (error != 0) return 0;
-    return add_file(medium, file, path.drive, false);
+    uint16_t handle = add_file(medium, file, path.drive, false);
+    if (handle != 0) created_files_opened(handle, medium, path.names, false);
+    return handle;
 }
 
 uint16_t host_open_file(const char* host_path) {
@@ -201,6 +206,7 @@ int dos_close_file(uint16_t handle) {
     // The slot is freed before the host call, so the table is whole whatever happens.
     OpenFile closing = *file;
     *file = OpenFile{};
+    created_files_closed(handle);
     return closing.medium.ops->close(closing.medium.id, closing.file) == 0 ? 1 : 0;
 }
 
@@ -227,4 +233,5 @@ void dos_close_all_files() {
         if (file.open) file.medium.ops->close(file.medium.id, file.file);
         file = OpenFile{};
     }
+    created_files_reset();
 }

@@ -23,6 +23,11 @@ int host_add_medium(char letter, const char* host_dir);
 // Puts the next medium of the drive's list in (after the last, the first again). Files
 // opened on the medium taken out then fail with a general failure. Its index, or -1.
 int host_change_medium(char letter);
+// The drive's media: how many, which one is in (from 0), and the name of one (its
+// folder's base name). 0, -1 and "" for a letter without media.
+int host_medium_count(char letter);
+int host_medium_in(char letter);
+const char* host_medium_name(char letter, int index);
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
 char host_current_drive();
@@ -44,6 +49,13 @@ void host_set_drive_capacity(char letter, int64_t bytes);
 // Overrides the free-space report of a drive (clusters, bytes per sector, sectors per cluster).
 void host_set_free_space(char letter, uint16_t clusters, uint16_t bytes_per_sector,
                          uint16_t sectors_per_cluster);
+
+// ---- Files of the run (platform/dos_created_files.cpp) ----
+// 1 once this run has created a file (or emptied one to write it), else 0.
+int host_run_created_files();
+// Closes and deletes the files this run created that are still open: a copy or an
+// extraction cut short. The files it finished and closed stay.
+void host_remove_open_created_files();
 
 // ---- Memory (platform/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program

@@ -36,7 +36,7 @@ struct Capacity { char drive; int64_t bytes; };
 struct FreeSpace { char drive; uint16_t clusters, bytes_per_sector, sectors_per_cluster; };
 
 struct Options {
-    std::string drives[26];  // host folder of each drive letter, "" when not given
+    std::vector<std::string> drives[26];  // host folders of each drive letter, in order
     char start_drive = 'A';
     int headless = 0;
     std::string keys;
@@ -45,6 +45,7 @@ struct Options {
     int shot_dir_given = 0;
     int fullscreen = 0;
     int scale = 0;  // 0: the largest that fits the desktop
+    int sharp = 1;  // sharp scaling, else nearest-neighbour
     std::vector<Fault> faults;
     std::vector<Capacity> capacities;
     std::vector<FreeSpace> free_spaces;
@@ -59,14 +60,17 @@ void usage(FILE* out) {
         "Runs the installer on an emulated PC: host folders are its drives; the screen is a\n"
         "window, or nothing at all with --headless.\n"
         "\n"
-        "  --drive X=DIR          drive X: is the folder DIR (repeatable; default A: is the\n"
-        "                         current folder, C: is $HOME/%s)\n"
+        "  --drive X=DIR          drive X: is the folder DIR (default A: is the current\n"
+        "                         folder, C: is $HOME/%s); repeated for one letter, the\n"
+        "                         drive's disks in order, the first one in (Ctrl+F4 changes)\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
         "  --screenshot-dir DIR   where the key script's shots are written (.)\n"
         "  --fullscreen           start in full screen (Alt+Enter toggles it)\n"
-        "  --scale N              window of N x 640 by N x 480 pixels (default: fits the screen)\n"
+        "  --scale N              window of N x 640 by N x 480 pixels, held to what fits the\n"
+        "                         screen (default: the largest 4:3 window that fits)\n"
+        "  --scaling MODE         sharp (default: even rows, crisp edges) or nearest\n"
         "  --help, --version\n"
         "For tests:\n"
         "  --fault X:OPERATION:TIMES:CODE   the next TIMES operations on drive X fail with\n"
@@ -172,7 +176,7 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
         char letter;
         std::string dir;
         if (split_drive(value, '=', &letter, &dir) || dir.empty()) return bad("--drive needs X=DIR, not '" + value + "'");
-        o->drives[letter - 'A'] = dir;
+        o->drives[letter - 'A'].push_back(dir);
     } else if (name == "--start-drive") {
         std::string v = value;
         if (v.size() == 2 && v[1] == ':') v.resize(1);
@@ -187,6 +191,9 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
         int64_t n;
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
+    } else if (name == "--scaling") {
+        if (value != "sharp" && value != "nearest") return bad("--scaling needs sharp or nearest, not '" + value + "'");
+        o->sharp = value == "sharp";
     } else if (name == "--fault") {
         Fault f;
         if (parse_fault(value, &f)) return bad("--fault needs X:OPERATION:TIMES:CODE, not '" + value + "'");
@@ -210,7 +217,7 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
 
 int option_takes_value(const std::string& name) {
     static const char* const with_value[] = {"--drive", "--start-drive", "--keys", "--screenshot-dir", "--scale",
-                                             "--fault", "--drive-capacity", "--free-space", "--memory"};
+                                             "--scaling", "--fault", "--drive-capacity", "--free-space", "--memory"};
     for (const char* n : with_value)
         if (name == n) return 1;
     return 0;
@@ -269,14 +276,14 @@ std::string home_folder() {
 // created when it is missing. Returns 0, or the exit status of a failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = fs::current_path(error).string();
+    if (o->drives[0].empty()) o->drives[0].push_back(fs::current_path(error).string());
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
         fs::path c = fs::path(home) / DEFAULT_C_FOLDER;
         fs::create_directories(c, error);
         if (error) return bad("cannot create " + c.string() + " for drive C: (" + error.message() + ")");
-        o->drives[2] = c.string();
+        o->drives[2].push_back(c.string());
     }
     return 0;
 }
@@ -284,15 +291,19 @@ int default_drives(Options* o) {
 int map_drives(const Options& o) {
     std::string line = "drives:";
     for (int d = 0; d < 26; ++d) {
-        if (o.drives[d].empty()) continue;
         char letter = char('A' + d);
-        std::error_code error;
-        fs::path dir = fs::absolute(o.drives[d], error);
-        if (error || !fs::is_directory(dir, error))
-            return bad(std::string("drive ") + letter + ": " + o.drives[d] + " is not a folder");
-        if (host_map_drive(letter, dir.string().c_str()) != 0)
-            return bad(std::string("cannot map drive ") + letter + ": to " + dir.string());
-        line += std::string(line.size() > 7 ? "," : "") + " " + letter + ": = " + dir.string();
+        for (size_t m = 0; m < o.drives[d].size(); ++m) {
+            std::error_code error;
+            fs::path dir = fs::absolute(o.drives[d][m], error);
+            if (error || !fs::is_directory(dir, error))
+                return bad(std::string("drive ") + letter + ": " + o.drives[d][m] + " is not a folder");
+            // The first medium given is in the drive at start; the others wait in order.
+            int failed = m == 0 ? host_map_drive(letter, dir.string().c_str())
+                                : host_add_medium(letter, dir.string().c_str());
+            if (failed) return bad(std::string("cannot map drive ") + letter + ": to " + dir.string());
+            line += m > 0 ? " + " : std::string(line.size() > 7 ? "," : "") + " " + letter + ": = ";
+            line += dir.string();
+        }
     }
     if (host_set_current_drive(o.start_drive) != 0)
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
@@ -346,7 +357,7 @@ int host_start(int argc, char** argv) {
         return STATUS_GO_ON;
     }
     port_start(bare_front_end);
-    if (window_open(o.fullscreen, o.scale, program_name) != 0) {
+    if (window_open(WindowSettings{o.fullscreen, o.scale, o.sharp, program_name}) != 0) {
         port_start(bare_front_end);
         std::fprintf(stderr, "%s: no window could be opened; --headless runs without one\n", program_name);
         return STATUS_NO_WINDOW;
