@@ -103,7 +103,10 @@ SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
     if (!sharp_texture || w != sharp_w || h != sharp_h) {
         if (sharp_texture) SDL_DestroyTexture(sharp_texture);
         sharp_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!sharp_texture) return nullptr;
+        if (!sharp_texture) {
+            sharp = 0;  // nearest-neighbour from now on, rather than a failed try each picture
+            return nullptr;
+        }
         SDL_SetTextureScaleMode(sharp_texture, SDL_ScaleModeLinear);
         sharp_w = w;
         sharp_h = h;
@@ -271,7 +274,8 @@ SDL_Rect usable_area() {
     return area;
 }
 
-// The inner position that puts a window of size w x h with its frame in the middle of area.
+// The position of the inside of a window of size that puts it with its frame in the
+// middle of area (the frame: top, left, bottom, right), never off its top or left.
 void centre_in(const SDL_Rect& area, WindowSize size, int top, int left, int bottom, int right, int* x, int* y) {
     *x = area.x + (area.w - (size.w + left + right)) / 2 + left;
     *y = area.y + (area.h - (size.h + top + bottom)) / 2 + top;
