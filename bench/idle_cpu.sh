@@ -2,7 +2,8 @@
 # Idle CPU of the window at the form, with the cursor blinking: runs install_vga in its
 # SDL2 window under an Xvfb of its own, lets the form fade in, then measures the CPU time
 # the process uses over a number of seconds, as a percentage of one core.
-# Usage: bench/idle_cpu.sh [seconds]   (BUILD_DIR as for scripts/build.sh)
+# Usage: bench/idle_cpu.sh [seconds]   (BUILD_DIR as for scripts/build.sh; SCALING=nearest
+# for the window's other scaling)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD_DIR:-$top/build}" && pwd)
@@ -27,7 +28,7 @@ export DISPLAY=:$(cat "$work/display")
 
 cp "$top/demo/INSTALL.FRM" "$work/"
 mkdir "$work/C"
-(cd "$work" && exec "$program" --drive "C=$work/C" --scale 2 2>"$work/program.log") &
+(cd "$work" && exec "$program" --drive "C=$work/C" --scale 2 ${SCALING:+--scaling $SCALING} 2>"$work/program.log") &
 app=$!
 pids=("$app" "${pids[@]}")
 sleep 3  # start-up and the fade-in

@@ -61,10 +61,13 @@ void dos_reset_disk_change() { auto_change = true; }
 
 void host_set_auto_swap(int on) { auto_change = on != 0; }
 
-void host_change_media() {
+int host_change_media() {
+    int changed = 0;
     for (int drive = 0; drive < DOS_DRIVE_COUNT; drive++) {
         if (dos_drive_media_count(drive) < 2) continue;
         host_change_medium(char('A' + drive));
         std::fprintf(stderr, "disk change: %s put in\n", medium_text(drive).c_str());
+        changed++;
     }
+    return changed;
 }

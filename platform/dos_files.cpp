@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_created_files.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_disk_change.h"
 #include "platform/dos_drives.h"
@@ -196,7 +197,9 @@ uint16_t dos_create_file(const char* text) {
         return failure;
     });
     if (error != 0) return 0;
-    return add_file(medium, file, path.drive, true);
+    uint16_t handle = add_file(medium, file, path.drive, true);
+    if (handle != 0) created_files_opened(handle, medium, path.names, true);
+    return handle;
 }
 
 uint16_t dos_open_file(const char* text) {
@@ -210,7 +213,9 @@ uint16_t dos_open_file(const char* text) {
         return medium.ops->open(medium.id, path.names, &file);
     });
     if (error != 0) return 0;
-    return add_file(medium, file, path.drive, false);
+    uint16_t handle = add_file(medium, file, path.drive, false);
+    if (handle != 0) created_files_opened(handle, medium, path.names, false);
+    return handle;
 }
 
 uint16_t host_open_file(const char* host_path) {
@@ -255,6 +260,7 @@ int dos_close_file(uint16_t handle) {
     // The slot is freed before the host calls, so the table is whole whatever happens.
     OpenFile closing = std::move(*file);
     *file = OpenFile{};
+    created_files_closed(handle);
     int flushed = flush(closing);
     int closed = closing.medium.ops->close(closing.medium.id, closing.file);
     return flushed == 0 && closed == 0 ? 1 : 0;
@@ -292,6 +298,7 @@ void dos_close_all_files() {
         }
         file = OpenFile{};
     }
+    created_files_reset();
 }
 
 void dos_flush_all_files() {

@@ -32,8 +32,8 @@ int host_add_medium(char letter, const char* host_path);
 // opened on the medium taken out then fail with a general failure. Its index, or -1.
 int host_change_medium(char letter);
 // Puts the next medium into every drive that holds several (the window's Ctrl+F4, the
-// key script's swap) and says so on standard error.
-void host_change_media();
+// key script's swap) and says so on standard error. The number of drives changed.
+int host_change_media();
 // The media of a drive: how many (0 when it is not mapped), which one is in (0 for the
 // first, -1 when not mapped), and each one's name (its file or folder name; "" for none).
 int host_medium_count(char letter);
@@ -63,6 +63,13 @@ void host_set_drive_capacity(char letter, int64_t bytes);
 // Overrides the free-space report of a drive (clusters, bytes per sector, sectors per cluster).
 void host_set_free_space(char letter, uint16_t clusters, uint16_t bytes_per_sector,
                          uint16_t sectors_per_cluster);
+
+// ---- Files of the run (platform/dos_created_files.cpp) ----
+// 1 once this run has created a file (or emptied one to write it), else 0.
+int host_run_created_files();
+// Closes and deletes the files this run created that are still open: a copy or an
+// extraction cut short. The files it finished and closed stay.
+void host_remove_open_created_files();
 
 // ---- Memory (platform/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program

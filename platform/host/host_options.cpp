@@ -46,6 +46,7 @@ struct Options {
     int shot_dir_given = 0;
     int fullscreen = 0;
     int scale = 0;  // 0: the largest that fits the desktop
+    int sharp = 1;  // sharp scaling, else nearest-neighbour
     std::vector<Fault> faults;
     std::vector<Capacity> capacities;
     std::vector<FreeSpace> free_spaces;
@@ -73,7 +74,9 @@ void usage(FILE* out) {
         "  --keys SCRIPT          the key script of a headless run\n"
         "  --screenshot-dir DIR   where the key script's shots are written (.)\n"
         "  --fullscreen           start in full screen (Alt+Enter toggles it)\n"
-        "  --scale N              window of N x 640 by N x 480 pixels (default: fits the screen)\n"
+        "  --scale N              window of N x 640 by N x 480 pixels, held to what fits the\n"
+        "                         screen (default: the largest 4:3 window that fits)\n"
+        "  --scaling MODE         sharp (default: even rows, crisp edges) or nearest\n"
         "  --help, --version\n"
         "For tests:\n"
         "  --fault X:OPERATION:TIMES:CODE   the next TIMES operations on drive X fail with\n"
@@ -195,6 +198,9 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
         int64_t n;
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
+    } else if (name == "--scaling") {
+        if (value != "sharp" && value != "nearest") return bad("--scaling needs sharp or nearest, not '" + value + "'");
+        o->sharp = value == "sharp";
     } else if (name == "--fault") {
         Fault f;
         if (parse_fault(value, &f)) return bad("--fault needs X:OPERATION:TIMES:CODE, not '" + value + "'");
@@ -218,7 +224,7 @@ int take_option(const std::string& name, const std::string& value, Options* o) {
 
 int option_takes_value(const std::string& name) {
     static const char* const with_value[] = {"--drive", "--start-drive", "--keys", "--screenshot-dir", "--scale",
-                                             "--fault", "--drive-capacity", "--free-space", "--memory"};
+                                             "--scaling", "--fault", "--drive-capacity", "--free-space", "--memory"};
     for (const char* n : with_value)
         if (name == n) return 1;
     return 0;
@@ -435,7 +441,7 @@ int host_start(int argc, char** argv) {
         return STATUS_GO_ON;
     }
     port_start(bare_front_end);
-    if (window_open(o.fullscreen, o.scale, program_name) != 0) {
+    if (window_open(WindowSettings{o.fullscreen, o.scale, o.sharp, program_name}) != 0) {
         port_start(bare_front_end);
         std::fprintf(stderr, "%s: no window could be opened; --headless runs without one\n", program_name);
         return STATUS_NO_WINDOW;

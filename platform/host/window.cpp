@@ -1,11 +1,13 @@
 // The SDL2 window: the adapter's visible rows through the palette and the DAC, at a
-// CRT's 4:3 aspect, scaled sharply, inside the border's overscan colour; the keys of the
-// PC keyboard; the bell as a short square tone. The program never waits on the window:
-// every keyboard poll and tick-count read gives it a moment, and when those reads find
+// CRT's 4:3 aspect, inside the border's overscan colour; the keys of the PC keyboard,
+// Ctrl+F4 to change disks; the bell as a short square tone; a question before a close
+// would leave an installation half done. The program never waits on the window: every
+// keyboard poll and tick-count read gives it a moment, and when those reads find
 // nothing new the process sleeps until the next tick or event instead of spinning.
 #include "platform/host/window.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/host/window_title.h"
 #include "platform/host/key_table.h"
 #include "platform/host/virtual_time.h"
 #include "platform/vga_render.h"
@@ -18,23 +20,32 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int PICTURE_W = 640;
 constexpr int PICTURE_H = 480;                   // 4:3 height of the 640-pixel width
+constexpr int MIN_W = PICTURE_W / 2, MIN_H = PICTURE_H / 2;
+constexpr int FRAME_WAIT_MS = 250;               // for the window manager to tell the frame
 constexpr int64_t PRESENT_INTERVAL_US = 14285;   // at most 70 pictures a second
 constexpr int64_t PUMP_INTERVAL_US = 2000;       // events taken at least this often while busy
 constexpr int IDLE_READS_BEFORE_SLEEP = 8;
 constexpr int BEEP_HZ = 22050;
 constexpr int BEEP_TONE_HZ = 880;
 constexpr int BEEP_MS = 120;
+const char* const QUIT_QUESTION = "Quit now? The installation is not finished.";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
+SDL_Texture* texture = nullptr;    // the adapter's picture, 640 x rows
 int texture_rows = 0;
+int sharp = 1;                     // sharp scaling, else nearest-neighbour straight to the window
+SDL_Texture* sharp_texture = nullptr;  // the picture scaled by whole factors, for sharp scaling
+int sharp_w = 0, sharp_h = 0;
+std::string program = "install";
+std::string shown_title;           // the title the window has
 std::vector<uint8_t> picture;      // 640 x rows x 3 bytes as the adapter renders them
 uint32_t presented_change = 0;     // vga_change_count() of the picture on screen
 int must_present = 1;              // the window was exposed or resized
@@ -65,13 +76,47 @@ uint64_t local_time_since_midnight_us() {
     return day_seconds * 1000000 + uint64_t(fraction);
 }
 
-int default_scale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 1;
-    // Leave room for the window's frame.
-    while (PICTURE_W * (scale + 1) <= usable.w - 32 && PICTURE_H * (scale + 1) <= usable.h - 64) ++scale;
-    return scale;
+// The title says which disk is in each drive that holds several; they change with
+// Ctrl+F4.
+void show_title() {
+    std::string title = title_with_disks(program.c_str());
+    if (title == shown_title) return;
+    SDL_SetWindowTitle(window, title.c_str());
+    shown_title = title;
+}
+
+void drop_textures() {
+    if (sharp_texture) SDL_DestroyTexture(sharp_texture);
+    if (texture) SDL_DestroyTexture(texture);
+    sharp_texture = texture = nullptr;
+    texture_rows = sharp_w = sharp_h = 0;
+}
+
+// Sharp scaling's first step: the picture scaled by whole factors with nearest-neighbour
+// into a texture at least as large as the target, which is then shrunk to it with
+// linear filtering. Every source row so gets the same share of the target's rows, and
+// only the rows on an edge are blended. nullptr when the renderer cannot draw into a
+// texture: the picture then goes to the window with nearest-neighbour.
+SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int w = PICTURE_W * whole_factor(PICTURE_W, target.w, info.max_texture_width);
+    int h = rows * whole_factor(rows, target.h, info.max_texture_height);
+    if (!sharp_texture || w != sharp_w || h != sharp_h) {
+        if (sharp_texture) SDL_DestroyTexture(sharp_texture);
+        sharp_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!sharp_texture) {
+            sharp = 0;  // nearest-neighbour from now on, rather than a failed try each picture
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(sharp_texture, SDL_ScaleModeLinear);
+        sharp_w = w;
+        sharp_h = h;
+    }
+    if (SDL_SetRenderTarget(renderer, sharp_texture) != 0) return nullptr;
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return sharp_texture;
 }
 
 void present() {
@@ -80,24 +125,28 @@ void present() {
     if (!texture || rows != texture_rows) {
         if (texture) SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, PICTURE_W, rows);
+        if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         texture_rows = rows;
     }
     presented_change = vga_change_count();
     picture.resize(size_t(PICTURE_W) * rows * 3);
     vga_render_rgb(picture.data());
-    uint8_t border[3];
-    vga_border_rgb(border);
-    SDL_SetRenderDrawColor(renderer, border[0], border[1], border[2], 255);
-    SDL_RenderClear(renderer);
     if (texture) {
         SDL_UpdateTexture(texture, nullptr, picture.data(), PICTURE_W * 3);
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
         PictureRect r = picture_rect(out_w, out_h);
+        SDL_Texture* shown = sharp ? sharp_picture(rows, r) : nullptr;
+        if (!shown) shown = texture;
+        uint8_t border[3];
+        vga_border_rgb(border);
+        SDL_SetRenderDrawColor(renderer, border[0], border[1], border[2], 255);
+        SDL_RenderClear(renderer);
         SDL_Rect dest{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderCopy(renderer, shown, nullptr, &dest);
     }
     SDL_RenderPresent(renderer);
+    show_title();
     must_present = 0;
     last_present_us = now_us();
 }
@@ -124,12 +173,42 @@ void toggle_fullscreen() {
     must_present = 1;
 }
 
+// Asks whether to quit, with SDL's own message box: 1 for Quit, 0 for Go on (also when
+// the box itself is closed). A box that cannot be shown lets the close stand.
+int quit_confirmed() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Go on"},
+    };
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                           window, program.c_str(), QUIT_QUESTION, 2, buttons, nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return 1;
+    return chosen == 1;
+}
+
+// Closing the window switches the PC off. Once the run has written a file, the user is
+// asked first; on quit the files it was still making are removed and the run ends
+// with status 1, as the installation did not finish.
+void close_requested() {
+    if (!host_run_created_files()) {
+        window_close();
+        run_end(0);
+    }
+    if (!quit_confirmed()) {
+        must_present = 1;
+        return;
+    }
+    host_remove_open_created_files();
+    window_close();
+    run_end(1);
+}
+
 void handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        // Closing the window switches the PC off.
-        window_close();
-        run_end(0);
+        close_requested();
+        break;
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
         Uint16 mod = event.key.keysym.mod;
@@ -137,11 +216,21 @@ void handle(const SDL_Event& event) {
             if (!event.key.repeat) toggle_fullscreen();
             break;
         }
+        if (key == SDLK_F4 && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
+            if (!event.key.repeat && host_change_media() > 0) show_title();
+            break;
+        }
         uint16_t code = pc_key_code(key, modifiers_of(mod));
         if (code) key_queue_push(code);
         idle_reads = 0;
         break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost what its textures held: they are made again.
+        drop_textures();
+        must_present = 1;
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             must_present = 1;
@@ -172,20 +261,34 @@ void sleep_a_while() {
 }
 
 void destroy_window() {
-    if (texture) SDL_DestroyTexture(texture);
+    drop_textures();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
     renderer = nullptr;
     window = nullptr;
-    texture_rows = 0;
+    shown_title.clear();
 }
 
-int create_window(const char* title, int scale, Uint32 flags, int software) {
+// The usable area of the first display (without panels and docks).
+SDL_Rect usable_area() {
+    SDL_Rect area{0, 0, PICTURE_W, PICTURE_H};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// The position of the inside of a window of size that puts it with its frame in the
+// middle of area (the frame: top, left, bottom, right), never off its top or left.
+void centre_in(const SDL_Rect& area, WindowSize size, int top, int left, int bottom, int right, int* x, int* y) {
+    *x = area.x + (area.w - (size.w + left + right)) / 2 + left;
+    *y = area.y + (area.h - (size.h + top + bottom)) / 2 + top;
+    if (*x < area.x + left) *x = area.x + left;
+    if (*y < area.y + top) *y = area.y + top;
+}
+
+int create_window(WindowSize size, int x, int y, Uint32 flags, int software) {
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Hidden until the renderer is chosen, so that a window given up is never seen.
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_W * scale,
-                              PICTURE_H * scale, flags | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow(program.c_str(), x, y, size.w, size.h, flags | SDL_WINDOW_HIDDEN);
     if (!window) return -1;
     if (!software) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -219,15 +322,33 @@ void no_key_taken() {}
 
 void end_window(int) { host_shutdown(); }
 
+// Once the window is shown, the window manager tells the size of its frame: the
+// window is then made the largest that fits with it, in the middle of the usable area.
+// Without a window manager the frame stays nothing.
+void fit_to_desktop(int scale) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int waited = 0; waited < FRAME_WAIT_MS; waited += 5) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+            break;
+        SDL_Delay(5);
+    }
+    SDL_Rect area = usable_area();
+    WindowSize size = window_size(area.w, area.h, left + right, top + bottom, scale);
+    int x = 0, y = 0;
+    centre_in(area, size, top, left, bottom, right, &x, &y);
+    SDL_SetWindowSize(window, size.w, size.h);
+    SDL_SetWindowPosition(window, x, y);
+    if (scale > 0 && size.w < PICTURE_W * scale)
+        std::fprintf(stderr, "%s: --scale %d is larger than the screen; the window is %dx%d\n", program.c_str(),
+                     scale, size.w, size.h);
+}
+
 }  // namespace
 
 PictureRect picture_rect(int out_w, int out_h) {
     PictureRect r{0, 0, 0, 0};
-    int scale = out_w / PICTURE_W < out_h / PICTURE_H ? out_w / PICTURE_W : out_h / PICTURE_H;
-    if (scale >= 1) {
-        r.w = PICTURE_W * scale;
-        r.h = PICTURE_H * scale;
-    } else if (out_w * PICTURE_H <= out_h * PICTURE_W) {
+    if (out_w * PICTURE_H <= out_h * PICTURE_W) {
         r.w = out_w;
         r.h = out_w * PICTURE_H / PICTURE_W;
     } else {
@@ -239,28 +360,55 @@ PictureRect picture_rect(int out_w, int out_h) {
     return r;
 }
 
-int window_open(int fullscreen, int scale, const char* title) {
+WindowSize window_size(int usable_w, int usable_h, int frame_w, int frame_h, int scale) {
+    // Sizes of 4k x 3k: exactly 4:3.
+    int k_w = (usable_w - frame_w) / 4, k_h = (usable_h - frame_h) / 3;
+    int k = k_w < k_h ? k_w : k_h;
+    if (scale > 0 && k > PICTURE_W * scale / 4) k = PICTURE_W * scale / 4;
+    if (k < MIN_W / 4) k = MIN_W / 4;
+    return WindowSize{4 * k, 3 * k};
+}
+
+int whole_factor(int source, int target, int limit) {
+    int factor = (target + source - 1) / source;
+    if (limit > 0 && factor > limit / source) factor = limit / source;
+    return factor > 1 ? factor : 1;
+}
+
+int window_open(const WindowSettings& settings) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         return -1;
     }
-    if (scale <= 0) scale = default_scale();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (create_window(title, scale, flags, 0) == 0 && renders_on_cpu_gl()) {
+    program = settings.program;
+    // Without the frame first: it is known once the window is shown.
+    SDL_Rect area = usable_area();
+    WindowSize size = window_size(area.w, area.h, 0, 0, settings.scale);
+    int x = 0, y = 0;
+    centre_in(area, size, 0, 0, 0, 0, &x, &y);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (create_window(size, x, y, flags, 0) == 0 && renders_on_cpu_gl()) {
         // OpenGL drawn by the CPU (llvmpipe under Xvfb or without a GPU) costs far more for
         // this small picture than SDL's own software renderer, also when the picture is idle.
         destroy_window();
-        create_window(title, scale, flags, 1);
+        create_window(size, x, y, flags, 1);
     }
     if (!renderer) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         window_close();
         return -1;
     }
-    SDL_SetWindowMinimumSize(window, PICTURE_W / 2, PICTURE_H / 2);
+    sharp = settings.sharp;
+    if (sharp && !SDL_RenderTargetSupported(renderer)) {
+        std::fprintf(stderr, "%s: this renderer cannot scale sharply; nearest-neighbour instead\n",
+                     program.c_str());
+        sharp = 0;
+    }
+    SDL_SetWindowMinimumSize(window, MIN_W, MIN_H);
     SDL_ShowWindow(window);
+    if (!settings.fullscreen) fit_to_desktop(settings.scale);
     SDL_StopTextInput();
     clock_start = std::chrono::steady_clock::now();
     midnight_offset_us = local_time_since_midnight_us();

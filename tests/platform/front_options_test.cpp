@@ -1,5 +1,6 @@
 // The host options of the real program: what is refused with status 2, the drive mapping
-// it prints, the key script's end with status 3, and the headless end line.
+// it prints (with the media of a drive given several), the key script's end with status
+// 3, and the headless end line.
 #include "platform/dos.h"
 #include "platform/host.h"
 
@@ -47,6 +48,9 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
         {"--start-drive Q --headless", "start drive Q: is not mapped"},
         {"--scale 0", "--scale needs"},
         {"--scale=two", "--scale needs"},
+        {"--scaling blurry", "--scaling needs sharp or nearest"},
+        {"--scaling", "--scaling needs a value"},
+        {"--drive A=/tmp --drive A=/no/such/folder --headless", "is not a folder"},
         {"--fault A:open:1", "--fault needs"},
         {"--fault A:zap:1:2", "--fault needs"},
         {"--fault A:read:1:256", "--fault needs"},
@@ -97,6 +101,15 @@ TEST(HostOptions, TheMappingIsPrintedAndTheDefaultsNeedNoOptions) {
                                 &output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("drives: A: = " + d + ", C: = " + d + ", D: = " + a + "; start drive D:\n"),
+              std::string::npos) << output;
+
+    // Repeated for one letter: the drive's media, listed in the order given.
+    std::string e = make_temp_dir("front-map-e");
+    status = run_command_output("cd " + d + " && " + program() + " --headless --keys " + a + "/keys.txt --drive A=" +
+                                    a + " --drive C=" + d + " --drive a=" + e + " --drive A=" + d + " </dev/null",
+                                &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("drives: A: = " + a + " + " + e + " + " + d + ", C: = " + d + "; start drive A:\n"),
               std::string::npos) << output;
 }
 

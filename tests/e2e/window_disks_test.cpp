@@ -1,0 +1,158 @@
+// The real window with the demo set on three disks, keys typed through the X server:
+// Ctrl+F4 puts the next disk in A: and the title says which is in; once the run has
+// written a file, closing the window asks first (SDL's message box): Go on goes on,
+// Quit removes the half-made temp.arj and ends with status 1.
+#include "install/install_e2e.h"
+#include "support/x_window.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace install_e2e;
+
+namespace {
+
+// The demo set with each disk in a folder of its own: DIR/disk1 (with the form file),
+// DIR/disk2, DIR/disk3.
+std::string disk_folders() {
+    std::string dir = make_temp_dir("window-disks");
+    for (int disk = 1; disk <= 3; ++disk) {
+        std::string folder = dir + "/disk" + std::to_string(disk);
+        fs::create_directories(folder);
+        std::string name = "/SOURCE.00" + std::to_string(disk);  // as the images hold it
+        fs::copy_file(demo_set() + "/disks" + name, folder + name);
+    }
+    fs::copy_file(demo_set() + "/disks/INSTALL.FRM", dir + "/disk1/INSTALL.FRM");
+    return dir;
+}
+
+// Waits up to `seconds` until the file is at least size bytes and has stopped growing
+// (the copy of a disk is done and its prompt shows).
+bool wait_for_size(const std::string& path, long long size, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    long long last = -1;
+    while (std::chrono::steady_clock::now() < end) {
+        std::error_code error;
+        long long now = file_exists(path) ? (long long)fs::file_size(path, error) : -1;
+        if (now >= size && now == last) return true;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+}
+
+// The data of disks 1 to n on their way to temp.arj (the writes gathered but the last
+// 64 KB may wait in the DOS layer while a prompt shows).
+long long copied_by(const std::string& disks, int n) {
+    long long total = 0;
+    for (int disk = 1; disk <= n; ++disk)
+        total += (long long)fs::file_size(disks + "/disk" + std::to_string(disk) + "/SOURCE.00" +
+                                          std::to_string(disk)) - 16;
+    return total - 65536;
+}
+
+// Every file of the set is there at its full size: the closing message shows.
+bool wait_for_files(const std::string& files, const std::string& dir, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        bool all = true;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(files)) {
+            std::string name = entry.path().filename().string();
+            for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+            fs::path made = fs::path(dir) / name;
+            if (!fs::exists(made) || fs::file_size(made, error) != entry.file_size()) all = false;
+        }
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+}
+
+struct WindowRun {
+    std::string disks, target, window_id;
+};
+
+// install_vga in its window with A: holding the given disk folders in order.
+WindowRun start_install(const XDisplay& x, const std::string& disks, const std::vector<int>& in_a) {
+    WindowRun run{disks, disks + "/C", ""};
+    fs::create_directories(run.target);
+    std::string args = "--drive C=" + run.target;
+    for (int disk : in_a) args += " --drive A=" + disks + "/disk" + std::to_string(disk);
+    run.window_id = start_window(x, disks, bin_path("install_vga"), args);
+    // The form fades in before it takes keys.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return run;
+}
+
+std::string status_of(const WindowRun& run, double seconds) {
+    return wait_for_file(run.disks + "/window.status", seconds);
+}
+
+TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
+    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
+    WindowRun run = start_install(x, disks, {1, 2, 3});
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::string err = read_file(disks + "/window.err");
+    EXPECT_NE(err.find("A: = " + disks + "/disk1 + " + disks + "/disk2 + " + disks + "/disk3"), std::string::npos)
+        << err;
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga - A: disk1 (1 of 3)");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    for (int disk = 2; disk <= 3; ++disk) {
+        // At the prompt for the next disk: it goes in, and the title says so.
+        ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(window_title(x, run.window_id),
+                  "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3)");
+        ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+        if (disk < 3) {
+            ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
+        }
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // At the closing message, temp.arj is still open: closing asks, and Go on goes on.
+    ASSERT_TRUE(close_window(x, run.window_id));
+    std::string box = find_message_box(x, "install_vga", 10);
+    ASSERT_FALSE(box.empty()) << "no question when the window was closed";
+    ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Escape")), 0);
+    EXPECT_EQ(status_of(run, 2), "") << "Go on ended the program";
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
+    EXPECT_TRUE(file_exists(temp));
+
+    // The key the closing message waits for ends the installation as usual.
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    expect_installed(demo_set() + "/files", run.target + "/VEXO");
+}
+
+TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
+    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
+    // A drive with one disk: no disks in the title, and no disk 2 to go on with.
+    WindowRun run = start_install(x, disks, {1});
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+
+    ASSERT_TRUE(close_window(x, run.window_id));
+    std::string box = find_message_box(x, "install_vga", 10);
+    ASSERT_FALSE(box.empty()) << "no question when the window was closed";
+    ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Return")), 0);
+    EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
+    EXPECT_FALSE(file_exists(temp));
+    EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+}
+
+}  // namespace
