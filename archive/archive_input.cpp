@@ -95,13 +95,18 @@ uint32_t read_archive_long() {
     return read_le32(value_bytes(4, gathered));
 }
 
+// A block that straddles the end of a load is moved in two parts, the rest of the
+// buffer and the start of the next load, as byte after byte would bring them.
 uint16_t read_archive_block(uint8_t* destination, uint16_t count) {
     ArchiveInput& in = archive_input;
-    if (in.position + count <= in.fill) {
-        std::memcpy(destination, in.buffer + in.position, count);
-        in.position += count;
-    } else {
-        for (uint16_t i = 0; i < count; i++) destination[i] = uint8_t(read_archive_byte());
+    uint32_t done = 0;
+    while (done < count) {
+        if (in.position == in.fill) load_next_block();
+        uint32_t take = in.fill - in.position;
+        if (take > count - done) take = count - done;
+        std::memcpy(destination + done, in.buffer + in.position, take);
+        in.position += take;
+        done += take;
     }
     return count;
 }

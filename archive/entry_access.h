@@ -1,6 +1,6 @@
 // Tools' way through an archive: the headers one at a time, and each entry's data
 // decoded into the tool's own output and checked against its CRC-32, without the
-// installer's file creation, names or messages. Failures end through fail_extraction
+// installer's file creation, names, messages or progress bars. Failures end through fail_extraction
 // with extract_failure set, as in the installer; a tool catches them with its own
 // extraction_end.
 #pragma once

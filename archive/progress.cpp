@@ -28,6 +28,8 @@ void draw_progress_caption() {
 }
 
 void report_progress(int32_t n) {
+    // A tool that takes the bytes itself (entry_access.h) has no screen to show them on.
+    if (entry_output) return;
     if (n == 0) {
         entry_done_bytes = 0;
         clear_progress_bar(&entry_bar);

@@ -1,7 +1,7 @@
 // Files by handle. Handles are small numbers from 5 up (0 to 4 are DOS's standard
-// devices), the lowest free one first. Reads and writes move at most 32,768 bytes per
-// DOS call and repeat until the count is done or a call moves fewer bytes, so a disk
-// error is met, and retried, in the call that hit it. Consecutive writes through one
+// devices), the lowest free one first. Reads and writes on a drive move at most 32,768
+// bytes per DOS call and repeat until the count is done or a call moves fewer bytes, so
+// a disk error is met, and retried, in the call that hit it. Consecutive writes through one
 // handle are gathered and reach the medium 64 KB at a time, and before any other
 // operation on the handle; a failed transfer of gathered bytes is reported by the
 // operation that caused it.
@@ -150,15 +150,18 @@ int write_call(OpenFile& file, const uint8_t* src, uint32_t count, uint32_t* mov
     return 0;
 }
 
-// Moves count bytes in DOS calls of at most 32,768 bytes, until done or a call moves
-// fewer. The count moved, or -1 when the first call fails.
+// Moves count bytes in DOS calls of at most 32,768 bytes (a file outside every drive
+// in one), until done or a call moves fewer. The count moved, or -1 when the first
+// call fails.
 int32_t transfer(uint16_t handle, uint8_t* bytes, uint32_t count, HostOperation operation) {
     if (count > uint32_t(INT32_MAX)) count = uint32_t(INT32_MAX);  // the result is signed
     uint32_t total = 0;
     while (total < count) {
         OpenFile* file = file_of(handle);
         if (file == nullptr) break;
-        uint32_t ask = count - total < MAX_CALL_BYTES ? count - total : MAX_CALL_BYTES;
+        // A host file outside every drive meets no critical error: one call moves it all.
+        uint32_t most = file->drive == NO_DRIVE ? count : MAX_CALL_BYTES;
+        uint32_t ask = count - total < most ? count - total : most;
         uint32_t moved = 0;
         auto call = [&] {
             // The handler of a disk error may close files: look the handle up on every attempt.

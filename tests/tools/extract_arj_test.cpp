@@ -202,6 +202,39 @@ TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
     EXPECT_TRUE(files_below(out).empty());
 }
 
+// A file is written in large gathered writes. One the host does not take whole (here
+// past a file-size limit, with its signal ignored so that the write fails) is reported,
+// whether the failing write comes while the entry is decoded or after its last byte,
+// and nothing of it is left; the files that fit are extracted.
+TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
+    struct Case { const char* name; size_t size; const char* outcome; };
+    const Case cases[] = {
+        {"small.bin", 20000, "extracted"},
+        {"mid.bin", 150000, "not written: not written"},  // gathered whole, refused at the end
+        {"big.bin", 700000, "damaged: write failed"},     // refused while being decoded
+    };
+    std::string dir = make_temp_dir("xarj_limit");
+    std::string names;
+    for (const Case& c : cases) {
+        write_file(dir + "/" + c.name, noise(c.size, unsigned(c.size)));
+        names += std::string(" ") + c.name;
+    }
+    ASSERT_EQ(arj(dir, "a -m0 t.arj" + names), 0);
+    std::string out = make_temp_dir("xarj_limit_out");
+    // 100 blocks: 50 KB or 100 KB, as the shell counts them.
+    Extraction run;
+    run.status = run_command_output("(trap '' XFSZ; ulimit -f 100; exec " + bin_path("extract_arj") +
+                                        " -d '" + out + "' '" + dir + "/t.arj')",
+                                    &run.output);
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const Case& c : cases)
+        EXPECT_TRUE(has(run, std::string(c.name) + "  method 0  " + std::to_string(c.size) +
+                                 " bytes  " + c.outcome))
+            << run.output;
+    EXPECT_EQ(files_below(out),
+              (std::map<std::string, std::string>{{"small.bin", noise(20000, 20000)}}));
+}
+
 // Volumes made by arj -v are read in order and an entry split over them is joined;
 // without its last volume it is not left behind, and the status is 1.
 TEST(ExtractArj, VolumesAreJoined) {

@@ -58,7 +58,7 @@ static std::vector<MadeFolder> made_folders;  // given their times after their f
 
 static void write_pending(const uint8_t* data, uint16_t count) {
     if (write_failed) return;
-    if (write(pending.fd, data, count) != ssize_t(count)) write_failed = true;
+    if (write_file(&pending, data, count) != 0) write_failed = true;
     pending_bytes += count;
 }
 

@@ -9,6 +9,9 @@
 
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
 constexpr uint8_t SLASHES_STORED = 0x10;
+// The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
+// into writes of this size saves most host calls of a large file.
+constexpr size_t GATHER_BYTES = 256 * 1024;
 
 // '/' always separates; '\' too where the host writes it (DOS, OS/2, Windows) or
 // where the header says that '/' separators were turned into '\'. A DOS name keeps
@@ -71,10 +74,13 @@ bool name_taken(int folder, const std::string& name) {
 }
 
 int begin_file(int folder, const std::string& name, PendingFile* file, const char** why) {
+    static const std::string pid = std::to_string(getpid());
     file->folder = folder;
     file->name = name;
+    file->gathered.clear();
+    file->gathered.reserve(GATHER_BYTES);
     for (int attempt = 0; attempt < 100; attempt++) {
-        file->temp = "." + name + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);
         file->fd = openat(folder, file->temp.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file->fd >= 0 || errno != EEXIST) break;
@@ -86,6 +92,26 @@ int begin_file(int folder, const std::string& name, PendingFile* file, const cha
     return 0;
 }
 
+// Writes every gathered byte, going on after a write that took only some of them.
+static int write_gathered(PendingFile* file) {
+    const uint8_t* bytes = file->gathered.data();
+    size_t left = file->gathered.size();
+    while (left > 0) {
+        ssize_t n = write(file->fd, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        bytes += n;
+        left -= size_t(n);
+    }
+    file->gathered.clear();
+    return 0;
+}
+
+int write_file(PendingFile* file, const uint8_t* data, size_t count) {
+    file->gathered.insert(file->gathered.end(), data, data + count);
+    return file->gathered.size() >= GATHER_BYTES ? write_gathered(file) : 0;
+}
+
 void abandon_file(PendingFile* file) {
     if (file->fd >= 0) close(file->fd);
     file->fd = -1;
@@ -94,8 +120,10 @@ void abandon_file(PendingFile* file) {
 
 int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+    int written = write_gathered(file);
     futimens(file->fd, times);
     int closed = close(file->fd);
+    if (written != 0) closed = -1;
     file->fd = -1;
     int renamed = -1;
     if (closed == 0)

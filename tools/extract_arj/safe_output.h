@@ -23,11 +23,16 @@ struct PendingFile {
     int fd = -1;          // the temporary file
     std::string name;     // the target's name in folder
     std::string temp;     // the temporary name in folder
+    std::vector<uint8_t> gathered;  // written bytes not yet in the file
 };
 // Creates a temporary file beside name in folder; 0, or -1 with *why set.
 int begin_file(int folder, const std::string& name, PendingFile* file, const char** why);
-// Gives the file its modification time and renames it over name (only when nothing
-// is there unless overwrite); 0, or -1 with *why set. The temporary file is gone after.
+// Adds bytes to the file. They are gathered and reach it in large writes; 0, or -1
+// when a write of gathered bytes failed.
+int write_file(PendingFile* file, const uint8_t* data, size_t count);
+// Writes the gathered bytes, gives the file its modification time and renames it over
+// name (only when nothing is there unless overwrite); 0, or -1 with *why set. The
+// temporary file is gone after.
 int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why);
 // Removes the temporary file of an entry that was not verified.
 void abandon_file(PendingFile* file);

@@ -1,0 +1,103 @@
+// The archive input over an in-memory stream: blocks, words and skips that lie in one
+// load, straddle the end of a load, begin exactly where a load ends, or run past the
+// end of the archive give the bytes, the position and the failure that byte after byte
+// reading gives.
+#include "archive/archive_input.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "archive/extract.h"
+
+namespace {
+
+std::vector<uint8_t> stream;  // the archive's bytes
+uint32_t stream_read;         // how far the loads have read it
+
+int32_t read_stream(uint8_t* destination, uint32_t n) {
+    uint32_t left = uint32_t(stream.size()) - stream_read;
+    if (n > left) n = left;
+    std::memcpy(destination, stream.data() + stream_read, n);
+    stream_read += n;
+    return int32_t(n);
+}
+
+ArchiveSource source;
+std::jmp_buf failed;
+
+[[noreturn]] void end_failed(const char*) { std::longjmp(failed, 1); }
+
+void start(size_t size) {
+    stream.resize(size);
+    for (size_t i = 0; i < size; i++) stream[i] = uint8_t(i * 7 + (i >> 8));
+    stream_read = 0;
+    source = {int32_t(size), read_stream};
+    extraction_end = end_failed;
+    start_archive_source(&source);
+}
+
+struct Case {
+    size_t size;      // archive bytes
+    uint32_t skip;    // skipped before the block
+    uint16_t count;   // the block
+    bool fails;       // the block runs past the end of the archive
+};
+
+const Case CASES[] = {
+    {100000, 10, 4096, false},             // wholly in the first load
+    {100000, 65536 - 100, 4096, false},    // straddles the end of the first load
+    {100000, 65536, 4096, false},          // starts where the first load ends
+    {200000, 1, 65535, false},             // all but one byte from the second load
+    {65536, 65536 - 4096, 4096, false},    // ends exactly at the end of the archive
+    {65536 + 100, 65500, 200, true},       // the last load is too short
+    {65536, 65536, 1, true},               // nothing is left
+};
+
+// The block of a case read after its skip; false when the archive ran out.
+bool read_case_block(const Case& c, uint8_t* block) {
+    start(c.size);
+    if (setjmp(failed) != 0) return false;
+    skip_archive_bytes(c.skip);
+    read_archive_block(block, c.count);
+    return true;
+}
+
+TEST(ArchiveInput, BlocksGiveTheBytesThatByteAfterByteReadingGives) {
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.skip << " " << c.count);
+        std::vector<uint8_t> block(c.count);
+        EXPECT_EQ(read_case_block(c, block.data()), !c.fails);
+        if (c.fails) continue;
+        EXPECT_EQ(0, std::memcmp(block.data(), stream.data() + c.skip, c.count));
+        EXPECT_EQ(archive_stream_offset(), c.skip + c.count);
+
+        std::vector<uint8_t> bytes(c.count);
+        start(c.size);
+        skip_archive_bytes(c.skip);
+        for (uint8_t& b : bytes) b = uint8_t(read_archive_byte());
+        EXPECT_EQ(bytes, block);
+    }
+}
+
+// Words and longs across the end of a load, and skips over more than one load and of
+// nothing.
+TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
+    start(200000);
+    if (setjmp(failed) != 0) FAIL() << "the archive ran out";
+    skip_archive_bytes(65535);
+    EXPECT_EQ(read_archive_word(), stream[65535] | stream[65536] << 8);
+    skip_archive_bytes(131070 - 65537);
+    uint32_t expected = 0;
+    for (int i = 3; i >= 0; i--) expected = expected << 8 | stream[131070 + i];
+    EXPECT_EQ(read_archive_long(), expected);
+    skip_archive_bytes(65536 + 1000);
+    EXPECT_EQ(archive_stream_offset(), 131074u + 65536 + 1000);
+    EXPECT_EQ(read_archive_byte(), stream[131074 + 65536 + 1000]);
+    skip_archive_bytes(0);
+    EXPECT_EQ(archive_stream_offset(), 131075u + 65536 + 1000);
+}
+
+}  // namespace
