@@ -30,6 +30,7 @@ constexpr int PICTURE_H = 480;                   // 4:3 height of the 640-pixel 
 constexpr int MIN_W = PICTURE_W / 2, MIN_H = PICTURE_H / 2;
 constexpr int FRAME_WAIT_MS = 250;               // for the window manager to tell the frame
 constexpr int64_t PRESENT_INTERVAL_US = 14285;   // at most 70 pictures a second
+constexpr int IDLE_SLEEP_MS = 10;               // the longest sleep between two looks at the events
 constexpr int64_t PUMP_INTERVAL_US = 2000;       // events taken at least this often while busy
 constexpr int IDLE_READS_BEFORE_SLEEP = 8;
 constexpr int BEEP_HZ = 22050;
@@ -254,8 +255,13 @@ void sleep_a_while() {
         if (until_present < int64_t(wait_us)) wait_us = until_present > 0 ? uint64_t(until_present) : 0;
     }
     int wait_ms = int((wait_us + 999) / 1000);
+    // Short sleeps between looks at the events, not SDL's own wait: that wait is woken
+    // through a second X connection, and a wake-up still on its way when the program
+    // ends and the window goes can reach the X server after the window, which Xlib then
+    // reports by ending the process.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_ms > 0 ? wait_ms : 1)) handle(event);
+    if (SDL_PollEvent(&event)) handle(event);
+    else SDL_Delay(Uint32(wait_ms < 1 ? 1 : wait_ms < IDLE_SLEEP_MS ? wait_ms : IDLE_SLEEP_MS));
     pump();
     present_if_due();
 }
