@@ -125,8 +125,14 @@ void extract_entry() {
     if (entry_header.entry_size < 0 || output_size != uint32_t(entry_header.entry_size))
         fail_extraction("size mismatch");
     if (crc != entry_header.entry_crc) fail_extraction("crc mismatch");
-    dos_close_file(output_handle);
+    // The last of the entry's bytes reach the disk as the file is closed; a close that
+    // fails leaves the file incomplete.
+    int closed = dos_close_file(output_handle);
     output_handle = 0;
+    if (!closed) {
+        dos_delete_file(output_name_created);
+        fail_extraction("write failed");
+    }
     report_entry(nullptr);
 }
 

@@ -46,6 +46,24 @@ std::string with_claimed_size(const std::string& archive, uint32_t size) {
     return archive.substr(0, entry) + header_block(claimed) + archive.substr(after);
 }
 
+// An entry the host disk does not take whole when its file is closed (its last bytes
+// reach the disk then; here a file-size limit, with its signal ignored so that the
+// write fails) is a failure, and its incomplete file is not left behind.
+TEST(FailedEntries, AnEntryCutShortAtItsCloseFails) {
+    std::string dir = make_temp_dir("close_src");
+    write_file(dir + "/whole.bin", std::string(20000, 'w'));
+    ASSERT_EQ(arj(dir, "a -m0 made.arj whole.bin"), 0);
+    std::string out = make_temp_dir("close_out");
+    Extraction run;
+    // 16 blocks: 8 KB or 16 KB, as the shell counts them.
+    run.status = run_command_output("(trap '' XFSZ; ulimit -f 16; exec " + bin_path("extract_arj") +
+                                        " --installer '" + dir + "/made.arj' '" + out + "')",
+                                    &run.output);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("write failed"), std::string::npos) << run.output;
+    EXPECT_TRUE(files_below(out).empty());
+}
+
 // A decoder that needs bits past its entry's packed data stops at once: a few dozen
 // packed bytes that claim many megabytes end as a truncated entry, without the file.
 TEST(FailedEntries, PackedDataShorterThanTheClaimedSizeIsTruncated) {
