@@ -13,14 +13,13 @@ std::string mkdisks(const std::string& args, int* status) {
     return output;
 }
 
-std::string q(const std::string& path) { return "'" + path + "'"; }
 
 // An archive made by arj of files of these sizes, in dir/set.arj.
 std::string make_archive(const std::string& dir, size_t text_size = 30000,
                          size_t noise_size = 20000) {
     EXPECT_TRUE(write_file(dir + "/A.TXT", text_data(text_size, 1)));
     EXPECT_TRUE(write_file(dir + "/B.BIN", noise_data(noise_size, 2)));
-    EXPECT_EQ(run_command("cd " + q(dir) + " && arj a -m1 -y set.arj A.TXT B.BIN >/dev/null"), 0);
+    EXPECT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y set.arj A.TXT B.BIN >/dev/null"), 0);
     return dir + "/set.arj";
 }
 
@@ -46,7 +45,7 @@ TEST(Mkdisks, SplitsTheArchiveIntoAFolderItMakes) {
     const long long padded = (long long)archive.size() + 1000;
     const int capacity = 10240;   // 20 clusters of a 1.44 MB floppy
     int status;
-    std::string out = mkdisks(q(archive_path) + " " + q(out_dir) + " --capacity " +
+    std::string out = mkdisks(shell_quoted(archive_path) + " " + shell_quoted(out_dir) + " --capacity " +
                                   std::to_string(capacity) + " --archive-size " +
                                   std::to_string(padded),
                               &status);
@@ -75,8 +74,8 @@ TEST(Mkdisks, LeavesRoomForTheFormInWholeClusters) {
     std::string form = noise_data(28191, 9);   // 56 clusters of 512 bytes, the last one part full
     ASSERT_TRUE(write_file(dir + "/INSTALL.FRM", form));
     int status;
-    std::string out = mkdisks(q(dir + "/set.arj") + " " + q(dir + "/A") + " --form " +
-                                  q(dir + "/INSTALL.FRM"),
+    std::string out = mkdisks(shell_quoted(dir + "/set.arj") + " " + shell_quoted(dir + "/A") + " --form " +
+                                  shell_quoted(dir + "/INSTALL.FRM"),
                               &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_TRUE(read_file(dir + "/A/INSTALL.FRM") == form);
@@ -110,8 +109,8 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
         SCOPED_TRACE(f.option);
         std::string out_dir = dir + "/images" + std::to_string(f.image_size);
         int status;
-        std::string out = mkdisks(q(dir + "/set.arj") + " " + q(out_dir) + " --images --label Game " +
-                                      f.option + " --form " + q(dir + "/install.frm"),
+        std::string out = mkdisks(shell_quoted(dir + "/set.arj") + " " + shell_quoted(out_dir) + " --images --label Game " +
+                                      f.option + " --form " + shell_quoted(dir + "/install.frm"),
                                   &status);
         ASSERT_EQ(status, 0) << out;
         EXPECT_NE(out.find("disks " + std::to_string(f.disks) + "\n"), std::string::npos) << out;
@@ -121,15 +120,15 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
             std::string image = out_dir + "/disk" + std::to_string(n) + ".img";
             EXPECT_EQ(read_file(image).size(), f.image_size);
             std::string output;
-            EXPECT_EQ(run_command_output("fsck.fat -n " + q(image), &output), 0) << output;
-            EXPECT_EQ(run_command_output("mdir -i " + q(image) + " ::", &output), 0) << output;
+            EXPECT_EQ(run_command_output("fsck.fat -n " + shell_quoted(image), &output), 0) << output;
+            EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(image) + " ::", &output), 0) << output;
             EXPECT_NE(output.find("Volume in drive : is GAME " + std::to_string(n)),
                       std::string::npos) << output;
             EXPECT_EQ(output.find("INSTALL  FRM") != std::string::npos, n == 1) << output;
             // mtools and the reader read the same bytes.
             std::string copied = dir + "/copied";
-            ASSERT_EQ(run_command_output("mcopy -n -i " + q(image) + " ::" + source_name(n) +
-                                             " " + q(copied), &output), 0) << output;
+            ASSERT_EQ(run_command_output("mcopy -n -i " + shell_quoted(image) + " ::" + source_name(n) +
+                                             " " + shell_quoted(copied), &output), 0) << output;
             FatVolume volume;
             ASSERT_EQ(fat_open(&volume, image.c_str()), 0);
             EXPECT_EQ(fat_volume_label(volume), "GAME " + std::to_string(n));
@@ -160,18 +159,18 @@ TEST(Mkdisks, AnswersHelp) {
 
 TEST(Mkdisks, RefusesWhatItCannotSplit) {
     std::string dir = make_temp_dir("mkdisks_refused");
-    std::string archive = q(make_archive(dir, 30000, 100000));   // more than 127 x 496 bytes
+    std::string archive = shell_quoted(make_archive(dir, 30000, 100000));   // more than 127 x 496 bytes
     std::string whole = read_file(dir + "/set.arj");
     ASSERT_TRUE(write_file(dir + "/cut.arj", whole.substr(0, whole.size() - 10)));
     ASSERT_TRUE(write_file(dir + "/text.arj", "not an archive at all"));
     ASSERT_TRUE(write_file(dir + "/long name.frm", "form"));
     ASSERT_TRUE(write_file(dir + "/BIG.FRM", std::string(1457665, 'f')));
-    std::string out_dir = q(dir + "/out");
+    std::string out_dir = shell_quoted(dir + "/out");
     struct Case { const char* what; std::string args; int status; const char* message; };
     const Case cases[] = {
-        {"no such file", q(dir + "/missing.arj") + " " + out_dir, 1, "cannot read"},
-        {"not an archive", q(dir + "/text.arj") + " " + out_dir, 1, "no ARJ header"},
-        {"cut short", q(dir + "/cut.arj") + " " + out_dir, 1, "ends inside"},
+        {"no such file", shell_quoted(dir + "/missing.arj") + " " + out_dir, 1, "cannot read"},
+        {"not an archive", shell_quoted(dir + "/text.arj") + " " + out_dir, 1, "no ARJ header"},
+        {"cut short", shell_quoted(dir + "/cut.arj") + " " + out_dir, 1, "ends inside"},
         {"padding smaller than the archive", archive + " " + out_dir + " --archive-size 100", 1,
          "more than 100"},
         {"a disk no larger than its label", archive + " " + out_dir + " --capacity 16", 2,
@@ -198,10 +197,10 @@ TEST(Mkdisks, RefusesWhatItCannotSplit) {
         {"a label too long", archive + " " + out_dir + " --label ABCDEFGH", 2, "--label"},
         {"a label with a dot", archive + " " + out_dir + " --label A.B", 2, "--label"},
         {"a form without an 8.3 name", archive + " " + out_dir + " --form " +
-         q(dir + "/long name.frm"), 2, "not a DOS 8.3 name"},
-        {"a form larger than a disk", archive + " " + out_dir + " --form " + q(dir + "/BIG.FRM"),
+         shell_quoted(dir + "/long name.frm"), 2, "not a DOS 8.3 name"},
+        {"a form larger than a disk", archive + " " + out_dir + " --form " + shell_quoted(dir + "/BIG.FRM"),
          1, "more than"},
-        {"a missing form", archive + " " + out_dir + " --form " + q(dir + "/NONE.FRM"), 1,
+        {"a missing form", archive + " " + out_dir + " --form " + shell_quoted(dir + "/NONE.FRM"), 1,
          "cannot read"},
         {"an unknown option", archive + " " + out_dir + " --floppy", 2, "usage:"},
         {"a third operand", archive + " " + out_dir + " extra", 2, "usage:"},

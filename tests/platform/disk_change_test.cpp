@@ -14,7 +14,6 @@
 
 namespace {
 
-std::string q(const std::string& path) { return "'" + path + "'"; }
 
 std::vector<uint8_t> codes;  // the critical-error codes the handler was called with
 
@@ -37,8 +36,8 @@ protected:
             std::string name = "SOURCE.00" + std::to_string(n), image = disk(n);
             ASSERT_TRUE(write_file(dir + "/" + name, "disk " + std::to_string(n)));
             std::string output;
-            ASSERT_EQ(run_command_output("cd " + q(dir) + " && mformat -C -i " + q(image) + " -f 1440 :: && mcopy -i " +
-                                             q(image) + " " + name + " ::",
+            ASSERT_EQ(run_command_output("cd " + shell_quoted(dir) + " && mformat -C -i " + shell_quoted(image) + " -f 1440 :: && mcopy -i " +
+                                             shell_quoted(image) + " " + name + " ::",
                                          &output),
                       0)
                 << output;
@@ -47,7 +46,7 @@ protected:
     }
     void TearDown() override {
         host_unmap_all_drives();
-        if (!loop_device.empty()) run_command("losetup -d " + q(loop_device));
+        if (!loop_device.empty()) run_command("losetup -d " + shell_quoted(loop_device));
     }
     std::string disk(int n) const { return dir + "/disk" + std::to_string(n) + ".img"; }
     std::string dir;
@@ -145,7 +144,7 @@ TEST_F(DiskChange, AFileInUseKeepsItsDiskIn) {
 TEST_F(DiskChange, AFloppyDeviceIsReadAgainWhenAFileIsOpenedOnIt) {
     std::string backing = dir + "/in-drive.img", device;
     ASSERT_TRUE(write_file(backing, read_file(disk(1))));
-    if (run_command_output("losetup -f --show " + q(backing) + " 2>/dev/null", &device) != 0 || device.empty())
+    if (run_command_output("losetup -f --show " + shell_quoted(backing) + " 2>/dev/null", &device) != 0 || device.empty())
         GTEST_SKIP() << "no loop device";
     device.erase(device.find_last_not_of("\n") + 1);
     loop_device = device;
@@ -162,7 +161,7 @@ TEST_F(DiskChange, AFloppyDeviceIsReadAgainWhenAFileIsOpenedOnIt) {
     read_a_key();
     // The user puts disk 2 in.
     ASSERT_TRUE(write_file(backing, read_file(disk(2))));
-    run_command("blockdev --flushbufs " + q(device));
+    run_command("blockdev --flushbufs " + shell_quoted(device));
     uint16_t second = dos_open_file("B:SOURCE.002");
     EXPECT_EQ(read_text(second), "disk 2");
     EXPECT_EQ(dos_set_position(handle, 0, DOS_SEEK_START), 0);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,7 @@
 
 namespace {
 
-std::string noise(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string data(size, '\0');
-    for (char& c : data) c = char(random());
-    return data;
-}
 
-std::string q(const std::string& path) { return "'" + path + "'"; }
 
 void sh(const std::string& command) {
     std::string output;
@@ -51,7 +43,7 @@ std::string dos_read_whole(const char* path, uint32_t chunk) {
 
 long long mdir_bytes_free(const std::string& image) {
     std::string output;
-    EXPECT_EQ(run_command_output("mdir -i " + q(image) + " ::", &output), 0) << output;
+    EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(image) + " ::", &output), 0) << output;
     size_t end = output.find(" bytes free");
     std::string digits;
     for (size_t i = output.rfind('\n', end) + 1; i < end; i++)
@@ -82,10 +74,10 @@ protected:
         EXPECT_TRUE(write_file(dir + "/DATA.BIN", noise(70000, 2)));
         EXPECT_TRUE(write_file(dir + "/HOLE.BIN", noise(5000, 3)));
         EXPECT_TRUE(write_file(dir + "/SPLIT.BIN", noise(30000, 4)));
-        sh("cd " + q(dir) + " && mformat -C -i " + q(image) + " -f " + std::to_string(format) +
-           " -v GAME :: && mcopy -i " + q(image) + " SOURCE.001 lower.txt 'A long name.text' HOLE.BIN :: && "
-           "mmd -i " + q(image) + " ::Sub ::Sub/Deep && mcopy -i " + q(image) + " DATA.BIN ::Sub/Deep/ && "
-           "mdel -i " + q(image) + " ::HOLE.BIN && mcopy -i " + q(image) + " SPLIT.BIN ::");
+        sh("cd " + shell_quoted(dir) + " && mformat -C -i " + shell_quoted(image) + " -f " + std::to_string(format) +
+           " -v GAME :: && mcopy -i " + shell_quoted(image) + " SOURCE.001 lower.txt 'A long name.text' HOLE.BIN :: && "
+           "mmd -i " + shell_quoted(image) + " ::Sub ::Sub/Deep && mcopy -i " + shell_quoted(image) + " DATA.BIN ::Sub/Deep/ && "
+           "mdel -i " + shell_quoted(image) + " ::HOLE.BIN && mcopy -i " + shell_quoted(image) + " SPLIT.BIN ::");
         return image;
     }
     std::string dir;

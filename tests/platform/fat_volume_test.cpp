@@ -9,24 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <set>
 
 namespace {
 
-std::string noise(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string data(size, '\0');
-    for (char& c : data) c = char(random());
-    return data;
-}
 
 void sh(const std::string& command) {
     std::string output;
     ASSERT_EQ(run_command_output(command, &output), 0) << command << "\n" << output;
 }
 
-std::string q(const std::string& path) { return "'" + path + "'"; }
 
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> names;
@@ -76,7 +68,7 @@ std::set<std::string> listing(const FatVolume& volume, const std::string& path) 
 // "1 455 616 bytes free" from mdir, as a number.
 long long mdir_bytes_free(const std::string& image) {
     std::string output;
-    EXPECT_EQ(run_command_output("mdir -i " + q(image) + " ::", &output), 0) << output;
+    EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(image) + " ::", &output), 0) << output;
     size_t end = output.find(" bytes free");
     size_t start = output.rfind('\n', end) + 1;
     std::string digits;
@@ -108,8 +100,8 @@ TEST(FatVolume, ReadsEveryFloppySizeAndFat16) {
         ASSERT_TRUE(write_file(dir + "/lower.txt", small));
         ASSERT_TRUE(write_file(dir + "/A long name.text", "long"));
         ASSERT_TRUE(write_file(dir + "/DATA.BIN", big));
-        sh("IMG=" + q(image) + "; " + f.make);
-        sh("cd " + q(dir) + " && mcopy -i disk.img lower.txt 'A long name.text' :: && "
+        sh("IMG=" + shell_quoted(image) + "; " + f.make);
+        sh("cd " + shell_quoted(dir) + " && mcopy -i disk.img lower.txt 'A long name.text' :: && "
            "mmd -i disk.img ::Sub ::Sub/Deep && mcopy -i disk.img DATA.BIN ::Sub/Deep/");
         std::string before = read_file(image);
 
@@ -151,7 +143,7 @@ TEST(FatVolume, ReadsEveryFloppySizeAndFat16) {
 // mtools' own account of where a file lies: "::/D.BIN <5-9> <12-46>", its runs of clusters.
 std::vector<int> clusters_of(const std::string& image, const std::string& name) {
     std::string output;
-    EXPECT_EQ(run_command_output("mshowfat -i " + q(image) + " ::" + name, &output), 0);
+    EXPECT_EQ(run_command_output("mshowfat -i " + shell_quoted(image) + " ::" + name, &output), 0);
     std::vector<int> clusters;
     for (size_t at = output.find('<'); at != std::string::npos; at = output.find('<', at + 1)) {
         int first = 0, last = 0;
@@ -171,7 +163,7 @@ TEST(FatVolume, FollowsFragmentedChains) {
     ASSERT_TRUE(write_file(dir + "/C.BIN", c));
     ASSERT_TRUE(write_file(dir + "/D.BIN", grown));
     // D fills the hole B leaves, then goes on after C.
-    sh("cd " + q(dir) + " && mformat -C -i disk.img -f 720 :: && "
+    sh("cd " + shell_quoted(dir) + " && mformat -C -i disk.img -f 720 :: && "
        "mcopy -i disk.img A.BIN B.BIN C.BIN :: && mdel -i disk.img ::B.BIN && "
        "mcopy -i disk.img D.BIN ::");
     std::vector<int> chain = clusters_of(image, "D.BIN");
@@ -254,7 +246,7 @@ TEST(FatVolume, DamagedImagesFailWithTheirCriticalError) {
     ASSERT_TRUE(write_file(dir + "/BIG.BIN", big));
     ASSERT_TRUE(write_file(dir + "/X.TXT", "x"));
     // SUB holds ".", "..", X.TXT and 29 more: two clusters, full, with no end mark.
-    sh("cd " + q(dir) + " && mformat -C -i disk.img -f 1440 :: && mmd -i disk.img ::SUB && "
+    sh("cd " + shell_quoted(dir) + " && mformat -C -i disk.img -f 1440 :: && mmd -i disk.img ::SUB && "
        "mcopy -i disk.img X.TXT ::SUB/ && for n in $(seq 10 38); do "
        "mcopy -i disk.img X.TXT ::SUB/F$n.TXT; done && mcopy -i disk.img BIG.BIN ::");
     const std::string sound_bytes = read_file(image);
@@ -356,13 +348,13 @@ TEST(FatVolume, RereadSeesAChangedDiskAndMissingMediaAreNotReady) {
     std::string dir = make_temp_dir("fat_reread");
     std::string image = dir + "/disk.img";
     ASSERT_TRUE(write_file(dir + "/NEW.TXT", "new"));
-    sh("cd " + q(dir) + " && mformat -C -i disk.img -f 1440 ::");
+    sh("cd " + shell_quoted(dir) + " && mformat -C -i disk.img -f 1440 ::");
     FatVolume volume;
     ASSERT_EQ(fat_open(&volume, image.c_str()), 0);
     uint32_t free_before = fat_free_clusters(volume);
     FatEntry entry;
     EXPECT_EQ(lookup(volume, "NEW.TXT", &entry), FAT_NOT_FOUND);
-    sh("cd " + q(dir) + " && mcopy -i disk.img NEW.TXT ::");
+    sh("cd " + shell_quoted(dir) + " && mcopy -i disk.img NEW.TXT ::");
     ASSERT_EQ(fat_reread(&volume), 0);
     EXPECT_EQ(lookup(volume, "NEW.TXT", &entry), 0);
     EXPECT_EQ(fat_free_clusters(volume), free_before - 1);
@@ -381,10 +373,10 @@ TEST(FatVolume, ReadsABlockDevice) {
     std::string dir = make_temp_dir("fat_device");
     std::string data = noise(300000, 8);
     ASSERT_TRUE(write_file(dir + "/GAME.BIN", data));
-    sh("cd " + q(dir) + " && mformat -C -i disk.img -f 1440 -v FLOPPY :: && "
+    sh("cd " + shell_quoted(dir) + " && mformat -C -i disk.img -f 1440 -v FLOPPY :: && "
        "mcopy -i disk.img GAME.BIN ::");
     std::string device;
-    if (run_command_output("losetup -f --show -r " + q(dir + "/disk.img") + " 2>/dev/null",
+    if (run_command_output("losetup -f --show -r " + shell_quoted(dir + "/disk.img") + " 2>/dev/null",
                            &device) != 0 || device.empty())
         GTEST_SKIP() << "no loop device here";
     device.erase(device.find_last_not_of("\n") + 1);
@@ -397,7 +389,7 @@ TEST(FatVolume, ReadsABlockDevice) {
     EXPECT_EQ(fat_reread(&volume), 0);
     EXPECT_TRUE(read_whole(volume, "GAME.BIN", 65536, &result) == data);
     fat_close(&volume);
-    run_command("losetup -d " + q(device));
+    run_command("losetup -d " + shell_quoted(device));
 }
 
 }  // namespace

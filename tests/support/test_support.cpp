@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -113,3 +114,12 @@ bool load_indexed_png(const std::string& path, IndexedPng* image) {
 
 std::string bin_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
 std::string source_path(const std::string& relative) { return std::string(SOURCE_DIR) + "/" + relative; }
+
+std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string data(size, '\0');
+    for (char& c : data) c = char(random());
+    return data;
+}

@@ -24,6 +24,10 @@ HeadlessRun run_headless(const std::string& program, const std::string& keys,
 
 // A fresh empty folder under the build's temporary area, named after the test.
 std::string make_temp_dir(const std::string& tag);
+// A path in single quotes, for the tests' own command lines.
+std::string shell_quoted(const std::string& path);
+// size bytes of a seeded pseudo-random sequence: data that does not pack.
+std::string noise(size_t size, unsigned seed);
 
 std::string read_file(const std::string& path);
 bool write_file(const std::string& path, const std::string& data);

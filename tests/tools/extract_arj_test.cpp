@@ -3,7 +3,6 @@
 // names and unusable output folders.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +22,6 @@ bool has(const Extraction& run, const std::string& text) {
     return run.output.find(text) != std::string::npos;
 }
 
-std::string noise(size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = char(random());
-    return s;
-}
 
 time_t mtime_of(const std::string& path) {
     struct stat st;
