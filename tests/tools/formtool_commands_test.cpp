@@ -1,6 +1,8 @@
 // formtool run as a program: packing PNG pictures, unpacking and listing form files,
 // refusing damaged ones, and the loader reading what it packs.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <png.h>
 
 #include <algorithm>
@@ -406,6 +408,33 @@ TEST_F(Formtool, UnpackShowsHighLevelsAtFullStrength)
     IndexedPng back;
     ASSERT_TRUE(load_indexed_png(path("out_000.png"), &back));
     EXPECT_EQ(back.palette[2][1], 255);
+}
+
+// An output the disk does not take whole (here past a file-size limit, with its signal
+// ignored so that the write fails) is not left behind, under its name or another; an
+// existing file of that name keeps what it held.
+TEST_F(Formtool, OutputsAreWrittenWholeOrNotAtAll)
+{
+    ASSERT_TRUE(write_png(path("screen.png"), indexed_picture(640, 400)));
+    ASSERT_TRUE(write_file(path("old.frm"), "old"));
+    for (const char* command : {"pack OLD", "pack NEW", "template NEW"}) {
+        std::string c = command;
+        std::string out = path(c.substr(c.size() - 3) == "OLD" ? "old.frm" : "new.out");
+        std::string arguments = c.substr(0, c.find(' ')) + " " + out;
+        if (c.rfind("pack", 0) == 0) arguments += " " + path("screen.png");
+        std::string output;
+        // 2 blocks: 1 KB or 2 KB, as the shell counts them; every output here is larger.
+        int status = run_command_output("(trap '' XFSZ; ulimit -f 2; exec " + bin_path("formtool") + " " +
+                                            arguments + ")",
+                                        &output);
+        EXPECT_NE(status, 0) << command << output;
+        EXPECT_NE(output.find("could not be written"), std::string::npos) << command << output;
+        EXPECT_FALSE(file_exists(path("new.out"))) << command;
+    }
+    EXPECT_EQ(read_file(path("old.frm")), "old");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 2) << "a temporary file was left behind";
 }
 
 TEST_F(Formtool, UsageErrorsExit2)

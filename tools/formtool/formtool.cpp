@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formtool/file_beside.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
@@ -67,10 +68,12 @@ int pack_command(const std::string& out_path, const std::vector<std::string>& pn
     std::vector<uint8_t> file;
     if (!pack_form(images, &file, &error))
         return fail(out_path, error);
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    out.close();
-    if (!out)
+    std::string temp;
+    FILE* out = open_beside(out_path, &temp);
+    if (out == nullptr)
+        return fail(out_path, "cannot be created");
+    bool written = fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (!finish_beside(out, temp, out_path, written))
         return fail(out_path, "could not be written");
     return 0;
 }

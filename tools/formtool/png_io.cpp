@@ -1,4 +1,5 @@
 #include "tools/formtool/png_io.h"
+#include "tools/formtool/file_beside.h"
 
 #include <libimagequant.h>
 #include <png.h>
@@ -197,7 +198,8 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
 
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error)
 {
-    FILE* file = fopen(path.c_str(), "wb");
+    std::string temp;
+    FILE* file = open_beside(path, &temp);
     if (file == nullptr) {
         *error = "cannot be created";
         return false;
@@ -206,13 +208,13 @@ bool write_png_16(const std::string& path, const IndexedImage& image, std::strin
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        fclose(file);
+        finish_beside(file, temp, path, false);
         *error = "out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        fclose(file);
+        finish_beside(file, temp, path, false);
         *error = "could not be written";
         return false;
     }
@@ -230,8 +232,8 @@ bool write_png_16(const std::string& path, const IndexedImage& image, std::strin
         png_write_row(png, image.pixels.data() + size_t(y) * size_t(image.width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    bool closed = fclose(file) == 0;
-    if (!closed)
+    bool whole = finish_beside(file, temp, path, true);
+    if (!whole)
         *error = "could not be written";
-    return closed;
+    return whole;
 }
