@@ -56,9 +56,8 @@ TEST(FailedEntries, AnEntryCutShortAtItsCloseFails) {
     std::string out = make_temp_dir("close_out");
     Extraction run;
     // 16 blocks: 8 KB or 16 KB, as the shell counts them.
-    run.status = run_command_output("(trap '' XFSZ; ulimit -f 16; exec " + bin_path("extract_arj") +
-                                        " --installer '" + dir + "/made.arj' '" + out + "')",
-                                    &run.output);
+    run.status = run_with_file_size_limit(
+        16, bin_path("extract_arj") + " --installer '" + dir + "/made.arj' '" + out + "'", &run.output);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("write failed"), std::string::npos) << run.output;
     EXPECT_TRUE(files_below(out).empty());

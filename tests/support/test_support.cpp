@@ -115,6 +115,12 @@ bool load_indexed_png(const std::string& path, IndexedPng* image) {
 std::string bin_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
 std::string source_path(const std::string& relative) { return std::string(SOURCE_DIR) + "/" + relative; }
 
+int run_with_file_size_limit(int blocks, const std::string& command_line, std::string* output) {
+    return run_command_output("(trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec " +
+                                  command_line + ")",
+                              output);
+}
+
 std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string noise(size_t size, unsigned seed) {

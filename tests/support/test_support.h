@@ -10,6 +10,10 @@
 int run_command(const std::string& command_line);
 // Same, and captures standard output and standard error together into *output.
 int run_command_output(const std::string& command_line, std::string* output);
+// Same, for one program whose files may grow to at most `blocks` blocks (512 bytes or
+// 1 KB, as the shell counts them), with the limit's signal ignored: a write past the
+// limit fails, as on a full disk.
+int run_with_file_size_limit(int blocks, const std::string& command_line, std::string* output);
 
 // A headless run of one of the installer programs.
 struct HeadlessRun {

@@ -216,9 +216,8 @@ TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
     std::string out = make_temp_dir("xarj_limit_out");
     // 100 blocks: 50 KB or 100 KB, as the shell counts them.
     Extraction run;
-    run.status = run_command_output("(trap '' XFSZ; ulimit -f 100; exec " + bin_path("extract_arj") +
-                                        " -d '" + out + "' '" + dir + "/t.arj')",
-                                    &run.output);
+    run.status = run_with_file_size_limit(
+        100, bin_path("extract_arj") + " -d '" + out + "' '" + dir + "/t.arj'", &run.output);
     EXPECT_EQ(run.status, 1) << run.output;
     for (const Case& c : cases)
         EXPECT_TRUE(has(run, std::string(c.name) + "  method 0  " + std::to_string(c.size) +

@@ -424,9 +424,7 @@ TEST_F(Formtool, OutputsAreWrittenWholeOrNotAtAll)
         if (c.rfind("pack", 0) == 0) arguments += " " + path("screen.png");
         std::string output;
         // 2 blocks: 1 KB or 2 KB, as the shell counts them; every output here is larger.
-        int status = run_command_output("(trap '' XFSZ; ulimit -f 2; exec " + bin_path("formtool") + " " +
-                                            arguments + ")",
-                                        &output);
+        int status = run_with_file_size_limit(2, bin_path("formtool") + " " + arguments, &output);
         EXPECT_NE(status, 0) << command << output;
         EXPECT_NE(output.find("could not be written"), std::string::npos) << command << output;
         EXPECT_FALSE(file_exists(path("new.out"))) << command;
