@@ -70,7 +70,7 @@ static const char* output_name(char* name) {
     if (has_separator(name)) return "not a bare file name";
     if (entry_header.host_system != 0)
         for (char* c = name; *c; c++)
-            if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+            *c = dos_upper_case(*c);
     return nullptr;
 }
 

@@ -1,22 +1,14 @@
 #include "screen/form_format.h"
 
+#include "platform/dos.h"
 #include "platform/little_endian.h"
 
 const char FORM_MAGIC[FORM_MAGIC_BYTES] = "BriskLoomFRM1.0";
 
-namespace {
-
-uint8_t ascii_lower(uint8_t c)
-{
-    return (c >= 'A' && c <= 'Z') ? uint8_t(c + ('a' - 'A')) : c;
-}
-
-}  // namespace
-
 int form_magic_matches(const uint8_t* bytes)
 {
     for (uint32_t i = 0; i < FORM_MAGIC_BYTES; i++) {
-        if (ascii_lower(bytes[i]) != ascii_lower(uint8_t(FORM_MAGIC[i])))
+        if (dos_upper_case(char(bytes[i])) != dos_upper_case(FORM_MAGIC[i]))
             return 0;
     }
     return 1;
