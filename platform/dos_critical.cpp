@@ -11,9 +11,6 @@
 
 namespace {
 
-enum { CODE_WRITE_PROTECTED = 0, CODE_WRITE_FAULT = 10,
-       CODE_READ_FAULT = 11, CODE_GENERAL_FAILURE = 12 };
-
 struct Fault {
     int drive;               // 0 = A:
     HostOperation operation; // HOST_OP_ANY matches every operation

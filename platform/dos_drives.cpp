@@ -62,7 +62,7 @@ int add_medium(char letter, const char* host_path, bool fresh) {
     if (path.empty()) return -1;
     struct stat info;
     bool image = stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
-    Medium medium = image ? Medium{&image_medium_ops, image_medium_add(path)}
+    Medium medium = image ? Medium{&image_medium_ops, image_medium_add(path, S_ISBLK(info.st_mode))}
                           : Medium{&folder_medium_ops, folder_medium_add(path)};
     Drive& mapped = drives[drive];
     if (fresh) {

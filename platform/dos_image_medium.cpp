@@ -6,7 +6,6 @@
 // fail with a general failure rather than read another disk's sectors.
 #include "platform/dos_image_medium.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <memory>
@@ -17,8 +16,6 @@
 #include "platform/fat_volume.h"
 
 namespace {
-
-const int CODE_WRITE_PROTECTED = 0;
 
 struct Image {
     bool device;            // a block device, whose disk may change
@@ -58,7 +55,7 @@ void read_disk(Image* image) {
 
 // The medium's image with a readable volume, or the error that keeps it unreadable.
 int volume_of(int medium, Image** out) {
-    if (medium < 0 || size_t(medium) >= images.size()) return dos_critical_error(FAT_NOT_READY);
+    if (medium < 0 || size_t(medium) >= images.size()) return DOS_ERROR_NOT_READY;
     Image& image = *images[size_t(medium)];
     if (image.state != 0) read_disk(&image);
     *out = &image;
@@ -204,11 +201,9 @@ const MediumOps image_medium_ops = {look_up, open_file, create_file, read_file, 
                                     file_size, close_file, make_directory, remove_file, list,
                                     free_space, look_again};
 
-int image_medium_add(const std::string& host_path) {
-    std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0});
+int image_medium_add(const std::string& host_path, bool device) {
+    std::unique_ptr<Image> image(new Image{device, FatVolume(), 0, {}, 0});
     image->volume.host_path = host_path;
-    struct stat info;
-    image->device = stat(host_path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
     read_disk(image.get());
     images.push_back(std::move(image));
     return int(images.size() - 1);

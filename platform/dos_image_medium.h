@@ -9,10 +9,10 @@
 
 extern const MediumOps image_medium_ops;
 
-// The medium of the image or device at host_path (an absolute path); its id for
-// image_medium_ops. A volume that cannot be read yet (a device with no disk, a damaged
+// The medium of the image or device at host_path (an absolute path; device: a block
+// device, whose disk may change); its id for image_medium_ops. A volume that cannot be read yet (a device with no disk, a damaged
 // image) is added all the same: its operations fail with the disk's critical error and
 // try to read it again.
-int image_medium_add(const std::string& host_path);
+int image_medium_add(const std::string& host_path, bool device);
 // Forgets every image medium (the drives' reset).
 void image_medium_reset();

@@ -34,8 +34,7 @@ constexpr uint16_t CLUSTER_END = 0xFFF8;   // this value and above end a chain
 constexpr uint16_t FAT12_WIDEN = 0xF000;   // FAT12's 0xFF7 (bad) and 0xFF8.. (end) widened
 
 // Directory entry fields.
-constexpr uint32_t ENTRY_ATTRIBUTES = 11, ENTRY_TIME = 22, ENTRY_DATE = 24,
-                   ENTRY_CLUSTER = 26, ENTRY_SIZE_FIELD = 28;
+constexpr uint32_t ENTRY_ATTRIBUTES = 11, ENTRY_CLUSTER = 26, ENTRY_SIZE_FIELD = 28;
 constexpr uint8_t ENTRY_END = 0x00, ENTRY_DELETED = 0xE5, ENTRY_KANJI_E5 = 0x05;
 constexpr uint8_t LONG_NAME_MASK = 0x3F, LONG_NAME = 0x0F;
 
@@ -228,8 +227,6 @@ bool decode_entry(const uint8_t* raw, FatEntry* entry) {
     if (!extension.empty()) name += "." + extension;
     entry->name = name;
     entry->attributes = attributes;
-    entry->time = uint16_t(read_le16(raw + ENTRY_TIME));
-    entry->date = uint16_t(read_le16(raw + ENTRY_DATE));
     entry->first_cluster = read_le16(raw + ENTRY_CLUSTER);
     entry->size = read_le32(raw + ENTRY_SIZE_FIELD);
     return true;

@@ -52,7 +52,6 @@ struct FatEntry {
     std::string name;        // "NAME.EXT" as stored, without the blanks
     uint8_t attributes;
     uint32_t size;
-    uint16_t time, date;     // DOS's packed forms
     uint32_t first_cluster;
 };
 
