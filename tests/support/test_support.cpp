@@ -121,7 +121,11 @@ int run_with_file_size_limit(int blocks, const std::string& command_line, std::s
                               output);
 }
 
-std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
+std::string shell_quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 std::string noise(size_t size, unsigned seed) {
     std::mt19937 random(seed);

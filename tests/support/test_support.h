@@ -28,8 +28,8 @@ HeadlessRun run_headless(const std::string& program, const std::string& keys,
 
 // A fresh empty folder under the build's temporary area, named after the test.
 std::string make_temp_dir(const std::string& tag);
-// A path in single quotes, for the tests' own command lines.
-std::string shell_quoted(const std::string& path);
+// A word in single quotes (its own quotes escaped), for the tests' own command lines.
+std::string shell_quoted(const std::string& word);
 // size bytes of a seeded pseudo-random sequence: data that does not pack.
 std::string noise(size_t size, unsigned seed);
 

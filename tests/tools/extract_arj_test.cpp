@@ -135,7 +135,9 @@ TEST(ExtractArj, ListShowsTheStoredHeadersAndTestVerifies) {
     Tree t = make_tree("xarj_list");
     ASSERT_EQ(arj(t.dir, "a -r -m1 t.arj tree"), 0);
     std::string archive = read_file(t.dir + "/t.arj");
-    Extraction list = run_tool("-l '" + t.dir + "/t.arj'");
+    // Run with an empty output folder, where a write would show.
+    std::string empty = make_temp_dir("xarj_list_out");
+    Extraction list = run_tool("-l -d '" + empty + "' '" + t.dir + "/t.arj'");
     EXPECT_EQ(list.status, 0) << list.output;
     size_t at = 4 + get16(archive, 2) + 4 + 2;  // first entry header
     uint64_t total = 0;
@@ -156,10 +158,11 @@ TEST(ExtractArj, ListShowsTheStoredHeadersAndTestVerifies) {
     EXPECT_EQ(entries, 4);
     EXPECT_TRUE(has(list, std::to_string(total))) << list.output;
     EXPECT_TRUE(has(list, "4 entries")) << list.output;
-    Extraction test = run_tool("-t '" + t.dir + "/t.arj'");
+    Extraction test = run_tool("-t -d '" + empty + "' '" + t.dir + "/t.arj'");
     EXPECT_EQ(test.status, 0) << test.output;
     EXPECT_TRUE(has(test, "L2.DAT  method 1  30003 bytes  verified")) << test.output;
     EXPECT_EQ(files_below(t.dir).count("readme.txt"), 0u);
+    EXPECT_TRUE(fs::is_empty(empty));
 }
 
 // Damaged copies: -t names the damaged entry and goes on with the next one; a cut
@@ -343,7 +346,11 @@ TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
     const char* names[] = {"../EVIL.TXT", "\\EVIL.TXT", "/EVIL.TXT", "C:EVIL.TXT",
                            "DIR\\..\\..\\EVIL.TXT", "LINK\\EVIL.TXT", "..", ""};
     for (const char* name : names) {
-        std::string out = make_temp_dir("xarj_unsafe_out");
+        // The output two levels down in a folder of its own, so that a name that climbs
+        // out of it lands where the test looks.
+        std::string top = make_temp_dir("xarj_unsafe_top");
+        std::string out = top + "/x/out";
+        fs::create_directories(out);
         fs::create_directory_symlink(outside, out + "/LINK");
         write_file(dir + "/in.arj", archive_of({stored(name, "evil"), stored("DIR\\GOOD.TXT", "good")}));
         for (const char* junk : {"", "-j "}) {
@@ -355,6 +362,9 @@ TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
         }
         EXPECT_TRUE(fs::is_empty(outside)) << name;
         EXPECT_FALSE(file_exists(dir + "/EVIL.TXT")) << name;
+        EXPECT_FALSE(file_exists(top + "/x/EVIL.TXT")) << name;
+        EXPECT_FALSE(file_exists(top + "/EVIL.TXT")) << name;
+        EXPECT_FALSE(file_exists("/EVIL.TXT")) << name;
     }
     ASSERT_EQ(arj(dir, "a -gsecret g.arj in.arj"), 0);
     write_file(dir + "/plain.txt", "plain");

@@ -136,13 +136,15 @@ TEST(Check, DiskImages) {
         EXPECT_EQ(run.status, 1) << run.output;
         size_t line = run.output.find(c.line);
         ASSERT_NE(line, std::string::npos) << run.output;
-        if (c.past) EXPECT_EQ(run.output.substr(line, run.output.find('\n', line) - line),
-                              "SECOND.BIN: damaged (crc mismatch), packed data on disks 1-3");
+        if (c.past) {
+            EXPECT_EQ(run.output.substr(line, run.output.find('\n', line) - line),
+                      "SECOND.BIN: damaged (crc mismatch), packed data on disks 1-3");
+        }
         ASSERT_TRUE(write_file(image, sound));
     }
 
     std::string blank = dir + "/blank.img";
-    ASSERT_EQ(run_command("mkfs.fat -C " + ::quoted(blank) + " 1440 >/dev/null"), 0);
+    ASSERT_EQ(run_command("mkfs.fat -C " + shell_quoted(blank) + " 1440 >/dev/null"), 0);
     run = setkit({"check", blank});
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("holds no Source.NNN file"), std::string::npos) << run.output;

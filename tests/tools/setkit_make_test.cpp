@@ -45,7 +45,7 @@ std::vector<std::string> printed_options(const std::string& output, const std::s
     std::string word;
     words >> word;   // the program
     while (words >> word) {
-        if (word.size() > 2 && word.compare(word.size() - 4, 4, "=DIR") == 0)
+        if (word.size() >= 4 && word.compare(word.size() - 4, 4, "=DIR") == 0)
             word = word.substr(0, word.size() - 3) + target;
         options.push_back(word);
     }
@@ -98,7 +98,7 @@ TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
         EXPECT_EQ(folder_names(dir + "/set/disks").size(), c.images) << c.media;
         std::string output;
         for (const std::string& image : images)
-            EXPECT_EQ(run_command_output("fsck.fat -n " + quoted(image), &output), 0) << output;
+            EXPECT_EQ(run_command_output("fsck.fat -n " + shell_quoted(image), &output), 0) << output;
         std::vector<std::string> check = {"check", "--program", dir + "/set/install_vga"};
         check.insert(check.end(), images.begin(), images.end());
         KitRun checked = setkit(check);

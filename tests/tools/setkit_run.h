@@ -11,15 +11,9 @@ struct KitRun {
     std::string output;   // standard output and error together
 };
 
-inline std::string quoted(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 inline KitRun setkit(const std::vector<std::string>& args) {
-    std::string line = quoted(bin_path("setkit"));
-    for (const std::string& a : args) line += " " + quoted(a);
+    std::string line = shell_quoted(bin_path("setkit"));
+    for (const std::string& a : args) line += " " + shell_quoted(a);
     KitRun run;
     run.status = run_command_output(line, &run.output);
     return run;

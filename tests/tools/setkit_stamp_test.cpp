@@ -98,7 +98,10 @@ TEST(StampRefuses, ValuesTheInstallerCannotUse) {
         {{"--archive-size", "999999999", "--unpacked-size", "999999999", "--install-path", path25,
           "--form-file", "INSTALLS.FRM"},
          "the block holds 54"},
-        {{"--install-path", path25, "--form-file", "INSTALLS.FRM", "--fuse"}, "the block holds 54"},
+        // 50 bytes, and the 5 of "FUSE:" in front of them: 55.
+        {{"--archive-size", "99999", "--unpacked-size", "1", "--install-path", path25, "--form-file",
+          "INSTALLS.FRM", "--fuse"},
+         "the block holds 54"},
         {{"--archive-size"}, "usage"},
         {{"--colour", "4"}, "usage"},
     };
@@ -107,14 +110,21 @@ TEST(StampRefuses, ValuesTheInstallerCannotUse) {
         std::vector<std::string> args = {"stamp", bin_path("install_vga"), "-o", dir + "/out"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         KitRun run = setkit(args);
-        EXPECT_EQ(run.status, 2) << c.options[0] << ": " << run.output;
-        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.options[0] << ": " << run.output;
-        EXPECT_TRUE(folder_names(dir).empty()) << c.options[0];
+        std::string what;
+        for (const std::string& option : c.options) what += option + " ";
+        EXPECT_EQ(run.status, 2) << what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << what << ": " << run.output;
+        EXPECT_TRUE(folder_names(dir).empty()) << what;
     }
-    // The longest values that fit are taken.
+    // Values that fill the 54 bytes exactly are taken, and so are the 50 bytes that were
+    // too many with "FUSE:" in front.
     KitRun fits = setkit({"stamp", bin_path("install_vga"), "-o", dir + "/out", "--archive-size",
-                          "999999999", "--unpacked-size", "1", "--install-path", path25});
+                          "999999999", "--unpacked-size", "12", "--install-path", path25});
     EXPECT_EQ(fits.status, 0) << fits.output;
+    KitRun unfused = setkit({"stamp", bin_path("install_vga"), "-o", dir + "/out2", "--archive-size",
+                             "99999", "--unpacked-size", "1", "--install-path", path25, "--form-file",
+                             "INSTALLS.FRM"});
+    EXPECT_EQ(unfused.status, 0) << unfused.output;
 }
 
 TEST(StampRefuses, TheProgramItselfAsOutput) {
