@@ -13,14 +13,12 @@
 ArchiveInput archive_input;
 static int32_t archive_size_found;  // size of temp.arj at the start
 static const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
-static uint32_t loaded_bytes;        // stream bytes brought in by all loads so far
 
 static void start_loading(int32_t size) {
     ArchiveInput& in = archive_input;
     archive_size_found = size;
     if (archive_size_found < 0) fail_extraction("cannot read archive");
     in.not_loaded = archive_size_found;
-    loaded_bytes = 0;
     build_crc_lookup();
     // The buffer lives as long as the program; a second extraction in the same
     // process (tools) reuses it.
@@ -45,7 +43,8 @@ void start_archive_source(const ArchiveSource* from) {
 
 uint32_t archive_stream_offset() {
     const ArchiveInput& in = archive_input;
-    return loaded_bytes - (in.fill - in.position);
+    uint32_t loaded = uint32_t(archive_size_found - in.not_loaded);  // by all loads so far
+    return loaded - (in.fill - in.position);
 }
 
 int32_t archive_file_size() { return archive_size_found; }
@@ -60,7 +59,6 @@ void load_next_block() {
     in.not_loaded -= int32_t(n);
     int32_t got = source ? source->read(in.buffer, n) : dos_read_file(in.archive_handle, in.buffer, n);
     if (got != int32_t(n)) fail_extraction("cannot read archive");
-    loaded_bytes += n;
     in.fill = n;
     in.position = 0;
 }

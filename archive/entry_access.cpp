@@ -14,19 +14,14 @@ int next_archive_entry() { return fetch_header(); }
 
 bool decode_archive_entry(EntryOutput output) {
     entry_output = output;
-    uint32_t crc = unpack_entry_data();
+    const char* wrong = unpack_entry_data();
     entry_output = nullptr;
-    return crc == entry_header.entry_crc && entry_header.entry_size >= 0 &&
-           output_size == uint32_t(entry_header.entry_size);
+    return wrong == nullptr;
 }
 
 const char* entry_name_as_stored() {
     static char name[sizeof stored_name];
-    uint32_t n = 0;
-    for (uint32_t at = entry_header.fixed_size;
-         at < MAX_HEADER_SIZE && header_bytes[at] != 0 && n < sizeof name - 1; at++)
-        name[n++] = char(header_bytes[at]);
-    name[n] = 0;
+    copy_header_name(name, sizeof name, false);
     return name;
 }
 

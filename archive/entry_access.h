@@ -1,13 +1,12 @@
 // Tools' way through an archive: the headers one at a time, and each entry's data
 // decoded into the tool's own output and checked against its CRC-32, without the
-// installer's file creation, names, messages or progress bars. Failures end through fail_extraction
-// with extract_failure set, as in the installer; a tool catches them with its own
-// extraction_end.
+// installer's file creation, names, messages or progress bars. Failures end through
+// fail_extraction with extract_failure set, as in the installer; a tool catches them
+// with its own extraction_end.
 #pragma once
 #include <cstdint>
 
-// Receives an entry's decoded bytes (after the text rule), in order.
-typedef void (*EntryOutput)(const uint8_t* data, uint16_t count);
+#include "archive/output.h"  // EntryOutput
 
 // Finds and reads the main header of the stream the archive input was started on.
 void open_archive_entries();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/archive_input.h"
+#include "archive/entry_access.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
@@ -87,7 +88,7 @@ void copy_stored_entry() {
     }
 }
 
-uint32_t unpack_entry_data() {
+const char* unpack_entry_data() {
     output_crc = 0xFFFFFFFF;
     output_size = 0;
     switch (entry_header.pack_method) {
@@ -97,8 +98,11 @@ uint32_t unpack_entry_data() {
     }
     // Packed bytes the decoder did not take (another writer's padding) are passed
     // over, so that the next header is read where it begins.
-    if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
-    return ~output_crc;
+    skip_archive_entry();
+    if (entry_header.entry_size < 0 || output_size != uint32_t(entry_header.entry_size))
+        return "size mismatch";
+    if (~output_crc != entry_header.entry_crc) return "crc mismatch";
+    return nullptr;
 }
 
 // An entry whose name is refused is passed over; one that cannot be created (a folder
@@ -121,10 +125,7 @@ void extract_entry() {
     }
     output_handle = dos_create_file(output_name_created);
     if (output_handle == 0) fail_extraction("cannot be created");
-    uint32_t crc = unpack_entry_data();
-    if (entry_header.entry_size < 0 || output_size != uint32_t(entry_header.entry_size))
-        fail_extraction("size mismatch");
-    if (crc != entry_header.entry_crc) fail_extraction("crc mismatch");
+    if (const char* wrong = unpack_entry_data()) fail_extraction(wrong);
     // The last of the entry's bytes reach the disk as the file is closed; a close that
     // fails leaves the file incomplete.
     int closed = dos_close_file(output_handle);
@@ -137,8 +138,7 @@ void extract_entry() {
 }
 
 void run_entry_loop() {
-    if (search_main_header() < 0) fail_extraction("no main header");
-    if (fetch_header() == 0) fail_extraction("no main header");
+    open_archive_entries();
     while (fetch_header()) extract_entry();
 }
 

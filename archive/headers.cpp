@@ -66,19 +66,19 @@ static void parse_header_fields() {
     e.host_extra = read_le16(h + 28);
 }
 
-// The name as archived, at most 511 bytes; names from other systems lose bit 7, and
-// names stored with '/' separators get the DOS '\'.
-static void take_stored_name(uint16_t size) {
+static uint16_t basic_header_size;  // the size of the header just read
+
+void copy_header_name(char* out, size_t capacity, bool in_dos_form) {
     const EntryHeader& e = entry_header;
     uint32_t from = e.fixed_size;
     uint32_t n = 0;
-    while (from + n < size && header_bytes[from + n] != 0 && n < sizeof stored_name - 1) {
+    while (from + n < basic_header_size && header_bytes[from + n] != 0 && n < capacity - 1) {
         char c = char(header_bytes[from + n]);
-        if (e.host_system != 0) c = char(c & 0x7F);
-        if ((e.entry_flags & ENTRY_SLASHES) && c == '/') c = '\\';
-        stored_name[n++] = c;
+        if (in_dos_form && e.host_system != 0) c = char(c & 0x7F);
+        if (in_dos_form && (e.entry_flags & ENTRY_SLASHES) && c == '/') c = '\\';
+        out[n++] = c;
     }
-    stored_name[n] = 0;
+    out[n] = 0;
 }
 
 int fetch_header() {
@@ -89,7 +89,8 @@ int fetch_header() {
     if (!read_checked_header(size)) fail_extraction("header crc mismatch");
     if (size < MIN_HEADER_SIZE) fail_extraction("bad header size");
     parse_header_fields();
-    take_stored_name(size);
+    basic_header_size = size;
+    copy_header_name(stored_name, sizeof stored_name, true);
     for (uint16_t ext = read_archive_word(); ext != 0; ext = read_archive_word())
         skip_archive_bytes(uint32_t(ext) + 4);
     return 1;

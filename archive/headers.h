@@ -1,5 +1,6 @@
 // ARJ headers: the main header, one header per entry, the end-of-archive header.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint16_t HEADER_ID = 0xEA60;
@@ -29,6 +30,11 @@ constexpr uint8_t ENTRY_SLASHES = 0x10;
 extern EntryHeader entry_header;
 extern uint8_t header_bytes[MAX_HEADER_SIZE];
 extern char stored_name[512];
+
+// The name of the header just read, at most capacity - 1 bytes. In its DOS form (as
+// stored_name holds it) names from other systems lose bit 7 and '/' separators become
+// '\'; otherwise its bytes are kept as archived.
+void copy_header_name(char* out, size_t capacity, bool in_dos_form);
 
 int32_t search_main_header();
 int fetch_header();

@@ -10,7 +10,7 @@
 uint16_t output_handle;
 uint8_t* window;
 uint32_t output_crc;
-void (*entry_output)(const uint8_t* data, uint16_t count);
+EntryOutput entry_output;
 uint32_t output_size;
 
 static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared

@@ -11,7 +11,9 @@ extern uint16_t output_handle;
 extern uint8_t* window;          // the current entry's history and output buffer
 extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
 // A tool's receiver of the written bytes in place of output_handle (entry_access.h).
-extern void (*entry_output)(const uint8_t* data, uint16_t count);
+// Receives an entry's decoded bytes (after the text rule), in order.
+typedef void (*EntryOutput)(const uint8_t* data, uint16_t count);
+extern EntryOutput entry_output;
 extern uint32_t output_size;     // bytes of the entry written so far
 
 void obtain_window();
@@ -27,7 +29,8 @@ void reset_progress_display();
 void draw_progress_caption();   // "解壓完成度" on the overall bar
 void copy_stored_entry();
 // Decodes the current entry by its method through write_entry_bytes and passes over
-// packed bytes the decoder did not take; the CRC-32 of the data as archived.
-uint32_t unpack_entry_data();
+// packed bytes the decoder did not take. nullptr when the data has the size and the
+// CRC-32 its header gives, else what is wrong ("size mismatch", "crc mismatch").
+const char* unpack_entry_data();
 void unpack_lz_huffman();
 void unpack_method4();

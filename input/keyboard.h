@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bios.h"  // TICKS_PER_DAY
-
 constexpr uint16_t KEY_F1 = 0x3B00, KEY_F3 = 0x3D00, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
                    KEY_HOME = 0x4700, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00, KEY_END = 0x4F00,
                    KEY_INSERT = 0x5200, KEY_DELETE = 0x5300;
