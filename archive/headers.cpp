@@ -103,7 +103,7 @@ const char* entry_refusal() {
     if (e.entry_flags & ENTRY_GARBLED) return "password-protected";
     if (e.pack_method > 4) return "unknown method";
     if (e.pack_method == 4 && e.made_by_version == 1) return "method 4 of version 1";
-    if (e.entry_kind != 0 && e.entry_kind != 1) return "not a file";
+    if (e.entry_kind != KIND_BINARY && e.entry_kind != KIND_TEXT) return "not a file";
     return nullptr;
 }
 

@@ -24,6 +24,9 @@ struct EntryHeader {
     uint16_t access_mode;
     uint16_t host_extra;
 };
+// File types of entry_kind.
+constexpr uint16_t KIND_BINARY = 0, KIND_TEXT = 1, KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4,
+                   KIND_CHAPTER = 5;
 constexpr uint8_t ENTRY_GARBLED = 0x01;
 constexpr uint8_t ENTRY_SLASHES = 0x10;
 

@@ -33,7 +33,7 @@ void write_entry_bytes(const uint8_t* data, uint16_t count) {
     const EntryHeader& e = entry_header;
     output_crc = crc_update(output_crc, data, count);
     output_size += count;
-    if (e.entry_kind == 1 && e.host_system != 0) {
+    if (e.entry_kind == KIND_TEXT && e.host_system != 0) {
         for (uint16_t i = 0; i < count; i++) text_bytes[i] = data[i] & 0x7F;
         data = text_bytes;
     }

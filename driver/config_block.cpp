@@ -33,11 +33,6 @@ char source_drive[10];
 char install_path[41];
 char form_file_name[20];
 
-// The longest each string may be: the number scratch buffer holds 9 digits, and the two
-// field texts are held to their fields' maximum lengths so that the editor never meets a
-// text longer than it allows.
-constexpr size_t NUMBER_MAX = 9, SOURCE_DRIVE_MAX = 2, INSTALL_PATH_MAX = 25,
-                 FORM_NAME_MAX = sizeof form_file_name - 1;
 
 // Copies the string starting at *pos into out, cut to max bytes, and moves *pos one byte
 // past its terminator. A string that runs to the end of the block without a terminator
@@ -53,8 +48,8 @@ static void take_string(size_t* pos, char* out, size_t max) {
 }
 
 static int32_t take_number(size_t* pos) {
-    char scratch[NUMBER_MAX + 1];
-    take_string(pos, scratch, NUMBER_MAX);
+    char scratch[CONFIG_NUMBER_MAX + 1];
+    take_string(pos, scratch, CONFIG_NUMBER_MAX);
     return int32_t(std::strtol(scratch, nullptr, 10));
 }
 
@@ -62,7 +57,7 @@ void parse_config() {
     size_t pos = 0;
     archive_size = take_number(&pos);
     unpacked_size = take_number(&pos);
-    take_string(&pos, source_drive, SOURCE_DRIVE_MAX);
-    take_string(&pos, install_path, INSTALL_PATH_MAX);
-    take_string(&pos, form_file_name, FORM_NAME_MAX);
+    take_string(&pos, source_drive, CONFIG_SOURCE_DRIVE_MAX);
+    take_string(&pos, install_path, CONFIG_INSTALL_PATH_MAX);
+    take_string(&pos, form_file_name, CONFIG_FORM_NAME_MAX);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-// What each parsed text may hold: the field editor's limits and the form name's buffer.
-constexpr size_t SOURCE_DRIVE_MAX = 2, INSTALL_PATH_MAX = 25, FORM_NAME_MAX = 19;
 
 size_t bounded_length(const char* text, size_t buffer) {
     const void* end = std::memchr(text, '\0', buffer);
@@ -22,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(config_block, 0, CONFIG_BLOCK_SIZE);
     std::memcpy(config_block, data, size < size_t(CONFIG_BLOCK_SIZE) ? size : size_t(CONFIG_BLOCK_SIZE));
     parse_config();
-    if (bounded_length(source_drive, sizeof source_drive) > SOURCE_DRIVE_MAX ||
-        bounded_length(install_path, sizeof install_path) > INSTALL_PATH_MAX ||
-        bounded_length(form_file_name, sizeof form_file_name) > FORM_NAME_MAX)
+    if (bounded_length(source_drive, sizeof source_drive) > size_t(CONFIG_SOURCE_DRIVE_MAX) ||
+        bounded_length(install_path, sizeof install_path) > size_t(CONFIG_INSTALL_PATH_MAX) ||
+        bounded_length(form_file_name, sizeof form_file_name) > size_t(CONFIG_FORM_NAME_MAX))
         __builtin_trap();
     return 0;
 }

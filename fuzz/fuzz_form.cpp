@@ -7,11 +7,10 @@
 #include "platform/host.h"
 #include "screen/draw.h"
 #include "screen/form.h"
+#include "screen/form_format.h"
 
 namespace {
 
-constexpr int MAX_IMAGES = 256;
-constexpr int PALETTE_BYTES = 48;
 
 }  // namespace
 
@@ -25,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t memory_before = host_memory_free();
     FormDirectory directory = {};
     if (open_form(&directory, "INSTALL.FRM")) {
-        for (int i = 0; i < directory.image_count && i < MAX_IMAGES; ++i) {
+        for (int i = 0; i < directory.image_count && i < FORM_MAX_IMAGES; ++i) {
             uint8_t* block = nullptr;
             if (!load_form_image(&directory, int16_t(i), &block)) {
                 if (block != nullptr) __builtin_trap();  // a refused load hands out nothing
                 continue;
             }
-            put_bitmap(0, 0, block + PALETTE_BYTES);
+            put_bitmap(0, 0, block + FORM_PALETTE_BYTES);
             dos_release_memory(block);
         }
         dos_close_file(directory.handle);

@@ -6,8 +6,6 @@
 #include "archive/headers.h"
 #include "tools/extract_arj/archive_run.h"
 
-constexpr uint16_t KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4, KIND_CHAPTER = 5;
-
 static bool verified;
 
 const char* tool_refusal() {

@@ -30,7 +30,7 @@ void list_entry() {
     struct tm local = {};
     char when[24] = "-";
     if (localtime_r(&t, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    const char* kind = e.entry_kind == 3 ? "  (folder)" : e.entry_kind == 1 ? "  (text)" : "";
+    const char* kind = e.entry_kind == KIND_DIRECTORY ? "  (folder)" : e.entry_kind == KIND_TEXT ? "  (text)" : "";
     std::printf("%10lu %10lu %4u%% %6u %-19s %08lx  %s%s\n", (unsigned long)size,
                 (unsigned long)packed, ratio(packed, size), unsigned(e.pack_method), when,
                 (unsigned long)e.entry_crc, entry_name_as_stored(), kind);

@@ -41,7 +41,6 @@ static void print_entry_problem(const char* what, const char* reason) {
 
 constexpr uint8_t ENTRY_CONTINUES = 0x04;   // the entry goes on in the next volume
 constexpr uint8_t ENTRY_CONTINUED = 0x08;   // the entry began in the previous volume
-constexpr uint16_t KIND_DIRECTORY = 3;
 constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
 
 static PendingFile pending;           // the entry being written

@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/headers.h"
+
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
-constexpr uint8_t SLASHES_STORED = 0x10;
 // The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
 // into writes of this size saves most host calls of a large file.
 constexpr size_t GATHER_BYTES = 256 * 1024;
@@ -18,7 +19,7 @@ constexpr size_t GATHER_BYTES = 256 * 1024;
 // the second byte of a two-byte Big5 character (which may be 0x5C) as part of it.
 const char* safe_path(const char* stored, uint8_t host, uint8_t flags,
                       std::vector<std::string>* components) {
-    bool backslash = (flags & SLASHES_STORED) || host == HOST_MSDOS || host == HOST_OS2 ||
+    bool backslash = (flags & ENTRY_SLASHES) || host == HOST_MSDOS || host == HOST_OS2 ||
                      host == HOST_WIN95 || host == HOST_WIN32;
     components->clear();
     std::string part;

@@ -86,7 +86,7 @@ size_t count_colours(const DecodedRows& rows)
     return seen.size();
 }
 
-bool take_indexed(const DecodedRows& rows, IndexedImage* image)
+void take_indexed(const DecodedRows& rows, IndexedImage* image)
 {
     image->pixels = rows.bytes;
     for (int i = 0; i < 16 && i < rows.palette_entries; i++) {
@@ -94,7 +94,6 @@ bool take_indexed(const DecodedRows& rows, IndexedImage* image)
         image->palette[i][1] = rows.palette[i].green;
         image->palette[i][2] = rows.palette[i].blue;
     }
-    return true;
 }
 
 // Numbers the colours in the order they first appear, row by row.
@@ -173,8 +172,10 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
         uint8_t highest = 0;
         for (uint8_t index : rows.bytes)
             highest = index > highest ? index : highest;
-        if (highest < 16)
-            return take_indexed(rows, image);
+        if (highest < 16) {
+            take_indexed(rows, image);
+            return true;
+        }
         indexed_to_rgb(&rows);
         if (!quantize) {
             *error = "uses colour index " + std::to_string(highest) + " (" +

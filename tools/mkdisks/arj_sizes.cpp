@@ -3,8 +3,7 @@
 // extended headers (16-bit size, data, CRC-32) up to one of size 0. The first header is
 // the archive's main header; each one after it describes an entry, whose packed data
 // follows its headers. In an entry's basic header the packed size is at offset 12 and
-// the original size at offset 16, both 32-bit little-endian; its first byte is the size of
-// the fixed part, after which the name follows, NUL-terminated.
+// the original size at offset 16, both 32-bit little-endian.
 #include "tools/mkdisks/arj_sizes.h"
 
 #include "platform/little_endian.h"
@@ -48,12 +47,6 @@ std::string read_arj_sizes(const std::string& archive, ArjSizes* sizes) {
             uint32_t packed = read_le32(bytes + basic + 12);
             sizes->unpacked_size += read_le32(bytes + basic + 16);
             sizes->entries += 1;
-            ArjEntrySpan span;
-            for (uint64_t n = basic + archive[basic]; n < basic + basic_size && archive[n]; ++n)
-                span.name += char(archive[n]);
-            span.data_at = next;
-            span.packed_size = packed;
-            sizes->spans.push_back(span);
             next += packed;
         }
         if (next > archive.size()) return "the archive ends inside an entry's data";

@@ -2,20 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
-
-// Where one entry's packed data lies in the archive.
-struct ArjEntrySpan {
-    std::string name;
-    uint64_t data_at = 0;
-    uint64_t packed_size = 0;
-};
 
 struct ArjSizes {
     uint64_t archive_length = 0;   // bytes up to and including the end-of-archive header
     uint64_t unpacked_size = 0;    // sum of the entries' original sizes
     int entries = 0;
-    std::vector<ArjEntrySpan> spans;   // one per entry, in archive order
 };
 
 // Returns an empty string on success, else what is wrong with the archive.

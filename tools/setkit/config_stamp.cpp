@@ -14,10 +14,6 @@
 
 namespace {
 
-const char FUSE_TEXT[] = "FUSE:";
-constexpr size_t FUSE_LENGTH = 5;
-constexpr size_t NUMBER_MAX = 9, INSTALL_PATH_MAX = 25;
-
 // A name DOS keeps exactly as written: 8.3, no refused character, no device name.
 bool is_exact_dos_name(const std::string& name) {
     std::string dos;
@@ -25,7 +21,7 @@ bool is_exact_dos_name(const std::string& name) {
 }
 
 std::string check_number(const char* what, const std::string& text) {
-    if (text.empty() || text.size() > NUMBER_MAX ||
+    if (text.empty() || text.size() > size_t(CONFIG_NUMBER_MAX) ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::string(what) + " must be a number of 1 to 9 digits, not \"" + text + "\"";
     return "";
@@ -54,8 +50,8 @@ std::string find_config_block(const uint8_t* program, size_t size, size_t* block
 
 std::string read_config_block(const uint8_t* block, ConfigValues* values) {
     size_t at = 0;
-    values->fused = std::memcmp(block, FUSE_TEXT, FUSE_LENGTH) == 0;
-    if (values->fused) at = FUSE_LENGTH;
+    values->fused = std::memcmp(block, CONFIG_FUSE, CONFIG_FUSE_LENGTH) == 0;
+    if (values->fused) at = CONFIG_FUSE_LENGTH;
     std::string* strings[] = {&values->archive_size, &values->unpacked_size,
                               &values->source_drive, &values->install_path, &values->form_file};
     for (std::string* s : strings) {
@@ -80,7 +76,7 @@ std::string check_source_drive(const std::string& drive) {
 // a name DOS keeps as written, and none may be empty.
 std::string check_install_path(const std::string& path) {
     const std::string refused = "the install path \"" + path + "\" ";
-    if (path.empty() || path.size() > INSTALL_PATH_MAX)
+    if (path.empty() || path.size() > size_t(CONFIG_INSTALL_PATH_MAX))
         return refused + "must have 1 to 25 characters";
     char letter = char(path[0] & ~0x20);
     if (path.size() < 2 || path[1] != ':' || letter < 'C' || letter > 'Z')
@@ -106,7 +102,7 @@ std::string check_config_values(const ConfigValues& values) {
     if (problem.empty() && !is_exact_dos_name(values.form_file))
         problem = "the form file \"" + values.form_file + "\" is not a DOS 8.3 file name";
     if (!problem.empty()) return problem;
-    size_t used = (values.fused ? FUSE_LENGTH : 0) + values.archive_size.size() +
+    size_t used = (values.fused ? size_t(CONFIG_FUSE_LENGTH) : 0) + values.archive_size.size() +
                   values.unpacked_size.size() + values.source_drive.size() +
                   values.install_path.size() + values.form_file.size() + 5;
     if (used > size_t(CONFIG_BLOCK_SIZE))
@@ -117,7 +113,7 @@ std::string check_config_values(const ConfigValues& values) {
 }
 
 std::vector<uint8_t> make_config_block(const ConfigValues& values) {
-    std::string text = values.fused ? FUSE_TEXT : "";
+    std::string text = values.fused ? CONFIG_FUSE : "";
     for (const std::string* s : {&values.archive_size, &values.unpacked_size,
                                  &values.source_drive, &values.install_path, &values.form_file})
         text += *s + '\0';
