@@ -1,14 +1,12 @@
 // formtool: builds the installer's form files from PNG pictures and takes them apart again.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tools/formtool/file_beside.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
+#include "tools/whole_files/whole_files.h"
 
 namespace {
 
@@ -47,15 +45,6 @@ int fail(const std::string& path, const std::string& why)
     return 1;
 }
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* data)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 int pack_command(const std::string& out_path, const std::vector<std::string>& png_paths,
                  bool quantize)
 {
@@ -69,7 +58,7 @@ int pack_command(const std::string& out_path, const std::vector<std::string>& pn
     if (!pack_form(images, &file, &error))
         return fail(out_path, error);
     std::string temp;
-    FILE* out = open_beside(out_path, &temp);
+    FILE* out = open_beside(out_path, new_file_mode(), &temp);
     if (out == nullptr)
         return fail(out_path, "cannot be created");
     bool written = fwrite(file.data(), 1, file.size(), out) == file.size();

@@ -1,5 +1,5 @@
 #include "tools/formtool/png_io.h"
-#include "tools/formtool/file_beside.h"
+#include "tools/whole_files/whole_files.h"
 
 #include <libimagequant.h>
 #include <png.h>
@@ -200,7 +200,7 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error)
 {
     std::string temp;
-    FILE* file = open_beside(path, &temp);
+    FILE* file = open_beside(path, new_file_mode(), &temp);
     if (file == nullptr) {
         *error = "cannot be created";
         return false;

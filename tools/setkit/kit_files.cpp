@@ -5,46 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 std::string write_file_whole(const std::string& path, const std::vector<uint8_t>& data,
                              unsigned mode) {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) return "cannot create a file beside " + path + ": " + std::strerror(errno);
-    size_t done = 0;
-    bool ok = fchmod(fd, mode_t(mode)) == 0;
-    while (ok && done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        return "cannot write " + path + ": " + std::strerror(error);
-    }
+    std::string temp;
+    FILE* file = open_beside(path, mode, &temp);
+    if (!file) return "cannot create a file beside " + path + ": " + std::strerror(errno);
+    bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    if (!finish_beside(file, temp, path, written))
+        return "cannot write " + path + ": " + std::strerror(errno);
     return "";
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* data);
+#include "tools/whole_files/whole_files.h"
 
 // Writes data to a temporary file beside path, with the permission bits mode, and renames
 // it to path: a reader sees the old file or the whole new one. Returns an empty string or
