@@ -1,5 +1,5 @@
-// FAT12/FAT16 volumes. A volume is: the reserved sectors (the boot sector first, with
-// its parameter block at offset 11), the FAT copies, the root directory of a fixed
+// FAT12/FAT16 volumes (their layout in platform/fat_layout.h). A volume is: the reserved
+// sectors (the boot sector first, with its parameter block), the FAT copies, the root directory of a fixed
 // number of 32-byte entries, then the data area in clusters numbered from 2. A file's
 // directory entry names its first cluster; the FAT gives each cluster the next one of
 // its chain, or an end mark. Whether the FAT holds 12- or 16-bit entries follows from
@@ -21,22 +21,13 @@
 #include <cerrno>
 
 #include "platform/dos_names.h"
-#include "platform/little_endian.h"
+#include "platform/fat_layout.h"
 
 namespace {
 
-constexpr uint32_t BOOT_SECTOR_SIZE = 512;
-constexpr uint32_t ENTRY_SIZE = 32;
-constexpr uint32_t FAT12_MAX_CLUSTERS = 4084;
-constexpr uint32_t FAT16_MAX_CLUSTERS = 65524;
 constexpr uint32_t MAX_CLUSTER_BYTES = 65536;
 constexpr uint16_t CLUSTER_END = 0xFFF8;   // this value and above end a chain
 constexpr uint16_t FAT12_WIDEN = 0xF000;   // FAT12's 0xFF7 (bad) and 0xFF8.. (end) widened
-
-// Directory entry fields.
-constexpr uint32_t ENTRY_ATTRIBUTES = 11, ENTRY_CLUSTER = 26, ENTRY_SIZE_FIELD = 28;
-constexpr uint8_t ENTRY_END = 0x00, ENTRY_DELETED = 0xE5, ENTRY_KANJI_E5 = 0x05;
-constexpr uint8_t LONG_NAME_MASK = 0x3F, LONG_NAME = 0x0F;
 
 bool power_of_two(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
@@ -66,24 +57,25 @@ int read_volume(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* o
 // The boot sector's parameter block checked for sense.
 int read_geometry(const uint8_t* boot, FatGeometry* g) {
     *g = FatGeometry();
-    g->bytes_per_sector = read_le16(boot + 11);
-    g->sectors_per_cluster = boot[13];
-    g->reserved_sectors = read_le16(boot + 14);
-    g->fat_count = boot[16];
-    g->root_entries = read_le16(boot + 17);
-    g->total_sectors = read_le16(boot + 19) ? read_le16(boot + 19) : read_le32(boot + 32);
-    uint8_t media = boot[21];
-    g->sectors_per_fat = read_le16(boot + 22);
+    g->bytes_per_sector = fat_field(boot, BPB_BYTES_PER_SECTOR);
+    g->sectors_per_cluster = fat_field(boot, BPB_SECTORS_PER_CLUSTER);
+    g->reserved_sectors = fat_field(boot, BPB_RESERVED_SECTORS);
+    g->fat_count = fat_field(boot, BPB_FAT_COUNT);
+    g->root_entries = fat_field(boot, BPB_ROOT_ENTRIES);
+    g->total_sectors = fat_field(boot, BPB_TOTAL_SECTORS_16);
+    if (g->total_sectors == 0) g->total_sectors = fat_field(boot, BPB_TOTAL_SECTORS_32);
+    uint8_t media = uint8_t(fat_field(boot, BPB_MEDIA));
+    g->sectors_per_fat = fat_field(boot, BPB_SECTORS_PER_FAT);
     uint32_t bps = g->bytes_per_sector;
     if (!power_of_two(bps) || bps < 512 || bps > 4096) return FAT_UNKNOWN_MEDIA;
     if (!power_of_two(g->sectors_per_cluster)) return FAT_UNKNOWN_MEDIA;
     if (bps * g->sectors_per_cluster > MAX_CLUSTER_BYTES) return FAT_UNKNOWN_MEDIA;
-    if (media != 0xF0 && media < 0xF8) return FAT_UNKNOWN_MEDIA;
+    if (!fat_media_byte(media)) return FAT_UNKNOWN_MEDIA;
     // FAT32 (no root entries, 16-bit FAT size 0) is not read.
     if (g->reserved_sectors == 0 || g->fat_count == 0 || g->fat_count > 4 ||
         g->root_entries == 0 || g->sectors_per_fat == 0)
         return FAT_UNKNOWN_MEDIA;
-    uint64_t root_sectors = (uint64_t(g->root_entries) * ENTRY_SIZE + bps - 1) / bps;
+    uint64_t root_sectors = fat_root_sectors(g->root_entries, bps);
     uint64_t root_start = g->reserved_sectors + uint64_t(g->fat_count) * g->sectors_per_fat;
     uint64_t data_start = root_start + root_sectors;
     if (data_start >= g->total_sectors) return FAT_UNKNOWN_MEDIA;
@@ -92,7 +84,7 @@ int read_geometry(const uint8_t* boot, FatGeometry* g) {
     g->root_start = uint32_t(root_start);
     g->data_start = uint32_t(data_start);
     g->cluster_count = uint32_t(clusters);
-    g->fat_bits = clusters <= FAT12_MAX_CLUSTERS ? 12 : 16;
+    g->fat_bits = fat_bits_for(clusters);
     // The FAT must have an entry for every cluster and the two reserved ones.
     if (uint64_t(g->sectors_per_fat) * bps * 8 < (clusters + 2) * uint64_t(g->fat_bits))
         return FAT_UNKNOWN_MEDIA;
@@ -103,20 +95,15 @@ int read_geometry(const uint8_t* boot, FatGeometry* g) {
 int read_fat(FatVolume* v) {
     const FatGeometry& g = v->geometry;
     uint32_t entries = g.cluster_count + 2;
-    std::vector<uint8_t> raw((uint64_t(entries) * g.fat_bits + 7) / 8 + 1, 0);
+    // One byte more, for the 16-bit word that holds a last FAT12 entry.
+    std::vector<uint8_t> raw(fat_entries_bytes(g.fat_bits, entries) + 1, 0);
     int result = read_volume(*v, uint64_t(g.reserved_sectors) * g.bytes_per_sector,
                              raw.size() - 1, raw.data());
     if (result != 0) return result;
     v->fat.assign(entries, 0);
     for (uint32_t c = 0; c < entries; c++) {
-        if (g.fat_bits == 16) {
-            v->fat[c] = uint16_t(read_le16(&raw[c * 2]));
-            continue;
-        }
-        // Two FAT12 entries share three bytes: the first takes the low 12 bits.
-        uint32_t pair = read_le16(&raw[c + c / 2]);
-        uint16_t value = uint16_t(c & 1 ? pair >> 4 : pair & 0xFFF);
-        v->fat[c] = value >= 0xFF7 ? uint16_t(value | FAT12_WIDEN) : value;
+        uint16_t value = fat_entry(raw.data(), g.fat_bits, c);
+        v->fat[c] = g.fat_bits == 12 && value >= FAT12_BAD ? uint16_t(value | FAT12_WIDEN) : value;
     }
     return 0;
 }
@@ -184,8 +171,8 @@ std::string trimmed(const uint8_t* bytes, size_t length) {
 int walk_directory(const FatVolume& v, const FatEntry& directory,
                    const std::function<bool(const uint8_t*)>& visit) {
     auto visit_block = [&](const std::vector<uint8_t>& block, bool* stop) {
-        for (size_t at = 0; at + ENTRY_SIZE <= block.size(); at += ENTRY_SIZE) {
-            if (block[at] == ENTRY_END || visit(&block[at])) {
+        for (size_t at = 0; at + DIR_ENTRY_SIZE <= block.size(); at += DIR_ENTRY_SIZE) {
+            if (block[at] == DIR_END || visit(&block[at])) {
                 *stop = true;
                 return;
             }
@@ -193,7 +180,7 @@ int walk_directory(const FatVolume& v, const FatEntry& directory,
     };
     bool stop = false;
     if (directory.name.empty()) {
-        std::vector<uint8_t> root(uint64_t(v.geometry.root_entries) * ENTRY_SIZE);
+        std::vector<uint8_t> root(uint64_t(v.geometry.root_entries) * DIR_ENTRY_SIZE);
         int result = read_volume(v, uint64_t(v.geometry.root_start) * v.geometry.bytes_per_sector,
                                  root.size(), root.data());
         if (result == 0) visit_block(root, &stop);
@@ -215,20 +202,21 @@ int walk_directory(const FatVolume& v, const FatEntry& directory,
 // The entry a raw directory slot holds, false for slots that are not files or
 // directories.
 bool decode_entry(const uint8_t* raw, FatEntry* entry) {
-    uint8_t attributes = raw[ENTRY_ATTRIBUTES];
-    if (raw[0] == ENTRY_DELETED) return false;
-    if ((attributes & LONG_NAME_MASK) == LONG_NAME || (attributes & FAT_ATTR_VOLUME)) return false;
-    uint8_t base[8];
-    std::copy(raw, raw + 8, base);
-    if (base[0] == ENTRY_KANJI_E5) base[0] = ENTRY_DELETED;
-    std::string name = trimmed(base, 8);
+    uint8_t attributes = uint8_t(fat_field(raw, DIR_ATTRIBUTES));
+    if (raw[0] == DIR_DELETED) return false;
+    if ((attributes & DIR_LONG_NAME_MASK) == DIR_LONG_NAME || (attributes & FAT_ATTR_VOLUME))
+        return false;
+    uint8_t base[DIR_NAME.size];
+    std::copy(raw + DIR_NAME.at, raw + DIR_NAME.at + DIR_NAME.size, base);
+    if (base[0] == DIR_KANJI_E5) base[0] = DIR_DELETED;
+    std::string name = trimmed(base, DIR_NAME.size);
     if (name.empty() || name == "." || name == "..") return false;
-    std::string extension = trimmed(raw + 8, 3);
+    std::string extension = trimmed(raw + DIR_EXTENSION.at, DIR_EXTENSION.size);
     if (!extension.empty()) name += "." + extension;
     entry->name = name;
     entry->attributes = attributes;
-    entry->first_cluster = read_le16(raw + ENTRY_CLUSTER);
-    entry->size = read_le32(raw + ENTRY_SIZE_FIELD);
+    entry->first_cluster = fat_field(raw, DIR_FIRST_CLUSTER);
+    entry->size = fat_field(raw, DIR_FILE_SIZE);
     return true;
 }
 
@@ -345,11 +333,11 @@ std::string fat_volume_label(const FatVolume& volume) {
     std::string label;
     if (volume.fd < 0) return label;
     walk_directory(volume, root_entry(), [&](const uint8_t* raw) {
-        uint8_t attributes = raw[ENTRY_ATTRIBUTES];
-        if (raw[0] == ENTRY_DELETED || (attributes & LONG_NAME_MASK) == LONG_NAME ||
+        uint8_t attributes = uint8_t(fat_field(raw, DIR_ATTRIBUTES));
+        if (raw[0] == DIR_DELETED || (attributes & DIR_LONG_NAME_MASK) == DIR_LONG_NAME ||
             !(attributes & FAT_ATTR_VOLUME))
             return false;
-        label = trimmed(raw, 11);
+        label = trimmed(raw + DIR_FULL_NAME.at, DIR_FULL_NAME.size);
         return true;
     });
     return label;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fat_layout.h"
+
 enum {
     FAT_NOT_FOUND = -1,        // no file or directory of that name
     FAT_PATH_NOT_FOUND = -2,   // a directory on the way is missing or is a file
@@ -19,9 +21,6 @@ enum {
     FAT_SECTOR_NOT_FOUND = 8,  // a sector past the image's end, or a broken cluster chain
     FAT_READ_FAULT = 11,       // the host failed to read sectors that are there
 };
-
-enum { FAT_ATTR_READ_ONLY = 0x01, FAT_ATTR_HIDDEN = 0x02, FAT_ATTR_SYSTEM = 0x04,
-       FAT_ATTR_VOLUME = 0x08, FAT_ATTR_DIRECTORY = 0x10, FAT_ATTR_ARCHIVE = 0x20 };
 
 // The boot sector's parameters and what follows from them.
 struct FatGeometry {
