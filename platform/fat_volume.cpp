@@ -8,7 +8,8 @@
 // Damaged media: every sector read is checked against the image's end and the volume's
 // size, every chain link against the cluster range and against the clusters the walk
 // has passed (so no walk is longer than the cluster count), and a broken image fails
-// with "sector not found" and never hangs.
+// with "sector not found" and never hangs. A file whose size is more than its chain
+// holds is found before it is opened: its size is not to be believed.
 // An image whose length is not a whole number of sectors is read in whole sectors:
 // a partial last sector counts as missing, bytes past the volume's end are ignored.
 #include "platform/fat_volume.h"
@@ -285,6 +286,7 @@ int fat_lookup(const FatVolume& volume, const std::vector<std::string>& names, F
         if (result != 0) return result;
         if (!found) return missing;
     }
+    if (fat_file_damaged(volume, current)) return FAT_SECTOR_NOT_FOUND;
     *entry = current;
     return 0;
 }
@@ -327,6 +329,17 @@ int fat_read(const FatVolume& volume, const FatEntry& file, uint32_t offset, uin
     }
     if (result == 0) *done = uint32_t(end - offset);
     return result;
+}
+
+bool fat_file_damaged(const FatVolume& volume, const FatEntry& file) {
+    if (volume.fd < 0 || (file.attributes & FAT_ATTR_DIRECTORY) || file.size == 0) return false;
+    const uint64_t unit = cluster_bytes(volume);
+    uint64_t clusters = (uint64_t(file.size) + unit - 1) / unit;
+    if (clusters > volume.geometry.cluster_count) return true;
+    ChainWalk walk;
+    int result = start_chain(volume, file.first_cluster, &walk);
+    for (uint64_t i = 1; result == 0 && i < clusters; i++) result = next_cluster(volume, &walk);
+    return result != 0;
 }
 
 std::string fat_volume_label(const FatVolume& volume) {

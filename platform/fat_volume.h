@@ -61,7 +61,8 @@ void fat_close(FatVolume* volume);
 int fat_reread(FatVolume* volume);
 
 // Looks a path up from the root, one 8.3 name per element, without regard to case.
-// No names gives the root directory.
+// No names gives the root directory. A damaged file (fat_file_damaged) gives "sector
+// not found", as reading it would.
 int fat_lookup(const FatVolume& volume, const std::vector<std::string>& names, FatEntry* entry);
 
 // Calls visit with each file and directory of a directory ("." and "..", long-name
@@ -73,6 +74,11 @@ int fat_list(const FatVolume& volume, const FatEntry& directory,
 // file's end).
 int fat_read(const FatVolume& volume, const FatEntry& file, uint32_t offset, uint32_t count,
              uint8_t* buffer, uint32_t* done);
+
+// True for a file whose entry claims more bytes than its cluster chain holds, as far as
+// the chain can be followed: a size the volume cannot hold, or a chain that is cut short
+// or broken before the size is reached.
+bool fat_file_damaged(const FatVolume& volume, const FatEntry& file);
 
 // The volume label from the root directory, "" when there is none.
 std::string fat_volume_label(const FatVolume& volume);

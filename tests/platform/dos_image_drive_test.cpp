@@ -163,11 +163,17 @@ TEST_F(ImageDrive, DamagedImagesGiveTheirDisksCriticalError) {
     std::string good = read_file(image);
     std::string garbage = good;
     garbage[11] = 3;  // 768 bytes per sector
-    struct Damage { const char* what; std::string bytes; const char* path; uint8_t code; };
+    // SOURCE.001's entry claims 0xFFFFFFFF bytes, more than the disk holds.
+    std::string oversized = good;
+    size_t entry = oversized.find("SOURCE  001");
+    ASSERT_NE(entry, std::string::npos);
+    oversized.replace(entry + 28, 4, 4, '\xFF');
+    struct Damage { const char* what; std::string bytes; const char* path; uint8_t code; bool opens; };
     const Damage damages[] = {
-        {"boot sector makes no sense", garbage, "A:SOURCE.001", 7},
-        {"cut inside a file's data", good.substr(0, 100000), "A:SOURCE.001", 8},
-        {"cut inside the FAT", good.substr(0, 1000), "A:SOURCE.001", 8},
+        {"boot sector makes no sense", garbage, "A:SOURCE.001", 7, false},
+        {"cut inside a file's data", good.substr(0, 100000), "A:SOURCE.001", 8, true},
+        {"cut inside the FAT", good.substr(0, 1000), "A:SOURCE.001", 8, false},
+        {"a size the disk cannot hold", oversized, "A:SOURCE.001", 8, false},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -178,7 +184,9 @@ TEST_F(ImageDrive, DamagedImagesGiveTheirDisksCriticalError) {
         dos_set_critical_error_handler(record);
         ASSERT_EQ(host_map_drive('A', damaged.c_str()), 0);
         codes.clear();
-        EXPECT_LT(dos_read_whole(d.path, 32768).size(), 200000u);
+        std::string data = dos_read_whole(d.path, 32768);
+        EXPECT_EQ(data != "(not opened)", d.opens);
+        EXPECT_LT(data.size(), 200000u);
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes[0], d.code);
     }

@@ -344,6 +344,53 @@ TEST(FatVolume, DamagedImagesFailWithTheirCriticalError) {
     fat_close(&sound);
 }
 
+// A directory entry that claims more bytes than its clusters hold is a damaged file:
+// the listing still names it, looking it up gives "sector not found".
+TEST(FatVolume, ASizeMoreThanTheChainHoldsIsDamage) {
+    std::string dir = make_temp_dir("fat_size");
+    ASSERT_TRUE(write_file(dir + "/F.BIN", noise(3000, 9)));   // 6 clusters of 512 bytes
+    ASSERT_TRUE(write_file(dir + "/G.BIN", noise(2000, 10)));
+    sh("cd " + shell_quoted(dir) + " && mformat -C -i disk.img -f 1440 :: && "
+       "mcopy -i disk.img F.BIN G.BIN ::");
+    const std::string sound = read_file(dir + "/disk.img");
+    FatVolume volume;
+    ASSERT_EQ(fat_open(&volume, (dir + "/disk.img").c_str()), 0);
+    const uint32_t entry = entry_offset(sound, volume, "F       BIN");
+    fat_close(&volume);
+    struct Case { const char* what; uint32_t size; int first_cluster; int lookup; };
+    const Case cases[] = {
+        {"its own size", 3000, -1, 0},
+        {"the bytes of its clusters", 3072, -1, 0},
+        {"a byte more than its clusters hold", 3073, -1, FAT_SECTOR_NOT_FOUND},
+        {"more than the volume holds", 0xFFFFFFFF, -1, FAT_SECTOR_NOT_FOUND},
+        {"bytes without a cluster", 3000, 0, FAT_SECTOR_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = sound;
+        for (int i = 0; i < 4; i++) bytes[entry + 28 + i] = char(c.size >> (8 * i));
+        if (c.first_cluster >= 0) set16(&bytes, entry + 26, uint32_t(c.first_cluster));
+        std::string copy = dir + "/patched.img";
+        ASSERT_TRUE(write_file(copy, bytes));
+        ASSERT_EQ(fat_open(&volume, copy.c_str()), 0);
+        FatEntry found;
+        EXPECT_EQ(lookup(volume, "F.BIN", &found), c.lookup);
+        bool listed = false;
+        FatEntry root;
+        ASSERT_EQ(lookup(volume, "", &root), 0);
+        EXPECT_EQ(fat_list(volume, root, [&](const FatEntry& e) {
+                      if (e.name != "F.BIN") return false;
+                      listed = true;
+                      EXPECT_EQ(e.size, c.size);
+                      EXPECT_EQ(fat_file_damaged(volume, e), c.lookup != 0);
+                      return true;
+                  }), 0);
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(lookup(volume, "G.BIN", &found), 0);
+        fat_close(&volume);
+    }
+}
+
 TEST(FatVolume, RereadSeesAChangedDiskAndMissingMediaAreNotReady) {
     std::string dir = make_temp_dir("fat_reread");
     std::string image = dir + "/disk.img";

@@ -150,6 +150,38 @@ TEST(Check, DiskImages) {
     EXPECT_NE(run.output.find("holds no Source.NNN file"), std::string::npos) << run.output;
 }
 
+// A disk whose directory entry claims more bytes than its clusters hold is damage, named
+// with the size it claims: one image made by mkdisks --images, its SOURCE.001's size
+// patched.
+TEST(Check, ASizeTheDiskCannotHoldIsDamage) {
+    std::string dir = make_temp_dir("check_size");
+    ASSERT_TRUE(write_file(dir + "/A.TXT", text_data(3000, 1)));
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y set.arj A.TXT >/dev/null"), 0);
+    ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
+                          shell_quoted(dir + "/A") + " --images >/dev/null"), 0);
+    const std::string image = dir + "/A/disk1.img";
+    const std::string sound = read_file(image);
+    KitRun run = setkit({"check", image});
+    EXPECT_EQ(run.status, 0) << run.output;
+    size_t entry = sound.find("SOURCE  001");
+    ASSERT_NE(entry, std::string::npos);
+    uint32_t size = 0;
+    for (int i = 0; i < 4; i++) size |= uint32_t(uint8_t(sound[entry + 28 + i])) << (8 * i);
+    const uint32_t claims[] = {0xFFFFFFFF, (size + 511) / 512 * 512 + 1};
+    for (uint32_t claim : claims) {
+        std::string data = sound;
+        for (int i = 0; i < 4; i++) data[entry + 28 + i] = char(claim >> (8 * i));
+        ASSERT_TRUE(write_file(image, data));
+        run = setkit({"check", image});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(has_line(run.output, image + ":SOURCE.001: claims " + std::to_string(claim) +
+                                             " bytes, more than its clusters hold"))
+            << run.output;
+        EXPECT_TRUE(has_line(run.output, "archive: not tested, the disks are not a whole set"))
+            << run.output;
+    }
+}
+
 TEST(Check, TotalAgainstTheProgram) {
     std::string dir = make_temp_dir("check_total");
     KitRun shown = setkit({"stamp", sound_set() + "/install_vga", "--show"});

@@ -124,7 +124,12 @@ bool read_label_bytes(const ArchiveStream& set, const Disk& disk, uint8_t* label
 
 // The label as the installer reads it: the text in any letter case, the number a signed
 // byte that must be the one in the file's name, under which the installer asks for it.
+// A file in an image whose size is more than its clusters hold is damaged before that.
 void read_label(const ArchiveStream& set, Disk* disk) {
+    if (disk->image >= 0 && fat_file_damaged(set.images[size_t(disk->image)], disk->file)) {
+        disk->problem = "claims " + std::to_string(disk->file.size) + " bytes, more than its clusters hold";
+        return;
+    }
     uint8_t label[DISK_LABEL_SIZE];
     uint64_t length = 0;
     bool short_disk = false;
