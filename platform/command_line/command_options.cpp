@@ -56,6 +56,10 @@ int next_option(int argc, char** argv, const char* shorts, const option* longs, 
     return result;
 }
 
+bool is_option_fault(int result) {
+    return result == OPTION_UNKNOWN || result == OPTION_NEEDS_VALUE || result == OPTION_TAKES_NO_VALUE;
+}
+
 std::string option_fault_text(int fault, const std::string& word) {
     if (fault == OPTION_NEEDS_VALUE) return word + " needs a value";
     if (fault == OPTION_TAKES_NO_VALUE) return word + " takes no value";

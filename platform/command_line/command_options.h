@@ -11,6 +11,9 @@ constexpr int OPTION_UNKNOWN = '?';
 constexpr int OPTION_NEEDS_VALUE = ':';
 constexpr int OPTION_TAKES_NO_VALUE = -2;
 
+// True for the three faults above.
+bool is_option_fault(int result);
+
 // The status of a program ended by a bad command line.
 constexpr int STATUS_USAGE = 2;
 

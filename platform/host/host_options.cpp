@@ -262,7 +262,7 @@ int parse_options(int argc, char** argv, Options* o) {
     std::string word;
     // "+": the installer takes no operands, so the first one ends the options and is refused.
     for (int id; (id = next_option(argc, argv, "+", LONG_OPTIONS, &word)) != -1;) {
-        if (id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE)
+        if (is_option_fault(id))
             return bad(option_fault_text(id, word));
         if (id == OPT_HELP) {
             usage(stdout);

@@ -61,7 +61,7 @@ std::vector<std::string> parse(std::vector<std::string> args, const char* shorts
     std::vector<std::string> results;
     std::string word;
     for (int id; (id = next_option(int(argv.size()), argv.data(), shorts, LONGS, &word)) != -1;) {
-        bool fault = id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE;
+        bool fault = is_option_fault(id);
         results.push_back(std::to_string(id) + ":" + (fault ? word : optarg ? optarg : ""));
         if (fault) return results;
     }

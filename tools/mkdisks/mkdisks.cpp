@@ -88,19 +88,32 @@ const option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A decimal number from low to high for a numeric option; value is nullptr when missing.
-int take_number(int id, const char* value, Options* o) {
-    uint64_t low = 0, high = 9999, *target = &o->format;
-    const char* name = "--format";
-    if (id == OPT_CAPACITY) low = LABEL_SIZE + 1, high = MAX_CONFIG_NUMBER, target = &o->capacity, name = "--capacity";
-    if (id == OPT_ARCHIVE_SIZE) low = 1, high = MAX_CONFIG_NUMBER, target = &o->padded_size, name = "--archive-size";
-    if (!value || parse_number(value, low, high, NUMBER_DECIMAL, target))
-        return refuse(std::string(name) + " takes a number from " + std::to_string(low) + " to " +
-                      std::to_string(high));
-    return 0;
+// The options that take a decimal number: its range and where it goes.
+struct NumberOption {
+    int id;
+    const char* name;
+    uint64_t low, high;
+    uint64_t Options::*target;
+};
+const NumberOption NUMBER_OPTIONS[] = {
+    {OPT_FORMAT, "--format", 0, 9999, &Options::format},
+    {OPT_CAPACITY, "--capacity", LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &Options::capacity},
+    {OPT_ARCHIVE_SIZE, "--archive-size", 1, MAX_CONFIG_NUMBER, &Options::padded_size},
+};
+
+const NumberOption* number_option(int id) {
+    for (const NumberOption& n : NUMBER_OPTIONS)
+        if (n.id == id) return &n;
+    return nullptr;
 }
 
-bool is_number_option(int id) { return id == OPT_FORMAT || id == OPT_CAPACITY || id == OPT_ARCHIVE_SIZE; }
+// The value of a numeric option; value is nullptr when it was not given.
+int take_number(const NumberOption& n, const char* value, Options* o) {
+    if (!value || parse_number(value, n.low, n.high, NUMBER_DECIMAL, &(o->*n.target)))
+        return refuse(std::string(n.name) + " takes a number from " + std::to_string(n.low) + " to " +
+                      std::to_string(n.high));
+    return 0;
+}
 
 // 0 to go on, -1 when the run ends here with status 0, or the status of a bad option.
 // Options and operands come in any order ("-").
@@ -110,8 +123,8 @@ int parse_options(int argc, char** argv, Options* o) {
     std::string word;
     for (int id; (id = next_option(argc, argv, "-", LONG_OPTIONS, &word)) != -1;) {
         int status = 0;
-        if (id == OPTION_NEEDS_VALUE && is_number_option(optopt)) status = take_number(optopt, nullptr, o);
-        else if (id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE)
+        if (id == OPTION_NEEDS_VALUE && number_option(optopt)) status = take_number(*number_option(optopt), nullptr, o);
+        else if (is_option_fault(id))
             return usage_fault("mkdisks", option_fault_text(id, word), USAGE);
         else if (id == OPT_HELP) return std::fputs(USAGE, stdout) < 0 ? 1 : -1;
         else if (id == OPT_VERSION) {
@@ -121,7 +134,7 @@ int parse_options(int argc, char** argv, Options* o) {
         else if (id == OPT_IMAGES) o->images = true;
         else if (id == OPT_FORM) o->form_path = optarg;
         else if (id == OPT_LABEL) o->label = optarg;
-        else if (is_number_option(id)) status = take_number(id, optarg, o);
+        else if (number_option(id)) status = take_number(*number_option(id), optarg, o);
         else operands.push_back(optarg);
         if (status) return status;
     }

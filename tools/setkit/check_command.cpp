@@ -245,7 +245,7 @@ int check_command(int argc, char** argv) {
             std::fputs(USAGE, stdout);
             return 0;
         }
-        if (id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE)
+        if (is_option_fault(id))
             return usage_fault("setkit", option_fault_text(id, word), USAGE);
         if (id == OPT_PROGRAM) program = optarg;
         else media.push_back(optarg);

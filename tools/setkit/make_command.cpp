@@ -77,7 +77,7 @@ int parse_options(int argc, char** argv, MakeOptions* o) {
             std::fputs(USAGE, stdout);
             return -1;
         }
-        if (id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE)
+        if (is_option_fault(id))
             return usage_fault("setkit", option_fault_text(id, word), USAGE);
         std::string* target = id == OPT_METHOD         ? &o->method
                               : id == OPT_ARTWORK      ? &o->artwork

@@ -128,7 +128,7 @@ int stamp_command(int argc, char** argv) {
             std::fputs(USAGE, stdout);
             return 0;
         }
-        if (id == OPTION_UNKNOWN || id == OPTION_NEEDS_VALUE || id == OPTION_TAKES_NO_VALUE)
+        if (is_option_fault(id))
             return usage_fault("setkit", option_fault_text(id, word), USAGE);
         if ((id == 1) != program.empty()) return usage_error();
         if (id == 1) {
