@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian package, checks that it works from the PATH, and removes it again:
-# lintian finds no errors in it; the programs answer --version with the package's version;
+# lintian finds no errors in it; every program answers --version with the package's version;
 # every program in it has a manual page that man shows; the installed install_vga installs
 # the demo disk set headless and the files come out equal to the originals; extract_arj,
 # mkdisks, formtool and setkit do their work; after purging, none of its files is left.
@@ -41,6 +41,8 @@ for p in $programs; do
 done
 for p in install_vga install_ega; do
   [ "$(command -v "$p")" = /usr/bin/$p ] || fail "$p is not on the PATH"
+done
+for p in $programs; do
   [ "$($p --version)" = "$p $version" ] || fail "$p --version does not say $version"
 done
 

@@ -1,5 +1,7 @@
 // The emulated PC's start: its host options, the drive mapping and the choice of front
 // end (the SDL2 window, or the headless runner with its key script and virtual time).
+#include "platform/command_line/command_options.h"
+#include "platform/command_line/number_text.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/front_ends.h"
@@ -25,10 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const HOST_VERSION = "1.0";
 const char* const DEFAULT_C_FOLDER = ".local/share/floppy-installer/C";  // under $HOME
 constexpr int STATUS_GO_ON = -1;
-constexpr int STATUS_BAD_OPTION = 2;
 constexpr int STATUS_NO_WINDOW = 1;
 constexpr int MAX_SCALE = 16;
 
@@ -98,7 +98,7 @@ void usage(FILE* out) {
 
 int bad(const std::string& message) {
     std::fprintf(stderr, "%s: %s (see --help)\n", program_name, message.c_str());
-    return STATUS_BAD_OPTION;
+    return STATUS_USAGE;
 }
 
 int parse_letter(const std::string& text, char* letter) {
@@ -107,22 +107,9 @@ int parse_letter(const std::string& text, char* letter) {
     return 0;
 }
 
-// A whole decimal number (or 0x hexadecimal) within [low, high].
-int parse_number(const std::string& text, int64_t low, int64_t high, int64_t* value) {
-    if (text.empty() || text.size() > 20) return -1;
-    int base = 10;
-    std::string digits = text;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits = digits.substr(2);
-    }
-    if (digits.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-        return -1;
-    errno = 0;
-    long long v = std::strtoll(digits.c_str(), nullptr, base);
-    if (errno || v < low || v > high) return -1;
-    *value = v;
-    return 0;
+// A number of an option's value: decimal, or 0x hexadecimal.
+int parse_number(const std::string& text, uint64_t low, uint64_t high, uint64_t* value) {
+    return ::parse_number(text.c_str(), low, high, NUMBER_HEX, value);
 }
 
 // "X=REST" with a drive letter.
@@ -152,7 +139,7 @@ int parse_fault(const std::string& text, Fault* fault) {
     std::vector<std::string> parts;
     std::stringstream in(text);
     for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
-    int64_t times = 0, code = 0;
+    uint64_t times = 0, code = 0;
     if (parts.size() != 4 || parse_letter(parts[0], &fault->drive) || parse_operation(parts[1], &fault->operation) ||
         parse_number(parts[2], 1, 1000000, &times) || parse_number(parts[3], 0, 255, &code))
         return -1;
@@ -167,7 +154,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
     std::vector<std::string> parts;
     std::stringstream in(rest);
     for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-    int64_t v[3];
+    uint64_t v[3];
     if (parts.size() != 3) return -1;
     for (int i = 0; i < 3; ++i)
         if (parse_number(parts[i], 0, 65535, &v[i])) return -1;
@@ -177,98 +164,115 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
     return 0;
 }
 
-// One option with its value. Returns 0, or the exit status of a bad option.
-int take_option(const std::string& name, const std::string& value, Options* o) {
-    if (name == "--drive") {
+enum OptionId {
+    OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
+    OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
+    OPT_HELP, OPT_VERSION
+};
+
+const option LONG_OPTIONS[] = {
+    {"drive", required_argument, nullptr, OPT_DRIVE},
+    {"no-auto-swap", no_argument, nullptr, OPT_NO_AUTO_SWAP},
+    {"start-drive", required_argument, nullptr, OPT_START_DRIVE},
+    {"headless", no_argument, nullptr, OPT_HEADLESS},
+    {"keys", required_argument, nullptr, OPT_KEYS},
+    {"screenshot-dir", required_argument, nullptr, OPT_SCREENSHOT_DIR},
+    {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+    {"scale", required_argument, nullptr, OPT_SCALE},
+    {"scaling", required_argument, nullptr, OPT_SCALING},
+    {"fault", required_argument, nullptr, OPT_FAULT},
+    {"drive-capacity", required_argument, nullptr, OPT_DRIVE_CAPACITY},
+    {"free-space", required_argument, nullptr, OPT_FREE_SPACE},
+    {"memory", required_argument, nullptr, OPT_MEMORY},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One option, with its value when it takes one. Returns 0, or the exit status of a bad
+// option.
+int take_option(int id, const std::string& value, Options* o) {
+    uint64_t n = 0;
+    switch (id) {
+    case OPT_DRIVE: {
         char letter;
         std::string dir;
         if (split_drive(value, '=', &letter, &dir) || dir.empty()) return bad("--drive needs X=PATH, not '" + value + "'");
         o->drives[letter - 'A'].push_back(dir);
-    } else if (name == "--start-drive") {
+        break;
+    }
+    case OPT_NO_AUTO_SWAP: o->auto_swap = 0; break;
+    case OPT_START_DRIVE: {
         std::string v = value;
         if (v.size() == 2 && v[1] == ':') v.resize(1);
         if (parse_letter(v, &o->start_drive)) return bad("--start-drive needs a drive letter, not '" + value + "'");
-    } else if (name == "--keys") {
+        break;
+    }
+    case OPT_HEADLESS: o->headless = 1; break;
+    case OPT_KEYS:
         o->keys = value;
         o->keys_given = 1;
-    } else if (name == "--screenshot-dir") {
+        break;
+    case OPT_SCREENSHOT_DIR:
         o->shot_dir = value;
         o->shot_dir_given = 1;
-    } else if (name == "--scale") {
-        int64_t n;
+        break;
+    case OPT_FULLSCREEN: o->fullscreen = 1; break;
+    case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
-    } else if (name == "--scaling") {
+        break;
+    case OPT_SCALING:
         if (value != "sharp" && value != "nearest") return bad("--scaling needs sharp or nearest, not '" + value + "'");
         o->sharp = value == "sharp";
-    } else if (name == "--fault") {
+        break;
+    case OPT_FAULT: {
         Fault f;
         if (parse_fault(value, &f)) return bad("--fault needs X:OPERATION:TIMES:CODE, not '" + value + "'");
         o->faults.push_back(f);
-    } else if (name == "--drive-capacity") {
+        break;
+    }
+    case OPT_DRIVE_CAPACITY: {
         Capacity c;
         std::string bytes;
-        if (split_drive(value, '=', &c.drive, &bytes) || parse_number(bytes, 0, INT64_MAX, &c.bytes))
+        if (split_drive(value, '=', &c.drive, &bytes) || parse_number(bytes, 0, INT64_MAX, &n))
             return bad("--drive-capacity needs X=BYTES, not '" + value + "'");
+        c.bytes = int64_t(n);
         o->capacities.push_back(c);
-    } else if (name == "--free-space") {
+        break;
+    }
+    case OPT_FREE_SPACE: {
         FreeSpace s;
         if (parse_free_space(value, &s))
             return bad("--free-space needs X=CLUSTERS,BYTES_PER_SECTOR,SECTORS_PER_CLUSTER, not '" + value + "'");
         o->free_spaces.push_back(s);
-    } else if (name == "--memory") {
-        if (parse_number(value, 0, UINT32_MAX, &o->memory)) return bad("--memory needs a number of bytes, not '" + value + "'");
+        break;
     }
-    return 0;
-}
-
-int option_takes_value(const std::string& name) {
-    static const char* const with_value[] = {"--drive", "--start-drive", "--keys", "--screenshot-dir", "--scale",
-                                             "--scaling", "--fault", "--drive-capacity", "--free-space", "--memory"};
-    for (const char* n : with_value)
-        if (name == n) return 1;
+    case OPT_MEMORY:
+        if (parse_number(value, 0, UINT32_MAX, &n)) return bad("--memory needs a number of bytes, not '" + value + "'");
+        o->memory = int64_t(n);
+        break;
+    }
     return 0;
 }
 
 // Returns STATUS_GO_ON, or the exit status to end with.
 int parse_options(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string name = arg, value;
-        int has_value = 0;
-        size_t eq = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            has_value = 1;
+    begin_options();
+    std::string word;
+    // "+": the installer takes no operands, so the first one ends the options and is refused.
+    for (int id; (id = next_option(argc, argv, "+", LONG_OPTIONS, &word)) != -1;) {
+        if (is_option_fault(id))
+            return bad(option_fault_text(id, word));
+        if (id == OPT_HELP) {
+            usage(stdout);
+            return 0;
         }
-        if (name == "--help" || name == "--version" || name == "--headless" || name == "--fullscreen" ||
-            name == "--no-auto-swap") {
-            if (has_value) return bad(name + " takes no value");
-            if (name == "--help") {
-                usage(stdout);
-                return 0;
-            }
-            if (name == "--version") {
-                std::printf("%s %s\n", program_name, HOST_VERSION);
-                return 0;
-            }
-            if (name == "--headless") o->headless = 1;
-            if (name == "--fullscreen") o->fullscreen = 1;
-            if (name == "--no-auto-swap") o->auto_swap = 0;
-            continue;
-        }
-        if (!option_takes_value(name)) {
-            if (arg.compare(0, 1, "-") == 0) return bad("unknown option '" + arg + "'");
-            return bad("the installer takes no arguments, not '" + arg + "'");
-        }
-        if (!has_value) {
-            if (i + 1 >= argc) return bad(name + " needs a value");
-            value = argv[++i];
-        }
-        int status = take_option(name, value, o);
+        if (id == OPT_VERSION) return print_version(program_name);
+        int status = take_option(id, optarg ? optarg : "", o);
         if (status) return status;
     }
+    if (optind < argc) return bad(std::string("the installer takes no arguments, not '") + argv[optind] + "'");
     if (o->keys_given && !o->headless) return bad("--keys needs --headless");
     if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
     return STATUS_GO_ON;

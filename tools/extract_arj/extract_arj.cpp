@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/extract.h"
+#include "platform/command_line/command_options.h"
 #include "platform/host.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/archive_run.h"
@@ -37,6 +38,7 @@ static const char USAGE[] =
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
+    "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
     "entry was damaged, passed over, unsafe or not written, 2 for usage errors and inputs\n"
     "or folders that cannot be used.\n";
@@ -103,36 +105,50 @@ static bool names_a_folder_or_nothing(const char* path) {
     return stat(path, &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
 }
 
-// 0, or 2 after a usage message.
+enum OptionId { OPT_INSTALLER = 256, OPT_HELP, OPT_VERSION };
+
+static const option LONG_OPTIONS[] = {
+    {"installer", no_argument, nullptr, OPT_INSTALLER},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One option; 0 to go on, -1 when the run ends here with status 0.
+static int take_option(int id, bool* dir_given) {
+    switch (id) {
+    case OPT_HELP: std::fputs(USAGE, stdout); return -1;
+    case OPT_VERSION: print_version("extract_arj"); return -1;
+    case OPT_INSTALLER: options.mode = INSTALLER; break;
+    case 'l': options.mode = LIST; break;
+    case 't': options.mode = TEST; break;
+    case 'j': options.junk = true; break;
+    case 'o': options.overwrite = true; break;
+    case 'n': options.overwrite = false; break;
+    case 'q': options.quiet = true; break;
+    case 'd':
+        options.dir = optarg;
+        *dir_given = true;
+        break;
+    case 1: options.inputs.push_back(optarg); break;
+    }
+    return 0;
+}
+
+// 0 to go on, -1 after --help or --version, or 2 after a usage message. Options and
+// inputs may come in any order ("-"), and "--" makes the rest inputs.
 static int parse_options(int argc, char** argv) {
     bool dir_given = false;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
-        }
-        if (a == "--") {
-            for (i++; i < argc; i++) options.inputs.push_back(argv[i]);
-            break;
-        }
-        if (a == "--installer") options.mode = INSTALLER;
-        else if (a == "-l") options.mode = LIST;
-        else if (a == "-t") options.mode = TEST;
-        else if (a == "-j") options.junk = true;
-        else if (a == "-o") options.overwrite = true;
-        else if (a == "-n") options.overwrite = false;
-        else if (a == "-q") options.quiet = true;
-        else if (a == "-d" && i + 1 < argc) {
-            options.dir = argv[++i];
-            dir_given = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "extract_arj: unknown option %s\n%s", a.c_str(), USAGE);
-            return 2;
-        } else {
-            options.inputs.push_back(a);
-        }
+    begin_options();
+    std::string word;
+    for (int id; (id = next_option(argc, argv, "-hltjonqd:", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 'h') id = OPT_HELP;
+        if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
+            return usage_fault("extract_arj", "unknown option " + word, USAGE);
+        if (id == OPTION_NEEDS_VALUE) return usage_fault("extract_arj", option_fault_text(id, word), USAGE);
+        if (take_option(id, &dir_given)) return -1;
     }
+    for (int i = optind; i < argc; i++) options.inputs.push_back(argv[i]);
     // The older form: ARCHIVE DIR.
     if (!dir_given && options.inputs.size() == 2 &&
         names_a_folder_or_nothing(options.inputs[1].c_str())) {
@@ -172,7 +188,7 @@ static int open_output_root() {
 }
 
 int main(int argc, char** argv) {
-    if (parse_options(argc, argv) != 0) return 2;
+    if (int status = parse_options(argc, argv)) return status < 0 ? 0 : status;
     if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
         return 2;
     host_start_headless();

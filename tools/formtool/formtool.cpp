@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line/command_options.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
@@ -30,6 +31,8 @@ const char USAGE[] =
     "          does not show.\n"
     "\n"
     "A form file is taken exactly when the installer loads every image of it.\n"
+    "\n"
+    "--help shows this text, --version the version.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read, written or is damaged, 2 usage.\n";
 
@@ -127,18 +130,60 @@ int template_command(const std::string& out_path)
     return 0;
 }
 
+enum OptionId { OPT_QUANTIZE = 256, OPT_HELP, OPT_VERSION };
+
+const option MAIN_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+const option PACK_OPTIONS[] = {
+    {"quantize", no_argument, nullptr, OPT_QUANTIZE},
+    {nullptr, 0, nullptr, 0},
+};
+const option NO_OPTIONS[] = {{nullptr, 0, nullptr, 0}};
+
+// The options before the first operand ("+"); OPTION_* for a fault, 0 at the operands, or
+// the value of the option that ends the run (--help, --version).
+int read_options(int argc, char** argv, const char* shorts, const option* longs, bool* quantize,
+                 std::string* word)
+{
+    for (int id; (id = next_option(argc, argv, shorts, longs, word)) != -1;) {
+        if (id == OPT_QUANTIZE)
+            *quantize = true;
+        else
+            return id;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    begin_options();
+    bool quantize = false;
+    std::string word;
+    int id = read_options(argc, argv, "+h", MAIN_OPTIONS, &quantize, &word);
+    if (id == 'h' || id == OPT_HELP) {
         fputs(USAGE, stdout);
         return 0;
     }
-    bool quantize = args.size() >= 2 && args[0] == "pack" && args[1] == "--quantize";
-    if (quantize)
-        args.erase(args.begin() + 1);
+    if (id == OPT_VERSION)
+        return print_version("formtool");
+    // The command's own options follow its name, before its operands.
+    std::vector<std::string> args;
+    if (id == 0 && optind < argc) {
+        args.push_back(argv[optind]);
+        int command_argc = argc - optind;
+        char** command_argv = argv + optind;
+        begin_options();
+        id = read_options(command_argc, command_argv, "+", args[0] == "pack" ? PACK_OPTIONS : NO_OPTIONS,
+                          &quantize, &word);
+        args.insert(args.end(), command_argv + optind, command_argv + command_argc);
+    }
+    if (id != 0)
+        return usage_fault("formtool", option_fault_text(id, word), USAGE);
     if (args.size() >= 3 && args[0] == "pack")
         return pack_command(args[1], std::vector<std::string>(args.begin() + 2, args.end()),
                             quantize);

@@ -12,13 +12,14 @@
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
 
+#include "platform/command_line/command_options.h"
+#include "platform/command_line/number_text.h"
 #include "platform/dos_names.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,8 @@ const char USAGE[] =
     "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK)\n"
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
-    "  --help               show this text\n";
+    "  --help               show this text\n"
+    "  --version            show the version\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -66,47 +68,77 @@ int fail(const std::string& reason) {
     return 1;
 }
 
-// A decimal number from low to high; false for anything else, overflow included.
-bool parse_number(const char* text, uint64_t low, uint64_t high, uint64_t* value) {
-    if (*text < '0' || *text > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    *value = v;
-    return true;
-}
-
 struct Options {
     std::string archive_path, out_dir, form_path, label = "DISK";
     bool images = false;
     uint64_t format = 1440, capacity = 0, padded_size = 0;
 };
 
+enum OptionId { OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_HELP, OPT_VERSION };
+
+const option LONG_OPTIONS[] = {
+    {"form", required_argument, nullptr, OPT_FORM},
+    {"images", no_argument, nullptr, OPT_IMAGES},
+    {"format", required_argument, nullptr, OPT_FORMAT},
+    {"label", required_argument, nullptr, OPT_LABEL},
+    {"capacity", required_argument, nullptr, OPT_CAPACITY},
+    {"archive-size", required_argument, nullptr, OPT_ARCHIVE_SIZE},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The options that take a decimal number: its range and where it goes.
+struct NumberOption {
+    int id;
+    const char* name;
+    uint64_t low, high;
+    uint64_t Options::*target;
+};
+const NumberOption NUMBER_OPTIONS[] = {
+    {OPT_FORMAT, "--format", 0, 9999, &Options::format},
+    {OPT_CAPACITY, "--capacity", LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &Options::capacity},
+    {OPT_ARCHIVE_SIZE, "--archive-size", 1, MAX_CONFIG_NUMBER, &Options::padded_size},
+};
+
+const NumberOption* number_option(int id) {
+    for (const NumberOption& n : NUMBER_OPTIONS)
+        if (n.id == id) return &n;
+    return nullptr;
+}
+
+// The value of a numeric option; value is nullptr when it was not given.
+int take_number(const NumberOption& n, const char* value, Options* o) {
+    if (!value || parse_number(value, n.low, n.high, NUMBER_DECIMAL, &(o->*n.target)))
+        return refuse(std::string(n.name) + " takes a number from " + std::to_string(n.low) + " to " +
+                      std::to_string(n.high));
+    return 0;
+}
+
+// 0 to go on, -1 when the run ends here with status 0, or the status of a bad option.
+// Options and operands come in any order ("-").
 int parse_options(int argc, char** argv, Options* o) {
     std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto number = [&](uint64_t low, uint64_t high, uint64_t* target) {
-            if (!value || !parse_number(value, low, high, target))
-                return refuse(option + " takes a number from " + std::to_string(low) + " to " +
-                              std::to_string(high));
-            ++i;
-            return 0;
-        };
+    begin_options();
+    std::string word;
+    for (int id; (id = next_option(argc, argv, "-", LONG_OPTIONS, &word)) != -1;) {
         int status = 0;
-        if (option == "--images") o->images = true;
-        else if (option == "--capacity") status = number(LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &o->capacity);
-        else if (option == "--archive-size") status = number(1, MAX_CONFIG_NUMBER, &o->padded_size);
-        else if (option == "--format") status = number(0, 9999, &o->format);
-        else if ((option == "--form" || option == "--label") && value) {
-            (option == "--form" ? o->form_path : o->label) = value;
-            ++i;
-        } else if (option.size() > 1 && option[0] == '-') return usage();
-        else operands.push_back(option);
+        if (id == OPTION_NEEDS_VALUE && number_option(optopt)) status = take_number(*number_option(optopt), nullptr, o);
+        else if (is_option_fault(id))
+            return usage_fault("mkdisks", option_fault_text(id, word), USAGE);
+        else if (id == OPT_HELP) return std::fputs(USAGE, stdout) < 0 ? 1 : -1;
+        else if (id == OPT_VERSION) {
+            print_version("mkdisks");
+            return -1;
+        }
+        else if (id == OPT_IMAGES) o->images = true;
+        else if (id == OPT_FORM) o->form_path = optarg;
+        else if (id == OPT_LABEL) o->label = optarg;
+        else if (number_option(id)) status = take_number(*number_option(id), optarg, o);
+        else operands.push_back(optarg);
         if (status) return status;
     }
+    for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
     if (operands.size() != 2) return usage();
     o->archive_path = operands[0];
     o->out_dir = operands[1];
@@ -208,10 +240,8 @@ bool write_outputs(const std::vector<Output>& outputs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
     Options o;
-    if (int status = parse_options(argc, argv, &o)) return status;
+    if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     const FloppyFormat& format = *floppy_format(int(o.format));
     const uint64_t unit = floppy_cluster_bytes(format);
     const uint64_t disk_clusters = o.capacity ? o.capacity / unit : floppy_clusters(format);

@@ -8,6 +8,7 @@
 #include "tools/setkit/kit_files.h"
 
 #include "install/install.h"
+#include "platform/command_line/command_options.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -43,6 +44,14 @@ struct Disk {
     int number = 0;            // the number its label gives, 0 for no label
     uint64_t length = 0;       // the data after the label
     std::string problem;       // empty when the disk is sound
+};
+
+enum OptionId { OPT_HELP = 256, OPT_PROGRAM };
+
+const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"program", required_argument, nullptr, OPT_PROGRAM},
+    {nullptr, 0, nullptr, 0},
 };
 
 int usage_error() {
@@ -230,18 +239,23 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
 
 }  // namespace
 
-int check_command(const Args& args) {
-    if (args.size() == 1 && is_help(args[0])) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
+int check_command(int argc, char** argv) {
     std::string program;
     std::vector<std::string> media;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--program" && i + 1 < args.size()) program = args[++i];
-        else if (!args[i].empty() && args[i][0] == '-') return usage_error();
-        else media.push_back(args[i]);
+    begin_options();
+    std::string word;
+    // "-": --program and the media in any order.
+    for (int id; (id = next_option(argc, argv, "-h", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 'h' || id == OPT_HELP) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (is_option_fault(id))
+            return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        if (id == OPT_PROGRAM) program = optarg;
+        else media.push_back(optarg);
     }
+    for (int i = optind; i < argc; ++i) media.push_back(argv[i]);
     if (media.empty()) return usage_error();
     // The disks are read through the emulated PC's DOS handles and image reader.
     host_start_headless();

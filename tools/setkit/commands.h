@@ -1,16 +1,15 @@
-// The sub-commands of setkit. Each takes the arguments after its name and returns the
-// exit status: 0 done, 1 a failure or (check) a fault found, 2 bad input or usage.
+// The sub-commands of setkit. Each takes its name and the arguments after it as an
+// argument vector (argv[0] its name) and returns the exit status: 0 done, 1 a failure or
+// (check) a fault found, 2 bad input or usage.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-typedef std::vector<std::string> Args;
-
-int stamp_command(const Args& args);
-int make_command(const Args& args);
-int check_command(const Args& args);
+int stamp_command(int argc, char** argv);
+int make_command(int argc, char** argv);
+int check_command(int argc, char** argv);
 
 // New values for a copy of a program's config block; an empty text keeps the value there.
 struct StampChanges {
@@ -33,6 +32,3 @@ struct ConfigValues;
 // 2 (it cannot be read, has no block or several). block_at is where the block begins.
 int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
                  ConfigValues* values);
-
-// True for "--help" and "-h".
-bool is_help(const std::string& arg);

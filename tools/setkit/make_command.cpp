@@ -5,6 +5,7 @@
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
 
+#include "platform/command_line/command_options.h"
 #include "platform/dos_names.h"
 
 #include <algorithm>
@@ -53,25 +54,41 @@ int usage_error() {
     return 2;
 }
 
-int parse_options(const Args& args, MakeOptions* o) {
+enum OptionId { OPT_HELP = 256, OPT_METHOD, OPT_ARTWORK, OPT_MEDIA, OPT_INSTALL_PATH, OPT_SOURCE_DRIVE };
+
+const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"method", required_argument, nullptr, OPT_METHOD},
+    {"artwork", required_argument, nullptr, OPT_ARTWORK},
+    {"media", required_argument, nullptr, OPT_MEDIA},
+    {"install-path", required_argument, nullptr, OPT_INSTALL_PATH},
+    {"source-drive", required_argument, nullptr, OPT_SOURCE_DRIVE},
+    {nullptr, 0, nullptr, 0},
+};
+
+// 0 to go on, -1 after --help, or the status of a refusal. Options and operands come in
+// any order ("-").
+int parse_options(int argc, char** argv, MakeOptions* o) {
     std::vector<std::string> plain;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string* target = a == "--method"         ? &o->method
-                              : a == "--artwork"      ? &o->artwork
-                              : a == "--media"        ? &o->media
-                              : a == "--install-path" ? &o->install_path
-                              : a == "--source-drive" ? &o->source_drive
-                                                      : nullptr;
-        if (target) {
-            if (i + 1 >= args.size()) return usage_error();
-            *target = args[++i];
-        } else if (!a.empty() && a[0] == '-') {
-            return usage_error();
-        } else {
-            plain.push_back(a);
+    begin_options();
+    std::string word;
+    for (int id; (id = next_option(argc, argv, "-h", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 'h' || id == OPT_HELP) {
+            std::fputs(USAGE, stdout);
+            return -1;
         }
+        if (is_option_fault(id))
+            return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        std::string* target = id == OPT_METHOD         ? &o->method
+                              : id == OPT_ARTWORK      ? &o->artwork
+                              : id == OPT_MEDIA        ? &o->media
+                              : id == OPT_INSTALL_PATH ? &o->install_path
+                              : id == OPT_SOURCE_DRIVE ? &o->source_drive
+                                                       : nullptr;
+        if (target) *target = optarg;
+        else plain.push_back(optarg);
     }
+    for (int i = optind; i < argc; ++i) plain.push_back(argv[i]);
     if (plain.size() != 2) return usage_error();
     o->game_dir = plain[0];
     o->out_dir = plain[1];
@@ -287,13 +304,9 @@ int build_set(const MakeOptions& o, const std::vector<std::string>& names,
 
 }  // namespace
 
-int make_command(const Args& args) {
-    if (args.size() == 1 && is_help(args[0])) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
+int make_command(int argc, char** argv) {
     MakeOptions o;
-    if (int status = parse_options(args, &o)) return status;
+    if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     std::vector<std::string> names;
     if (int status = list_game_files(o.game_dir, &names)) return status;
     std::string work;

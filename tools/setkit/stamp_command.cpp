@@ -3,6 +3,8 @@
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
 
+#include "platform/command_line/command_options.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -24,12 +26,37 @@ const char USAGE[] =
     "\n"
     "Exit status: 0 done, 1 the copy could not be written, 2 refused, unreadable or usage.\n";
 
+enum OptionId {
+    OPT_HELP = 256, OPT_SHOW, OPT_ARCHIVE_SIZE, OPT_UNPACKED_SIZE, OPT_SOURCE_DRIVE, OPT_INSTALL_PATH,
+    OPT_FORM_FILE, OPT_FUSE, OPT_NO_FUSE
+};
+
+const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"show", no_argument, nullptr, OPT_SHOW},
+    {"archive-size", required_argument, nullptr, OPT_ARCHIVE_SIZE},
+    {"unpacked-size", required_argument, nullptr, OPT_UNPACKED_SIZE},
+    {"source-drive", required_argument, nullptr, OPT_SOURCE_DRIVE},
+    {"install-path", required_argument, nullptr, OPT_INSTALL_PATH},
+    {"form-file", required_argument, nullptr, OPT_FORM_FILE},
+    {"fuse", no_argument, nullptr, OPT_FUSE},
+    {"no-fuse", no_argument, nullptr, OPT_NO_FUSE},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-o" or "--NAME" of an option that takes a value.
+std::string option_name(int id) {
+    for (const option* o = LONG_OPTIONS; o->name; ++o)
+        if (o->val == id) return std::string("--") + o->name;
+    return "-o";
+}
+
 int usage_error() {
     std::fputs(USAGE, stderr);
     return 2;
 }
 
-int show(const std::string& program) {
+int show_block(const std::string& program) {
     std::vector<uint8_t> bytes;
     size_t block_at;
     ConfigValues v;
@@ -88,34 +115,42 @@ int stamp_copy(const std::string& program, const std::string& out, const StampCh
     return 0;
 }
 
-int stamp_command(const Args& args) {
-    if (args.size() == 1 && is_help(args[0])) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
-    if (args.empty() || args[0].empty() || args[0][0] == '-') return usage_error();
-    const std::string& program = args[0];
-    if (args.size() == 2 && args[1] == "--show") return show(program);
-
-    std::string out;
+int stamp_command(int argc, char** argv) {
+    std::string program, out;
     StampChanges changes;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--fuse" || a == "--no-fuse") {
-            changes.fuse = a == "--fuse";
+    bool show = false;
+    int others = 0;  // options and operands besides PROGRAM
+    begin_options();
+    std::string word;
+    // "-": PROGRAM comes first, the options after it in any order.
+    for (int id; (id = next_option(argc, argv, "-ho:", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 'h' || id == OPT_HELP) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (is_option_fault(id))
+            return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        if ((id == 1) != program.empty()) return usage_error();
+        if (id == 1) {
+            program = optarg;
             continue;
         }
-        std::string* target = a == "-o"                ? &out
-                              : a == "--archive-size"  ? &changes.archive_size
-                              : a == "--unpacked-size" ? &changes.unpacked_size
-                              : a == "--source-drive"  ? &changes.source_drive
-                              : a == "--install-path"  ? &changes.install_path
-                              : a == "--form-file"     ? &changes.form_file
-                                                       : nullptr;
-        if (!target || i + 1 >= args.size()) return usage_error();
-        *target = args[++i];
-        if (target->empty()) return kit_error(2, a + " needs a value");
+        ++others;
+        if (id == OPT_SHOW) show = true;
+        if (id == OPT_FUSE || id == OPT_NO_FUSE) changes.fuse = id == OPT_FUSE;
+        std::string* target = id == 'o'                 ? &out
+                              : id == OPT_ARCHIVE_SIZE  ? &changes.archive_size
+                              : id == OPT_UNPACKED_SIZE ? &changes.unpacked_size
+                              : id == OPT_SOURCE_DRIVE  ? &changes.source_drive
+                              : id == OPT_INSTALL_PATH  ? &changes.install_path
+                              : id == OPT_FORM_FILE     ? &changes.form_file
+                                                        : nullptr;
+        if (!target) continue;
+        *target = optarg;
+        if (target->empty()) return kit_error(2, option_name(id) + " needs a value");
     }
+    if (program.empty() || optind < argc) return usage_error();
+    if (show) return others == 1 ? show_block(program) : usage_error();
     if (out.empty()) return usage_error();
     return stamp_copy(program, out, changes);
 }
