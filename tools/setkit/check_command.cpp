@@ -58,7 +58,8 @@ Disk opened_disk(const std::string& path, uint16_t handle, int named) {
     return d;
 }
 
-// A Source.NNN file, a folder of them or a disk image holding them, each opened.
+// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
+// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     int named = source_disk_number(fs::path(path).filename().string());
     if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
