@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "disk_set/disk_set_format.h"
+
 constexpr int CONFIG_BLOCK_SIZE = 54;
 extern char (&config_block)[CONFIG_BLOCK_SIZE];
 
@@ -15,7 +17,7 @@ extern char form_file_name[20];
 // The longest each string of the config block may be: the number scratch buffer holds 9
 // digits, and the two field texts are held to their fields' maximum lengths so that the
 // editor never meets a text longer than it allows.
-constexpr int CONFIG_NUMBER_MAX = 9, CONFIG_SOURCE_DRIVE_MAX = 2, CONFIG_INSTALL_PATH_MAX = 25,
+constexpr int CONFIG_NUMBER_MAX = CONFIG_NUMBER_DIGITS_MAX, CONFIG_SOURCE_DRIVE_MAX = 2, CONFIG_INSTALL_PATH_MAX = 25,
               CONFIG_FORM_NAME_MAX = int(sizeof form_file_name) - 1;
 // A block beginning with these 5 bytes marks a program that must not run.
 constexpr char CONFIG_FUSE[] = "FUSE:";

@@ -4,6 +4,7 @@
 // second how many parts; the rest is cut into that many parts.
 // Each is then listed, tested and extracted; whatever is written must land in the
 // output folder, and only there.
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "disk_set/disk_set_format.h"
 #include "platform/host.h"
 #include "tools/mkdisks/fat12_image.h"
 #include "tools/extract_arj/input_reading.h"
@@ -19,6 +21,12 @@
 namespace fs = std::filesystem;
 
 static fs::path work_dir;
+
+static std::string disk_label(size_t number) {
+    uint8_t label[DISK_LABEL_SIZE];
+    write_disk_label(int(number), label);
+    return std::string(reinterpret_cast<const char*>(label), DISK_LABEL_SIZE);
+}
 
 static void write_part(const fs::path& path, const std::string& label, const uint8_t* data,
                        size_t size) {
@@ -31,8 +39,8 @@ static void write_part(const fs::path& path, const std::string& label, const uin
 static void write_image(const fs::path& path, size_t number, const std::string& label,
                         const uint8_t* data, size_t size) {
     std::string source = label + std::string(reinterpret_cast<const char*>(data), size);
-    char name[16];
-    std::snprintf(name, sizeof name, "SOURCE.%03zu", number);
+    std::string name = source_disk_name(int(number));
+    for (char& c : name) c = char(std::toupper(uint8_t(c)));
     std::vector<ImageFile> files = {{name, reinterpret_cast<const uint8_t*>(source.data()),
                                      uint32_t(source.size())}};
     std::string image = make_fat12_image(*floppy_format(720), "DISK", 1, 0x21, 0, files);
@@ -46,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         work_dir = base / ("inputs_fuzz_" + std::to_string(std::random_device{}()));
         host_start_headless();
     }
+    host_unmap_all_drives();  // forgets the images the last run opened
     fs::remove_all(work_dir);
     fs::path in = work_dir / "in", out = work_dir / "out";
     fs::create_directories(in);
@@ -61,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string label;
         if (kind == 3) {
             std::snprintf(name, sizeof name, "disk%zu.img", i + 1);
-            label = std::string("BRISKLOOM DISK") + char(i + 1) + '\0';
+            label = disk_label(i + 1);
             write_image(in / name, i + 1, label, data + from, to - from);
             inputs.push_back((in / name).string());
             continue;
         }
         if (kind == 2) {
-            std::snprintf(name, sizeof name, "Source.%03zu", i + 1);
-            label = std::string("BRISKLOOM DISK") + char(i + 1) + '\0';
+            std::snprintf(name, sizeof name, "%s", source_disk_name(int(i + 1)).c_str());
+            label = disk_label(i + 1);
         } else if (i == 0) {
             std::snprintf(name, sizeof name, "T.ARJ");
         } else {

@@ -3,6 +3,7 @@
 // directory, with an overall and a per-disk progress bar.
 #include "install/install.h"
 #include "install/install_texts.h"
+#include "disk_set/disk_set_format.h"
 #include "driver/installer.h"
 #include "input/keyboard.h"
 #include "platform/dos.h"
@@ -40,9 +41,7 @@ int prompt_for_disk(const char* format, uint16_t disk) {
 int read_disk_label(uint16_t handle) {
     uint8_t label[DISK_LABEL_SIZE];
     if (dos_read_file(handle, label, DISK_LABEL_SIZE) < DISK_LABEL_SIZE) return 0;
-    for (int i = 0; i < DISK_LABEL_TEXT_SIZE; ++i)
-        if (dos_upper_case(char(label[i])) != DISK_LABEL_TEXT[i]) return 0;
-    return int8_t(label[DISK_LABEL_TEXT_SIZE]);
+    return disk_label_number(label);
 }
 
 int collect_source_disks() {
@@ -61,7 +60,7 @@ int collect_source_disks() {
     char text[80];
 
     while (total_done < archive_size) {
-        std::snprintf(text, sizeof text, "%sSource.%03d", source_drive, int(disk));
+        std::snprintf(text, sizeof text, "%s%s", source_drive, source_disk_name(disk).c_str());
         uint16_t source = dos_open_file(text);
         if (source == 0 || read_disk_label(source) != disk) {
             if (source) dos_close_file(source);

@@ -10,8 +10,3 @@ int read_disk_label(uint16_t handle);
 // Waits for a key that gives a character (function and cursor keys are passed over)
 // and returns that character. Used by the yes/no questions and the disk prompts.
 uint8_t wait_character_key();
-
-// The label at the start of every Source.NNN: this text, the disk number, one spare byte.
-constexpr int DISK_LABEL_SIZE = 16;
-constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";
-constexpr int DISK_LABEL_TEXT_SIZE = 14;

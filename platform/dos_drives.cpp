@@ -3,7 +3,6 @@
 // the drive, and the medium in the drive finds them.
 #include "platform/dos_drives.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
 #include "platform/dos_image_medium.h"
+#include "platform/medium_kind.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -52,18 +52,16 @@ std::string absolute_path(const char* host_path) {
     return dir;
 }
 
-// Appends the medium of host_path to the drive's list, emptied first when fresh: a disk
-// image for a regular file or a block device, else a folder (one that is missing is a
-// drive that is not ready).
+// Appends the medium of host_path to the drive's list, emptied first when fresh: the
+// kind its classification gives, else a folder (one that is missing is a drive that is
+// not ready).
 int add_medium(char letter, const char* host_path, bool fresh) {
     int drive = dos_drive_of_letter(letter);
     if (drive < 0 || host_path == nullptr || host_path[0] == 0) return -1;
     std::string path = absolute_path(host_path);
     if (path.empty()) return -1;
-    struct stat info;
-    bool image = stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
-    Medium medium = image ? Medium{&image_medium_ops, image_medium_add(path, S_ISBLK(info.st_mode))}
-                          : Medium{&folder_medium_ops, folder_medium_add(path)};
+    MediumKind kind = classify_medium(path, nullptr);
+    Medium medium = add_medium_of_kind(path, kind == MEDIUM_NONE ? MEDIUM_FOLDER : kind);
     Drive& mapped = drives[drive];
     if (fresh) {
         mapped.media.clear();

@@ -227,6 +227,13 @@ uint16_t host_open_file(const char* host_path) {
     return add_file(Medium{&folder_medium_ops, -1}, file, NO_DRIVE, false);
 }
 
+uint16_t dos_open_medium_file(const Medium& medium, const DosNames& names, int* error) {
+    int file = -1;
+    *error = medium.ops->open(medium.id, names, &file);
+    if (*error != 0) return 0;
+    return add_file(medium, file, NO_DRIVE, false);
+}
+
 int32_t dos_read_file(uint16_t handle, void* dest, uint32_t count) {
     int32_t moved = transfer(handle, static_cast<uint8_t*>(dest), count, HOST_OP_READ);
     return moved < 0 ? 0 : moved;

@@ -1,6 +1,13 @@
 // Files by handle, the parts the drives need.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/dos_medium.h"
+
+// Opens an ordinary file of a medium outside every drive for reading, as a DOS handle
+// (the tools' disk sets); 0 when it cannot be opened, with the medium's error in *error.
+uint16_t dos_open_medium_file(const Medium& medium, const DosNames& names, int* error);
 // Closes every open handle (back to the start state).
 void dos_close_all_files();
 // Puts every handle's gathered writes on its medium (the program ends, as DOS does).

@@ -4,6 +4,7 @@
 #include "platform/command_line/number_text.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/medium_kind.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
 #include "platform/host/window.h"
@@ -334,8 +335,8 @@ std::vector<std::string> folder_or_its_images(const fs::path& folder) {
         std::string upper = name;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (upper == "SOURCE.001") has_source = true;
-        std::error_code kind_error;
-        if (is_image_name(name) && it->is_regular_file(kind_error)) images.push_back(it->path().string());
+        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+            images.push_back(it->path().string());
     }
     if (has_source || images.empty()) return {folder.string()};
     std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
@@ -361,12 +362,8 @@ int default_drives(Options* o) {
     return 0;
 }
 
-// A folder, a regular file (a disk image) or a block device (a floppy drive).
-bool is_medium(const fs::path& path) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    return !error && (fs::is_directory(status) || fs::is_regular_file(status) || fs::is_block_file(status));
-}
+// A folder, a disk image or a floppy device: anything a drive can hold.
+bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
 
 int map_drives(const Options& o) {
     std::string line = "drives:";

@@ -174,8 +174,7 @@ TEST(Check, ASizeTheDiskCannotHoldIsDamage) {
         ASSERT_TRUE(write_file(image, data));
         run = setkit({"check", image});
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_TRUE(has_line(run.output, image + ":SOURCE.001: claims " + std::to_string(claim) +
-                                             " bytes, more than its clusters hold"))
+        EXPECT_TRUE(has_line(run.output, image + ":SOURCE.001: damaged: its size is more than its clusters hold"))
             << run.output;
         EXPECT_TRUE(has_line(run.output, "archive: not tested, the disks are not a whole set"))
             << run.output;

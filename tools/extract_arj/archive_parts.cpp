@@ -1,11 +1,10 @@
 #include "tools/extract_arj/archive_parts.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <strings.h>
 
-#include "install/install.h"
+#include "disk_set/disk_set_format.h"
+#include "platform/disk_set_media.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
@@ -28,90 +27,51 @@ static bool ends_in_three_digits(const std::string& path) {
     return path[path.size() - 4] == '.';
 }
 
-int disk_label_number(const uint8_t* label) {
-    if (strncasecmp(reinterpret_cast<const char*>(label), DISK_LABEL_TEXT, DISK_LABEL_TEXT_SIZE))
-        return 0;
-    return int8_t(label[DISK_LABEL_TEXT_SIZE]);
-}
-
 // The number in a part's disk label, or 0.
-static int part_disk_number(const ArchiveStream& s, const ArchivePart& p) {
+static int part_disk_number(const ArchivePart& p) {
     uint8_t label[DISK_LABEL_SIZE];
-    if (read_part_file(s, p, 0, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) return 0;
+    if (read_part_file(p, 0, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) return 0;
     return disk_label_number(label);
 }
 
-static void add_part(ArchiveStream* s, const ArchivePart& part) {
-    s->parts.push_back(part);
-    s->parts.back().start = s->size;
-    s->size += part.length;
+void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle, int32_t offset) {
+    int32_t length = file_length(handle);
+    length = length > offset ? length - offset : 0;
+    s->parts.push_back({path, handle, offset, length, s->size});
+    s->size += length;
 }
 
 bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
     uint16_t handle = host_open_file(path.c_str());
     if (handle == 0) return false;
-    int32_t length = file_length(handle);
-    if (length < offset) {
+    if (file_length(handle) < offset) {
         dos_close_file(handle);
         return false;
     }
-    add_part(s, {path, handle, -1, FatEntry(), offset, length - offset, 0});
+    add_handle_part(s, path, handle, offset);
     return true;
 }
 
-int add_image(ArchiveStream* s, const std::string& path, int* result) {
-    FatVolume image;
-    *result = fat_open(&image, path.c_str());
-    if (*result != 0) return -1;
-    s->images.push_back(image);
-    return int(s->images.size()) - 1;
-}
-
-void add_image_part(ArchiveStream* s, int image, const FatEntry& file, int32_t offset) {
-    std::string path = s->images[size_t(image)].host_path + ":" + file.name;
-    int32_t length = int32_t(file.size) > offset ? int32_t(file.size) - offset : 0;
-    add_part(s, {path, 0, image, file, offset, length, 0});
-}
-
-std::vector<std::pair<int, FatEntry>> image_source_files(const FatVolume& image) {
-    std::vector<std::pair<int, FatEntry>> files;
-    FatEntry root;
-    if (fat_lookup(image, {}, &root) != 0) return files;
-    fat_list(image, root, [&](const FatEntry& e) {
-        const std::string& n = e.name;
-        bool named = n.size() == 10 && n.compare(0, 7, "SOURCE.") == 0 &&
-                     std::isdigit(uint8_t(n[7])) && std::isdigit(uint8_t(n[8])) &&
-                     std::isdigit(uint8_t(n[9]));
-        if (named && !(e.attributes & FAT_ATTR_DIRECTORY))
-            files.push_back({std::stoi(n.substr(7)), e});
-        return false;
-    });
-    std::stable_sort(files.begin(), files.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return files;
-}
-
-int32_t read_part_file(const ArchiveStream& s, const ArchivePart& p, uint32_t at,
-                       uint8_t* destination, uint32_t n) {
-    if (p.image >= 0) {
-        uint32_t done = 0;
-        int result = fat_read(s.images[size_t(p.image)], p.file, at, n, destination, &done);
-        return result == 0 ? int32_t(done) : 0;
-    }
+int32_t read_part_file(const ArchivePart& p, uint32_t at, uint8_t* destination, uint32_t n) {
     if (dos_set_position(p.handle, int32_t(at), DOS_SEEK_START) < 0) return 0;
     return dos_read_file(p.handle, destination, n);
+}
+
+// Takes the last part off the stream again.
+static void drop_last_part(ArchiveStream* s) {
+    dos_close_file(s->parts.back().handle);
+    s->size -= s->parts.back().length;
+    s->parts.pop_back();
 }
 
 // The disks of a set, from the first one on, while each next file is there. A disk
 // whose label does not name the number expected ends the set before it.
 static void add_disks(ArchiveStream* s, const std::string& first, std::string* warning) {
-    for (int n = 2; n <= 127; n++) {
+    for (int n = 2; n <= DISK_NUMBER_MAX; n++) {
         std::string path = disk_path(first, n);
         if (!add_file_part(s, path, DISK_LABEL_SIZE)) return;
-        if (part_disk_number(*s, s->parts.back()) != n) {
-            dos_close_file(s->parts.back().handle);
-            s->size -= s->parts.back().length;
-            s->parts.pop_back();
+        if (part_disk_number(s->parts.back()) != n) {
+            drop_last_part(s);
             *warning = path + ": not disk " + std::to_string(n) + " of the set";
             return;
         }
@@ -124,24 +84,31 @@ static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& ima
                            std::string* warning, std::string* error) {
     int expected = 1;
     for (const std::string& path : images) {
-        int result = 0;
-        int image = add_image(s, path, &result);
-        if (image < 0) {
+        MediumKind kind;
+        Medium image;
+        std::string reason;
+        if (open_set_medium(path, &kind, &image, &reason) != 0 || kind == MEDIUM_FOLDER) {
             *error = "cannot read " + path + " as a disk image";
             return 2;
         }
-        std::vector<std::pair<int, FatEntry>> files = image_source_files(s->images[size_t(image)]);
+        std::vector<SetDiskFile> files = set_disk_files(image);
         if (files.empty() && expected == 1) {
             *error = path + ": holds no Source.NNN file";
             return 2;
         }
-        for (const auto& f : files) {
-            add_image_part(s, image, f.second, DISK_LABEL_SIZE);
-            if (part_disk_number(*s, s->parts.back()) != expected) {
-                std::string wrong = s->parts.back().path + ": not disk " +
-                                    std::to_string(expected) + " of the set";
-                s->size -= s->parts.back().length;
-                s->parts.pop_back();
+        for (const SetDiskFile& f : files) {
+            std::string part_path = path + ":" + f.host_name;
+            int open_error = 0;
+            uint16_t handle = open_set_disk(image, f, &open_error);
+            if (handle == 0) {
+                *(expected == 1 ? error : warning) = part_path + ": " + set_disk_open_problem(open_error);
+                return expected == 1 ? 2 : 0;
+            }
+            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
+            if (part_disk_number(s->parts.back()) != expected) {
+                std::string wrong = part_path + ": not disk " + std::to_string(expected) +
+                                    " of the set";
+                drop_last_part(s);
                 *(expected == 1 ? error : warning) = wrong;
                 return expected == 1 ? 2 : 0;
             }
@@ -156,17 +123,17 @@ static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& ima
 }
 
 bool is_disk_image(const std::string& path) {
-    uint16_t handle = host_open_file(path.c_str());
-    if (handle == 0) return false;
-    uint8_t start[DISK_LABEL_SIZE] = {};
-    int32_t got = dos_read_file(handle, start, DISK_LABEL_SIZE);
-    dos_close_file(handle);
-    if (got >= 2 && start[0] == ARJ_FIRST_BYTE && start[1] == ARJ_SECOND_BYTE) return false;
-    if (got == DISK_LABEL_SIZE && disk_label_number(start) != 0) return false;
-    FatVolume image;
-    if (fat_open(&image, path.c_str()) != 0) return false;
-    fat_close(&image);
-    return true;
+    // An archive or a set's disk is read as itself, whatever its first sector says.
+    if (uint16_t handle = host_open_file(path.c_str())) {
+        uint8_t start[DISK_LABEL_SIZE] = {};
+        int32_t got = dos_read_file(handle, start, DISK_LABEL_SIZE);
+        dos_close_file(handle);
+        if (got >= 2 && start[0] == ARJ_FIRST_BYTE && start[1] == ARJ_SECOND_BYTE) return false;
+        if (got == DISK_LABEL_SIZE && disk_label_number(start) != 0) return false;
+    }
+    std::string reason;
+    MediumKind kind = classify_medium(path, &reason);
+    return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_DEVICE) && reason.empty();
 }
 
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s,
@@ -178,7 +145,7 @@ int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s
     } else if (!add_file_part(s, inputs[0], 0)) {
         *error = "cannot open " + inputs[0];
         status = 2;
-    } else if (part_disk_number(*s, s->parts[0]) == 1 && ends_in_three_digits(inputs[0])) {
+    } else if (part_disk_number(s->parts[0]) == 1 && ends_in_three_digits(inputs[0])) {
         // The first disk: its data after the label, then the disks beside it.
         s->parts[0].offset = DISK_LABEL_SIZE;
         s->parts[0].length -= DISK_LABEL_SIZE;
@@ -201,9 +168,7 @@ std::string next_volume_path(const std::string& first, int index) {
 }
 
 void close_archive_stream(ArchiveStream* s) {
-    for (const ArchivePart& p : s->parts)
-        if (p.image < 0) dos_close_file(p.handle);
-    for (FatVolume& image : s->images) fat_close(&image);
+    for (const ArchivePart& p : s->parts) dos_close_file(p.handle);
     *s = ArchiveStream();
 }
 
@@ -226,8 +191,7 @@ static int32_t read_stream(uint8_t* destination, uint32_t n) {
         uint32_t within = read_offset - uint32_t(p->start);
         uint32_t take = uint32_t(p->length) - within;
         if (take > n - done) take = n - done;
-        int32_t got = read_part_file(*reading, *p, uint32_t(p->offset) + within,
-                                     destination + done, take);
+        int32_t got = read_part_file(*p, uint32_t(p->offset) + within, destination + done, take);
         if (got != int32_t(take)) break;
         done += take;
         read_offset += take;

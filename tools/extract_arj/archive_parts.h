@@ -1,7 +1,7 @@
 // The inputs of the archive tools as streams of parts: a plain archive is one part; a
 // multi-volume archive is one stream per volume; a disk set is one stream whose parts
-// are the disks' data after their 16-byte labels. A part is a host file read through
-// a DOS handle, or a file inside a FAT disk image read through the image reader that
+// are the disks' data after their 16-byte labels. A part is a file read through a DOS
+// handle: a host file, or a file of a disk image opened through the medium table that
 // the installer's drives use.
 #pragma once
 #include <cstdint>
@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "archive/archive_input.h"
-#include "platform/fat_volume.h"
 
 struct ArchivePart {
     std::string path;    // the host file, or IMAGE:NAME for a file in an image
-    uint16_t handle;     // open DOS handle (a host file)
-    int image;           // index in the stream's images, or -1 for a host file
-    FatEntry file;       // the file in that image
+    uint16_t handle;     // open DOS handle
     int32_t offset;      // where the part's bytes begin in the file
     int32_t length;      // bytes of the part
     int32_t start;       // where they begin in the joined stream
@@ -23,7 +20,6 @@ struct ArchivePart {
 
 struct ArchiveStream {
     std::vector<ArchivePart> parts;
-    std::vector<FatVolume> images;   // open disk images the parts lie in
     int32_t size = 0;
 };
 
@@ -34,8 +30,8 @@ struct ArchiveStream {
 // opened; a later disk with a wrong label ends the set there and is told in *warning.
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* stream,
                         std::string* warning, std::string* error);
-// True for a FAT12/FAT16 image: a file that neither starts like an archive or a disk
-// nor fails the image reader's boot sector checks.
+// True for a disk image (or a floppy device) whose files can be read: a medium that
+// does not start like an archive or a disk of a set.
 bool is_disk_image(const std::string& path);
 // The volume that follows volume number index (0 = the first, NAME.ARJ) of a
 // multi-volume archive: NAME.A01, NAME.A02, ..., in the letter case of the first.
@@ -45,18 +41,12 @@ void close_archive_stream(ArchiveStream* stream);
 // Building a stream part by part (a tool that checks the disks itself). A host file
 // from offset to its end: false when it cannot be opened.
 bool add_file_part(ArchiveStream* stream, const std::string& path, int32_t offset);
-// Opens a disk image into the stream; its index for add_image_part, or -1 with the
-// image reader's result in *result.
-int add_image(ArchiveStream* stream, const std::string& path, int* result);
-// The Source.NNN files of an image's root directory, by number (NNN as the key).
-std::vector<std::pair<int, FatEntry>> image_source_files(const FatVolume& image);
-void add_image_part(ArchiveStream* stream, int image, const FatEntry& file, int32_t offset);
+// An open DOS handle's file from offset to its end; the stream closes it.
+void add_handle_part(ArchiveStream* stream, const std::string& path, uint16_t handle,
+                     int32_t offset);
 // Reads up to n bytes of the file behind a part, from byte at of the file (not of the
 // part); the count read.
-int32_t read_part_file(const ArchiveStream& stream, const ArchivePart& part, uint32_t at,
-                       uint8_t* destination, uint32_t n);
-// The disk number a 16-byte disk label gives (the text in any letter case), or 0.
-int disk_label_number(const uint8_t* label);
+int32_t read_part_file(const ArchivePart& part, uint32_t at, uint8_t* destination, uint32_t n);
 
 // The stream as the archive input reads it, from its start; valid until the next call.
 const ArchiveSource* stream_source(ArchiveStream* stream);

@@ -12,6 +12,7 @@
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
 
+#include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/dos_names.h"
@@ -35,10 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t LABEL_SIZE = 16;
-constexpr int MAX_DISKS = 127;   // the label's disk number is a signed byte
-constexpr char LABEL_TEXT[] = "BRISKLOOM DISK";
-constexpr uint64_t MAX_CONFIG_NUMBER = 2147483647;   // the config block's numbers are 32-bit
+constexpr uint64_t LABEL_SIZE = DISK_LABEL_SIZE;
+constexpr uint64_t MAX_CONFIG_NUMBER = CONFIG_NUMBER_LARGEST;
 constexpr size_t MAX_VOLUME_TEXT = 7;                // the label's text, a blank, 3 digits
 
 const char USAGE[] =
@@ -177,9 +176,8 @@ bool form_name(const std::string& path, std::string* name) {
 }
 
 std::string disk_label(int number) {
-    uint8_t label[LABEL_SIZE] = {};
-    std::memcpy(label, LABEL_TEXT, 14);
-    label[14] = uint8_t(number);
+    uint8_t label[LABEL_SIZE];
+    write_disk_label(number, label);
     return std::string(reinterpret_cast<char*>(label), LABEL_SIZE);
 }
 
@@ -264,7 +262,8 @@ int main(int argc, char** argv) {
         archive.resize(o.padded_size, '\0');
     }
     if (sizes.unpacked_size > MAX_CONFIG_NUMBER)
-        return fail("the sizes do not fit the installer's 32-bit numbers");
+        return fail("the sizes do not fit the config block's numbers of " +
+                    std::to_string(CONFIG_NUMBER_DIGITS_MAX) + " digits");
 
     // Each disk's share: the clusters its Source.NNN may take, less the label.
     const uint64_t form_clusters = (form.size() + unit - 1) / unit;
@@ -272,8 +271,8 @@ int main(int argc, char** argv) {
         return fail("disk 1 has no room for Source.001");
     std::vector<std::string> shares;
     for (uint64_t start = 0; shares.empty() || start < archive.size();) {
-        if (shares.size() == MAX_DISKS)
-            return fail("more than " + std::to_string(MAX_DISKS) + " disks needed");
+        if (shares.size() == DISK_NUMBER_MAX)
+            return fail("more than " + std::to_string(DISK_NUMBER_MAX) + " disks needed");
         uint64_t clusters = disk_clusters - (shares.empty() ? form_clusters : 0);
         uint64_t length = std::min<uint64_t>(clusters * unit - LABEL_SIZE, archive.size() - start);
         shares.push_back(archive.substr(start, length));
@@ -288,8 +287,7 @@ int main(int argc, char** argv) {
     std::vector<Output> outputs;
     for (size_t d = 0; d < shares.size(); ++d) {
         int number = int(d + 1);
-        char name[16];
-        std::snprintf(name, sizeof name, "Source.%03d", number);
+        std::string name = source_disk_name(number);
         std::string source = disk_label(number) + shares[d];
         if (!o.images) {
             outputs.push_back({o.out_dir + "/" + name, source});
@@ -301,7 +299,9 @@ int main(int argc, char** argv) {
         if (d == 0 && !o.form_path.empty())
             files.push_back({form_on_disk, reinterpret_cast<const uint8_t*>(form.data()),
                              uint32_t(form.size())});
-        files.push_back({"SOURCE." + std::string(name + 7),
+        std::string upper_name = name;
+        for (char& c : upper_name) c = char(std::toupper(uint8_t(c)));
+        files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
         std::string image = make_fat12_image(format, o.label + " " + std::to_string(number),
                                              serial_of(source, number), date, time, files);

@@ -7,8 +7,10 @@
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
 
-#include "install/install.h"
+#include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
+#include "platform/disk_set_media.h"
+#include "platform/dos.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -37,9 +38,9 @@ const char USAGE[] =
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
 struct Disk {
-    std::string path;          // the host file, or IMAGE:NAME
-    int image = -1;            // the image it lies in (an index in the set's stream), or -1
-    FatEntry file = {};        // its entry in that image
+    std::string path;          // the host file, or MEDIUM:NAME
+    uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
+    int open_error = 0;        // the medium's error when it cannot
     int named = 0;             // the NNN of its name
     int number = 0;            // the number its label gives, 0 for no label
     uint64_t length = 0;       // the data after the label
@@ -59,117 +60,77 @@ int usage_error() {
     return 2;
 }
 
-// The NNN of a name Source.NNN (any case), or 0.
-int source_number(const std::string& name) {
-    if (name.size() != 10 || strncasecmp(name.c_str(), "Source.", 7) != 0) return 0;
-    int n = 0;
-    for (size_t i = 7; i < 10; ++i) {
-        if (name[i] < '0' || name[i] > '9') return 0;
-        n = n * 10 + (name[i] - '0');
-    }
-    return n;
-}
-
-Disk disk_file(const std::string& path, int named) {
+Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_error = 0) {
     Disk d;
     d.path = path;
+    d.handle = handle;
+    d.open_error = open_error;
     d.named = named;
     return d;
 }
 
-// An image's Source.NNN files; the image is kept open in the set's stream.
-int add_image_disks(const std::string& medium, ArchiveStream* set, std::vector<Disk>* disks) {
-    int result = 0;
-    int image = add_image(set, medium, &result);
-    if (image < 0) return kit_error(2, medium + ": is neither a Source.NNN file nor a disk image");
-    std::vector<std::pair<int, FatEntry>> files = image_source_files(set->images[size_t(image)]);
-    if (files.empty()) return kit_error(2, medium + ": holds no Source.NNN file");
-    for (const auto& f : files) {
-        Disk d = disk_file(medium + ":" + f.second.name, f.first);
-        d.image = image;
-        d.file = f.second;
-        disks->push_back(d);
-    }
-    return 0;
-}
-
-int add_medium(const std::string& medium, ArchiveStream* set, std::vector<Disk>* disks) {
-    std::error_code error;
-    if (fs::is_directory(medium, error)) {
-        size_t before = disks->size();
-        for (const fs::directory_entry& e : fs::directory_iterator(medium, error))
-            if (int n = source_number(e.path().filename().string()))
-                if (e.is_regular_file()) disks->push_back(disk_file(e.path().string(), n));
-        if (error) return kit_error(2, medium + ": cannot be read");
-        if (disks->size() == before) return kit_error(2, medium + ": holds no Source.NNN file");
+// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
+// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
+int add_medium(const std::string& path, std::vector<Disk>* disks) {
+    int named = source_disk_number(fs::path(path).filename().string());
+    if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
+        disks->push_back(opened_disk(path, host_open_file(path.c_str()), named));
         return 0;
     }
-    if (!fs::is_regular_file(medium, error)) return kit_error(2, medium + ": no such file or folder");
-    int n = source_number(fs::path(medium).filename().string());
-    if (n == 0) return add_image_disks(medium, set, disks);
-    disks->push_back(disk_file(medium, n));
-    return 0;
-}
-
-// The first 16 bytes of a disk and its whole length; false when it cannot be read.
-bool read_label_bytes(const ArchiveStream& set, const Disk& disk, uint8_t* label,
-                      uint64_t* length, bool* short_disk) {
-    if (disk.image >= 0) {
-        uint32_t done = 0;
-        *length = disk.file.size;
-        if (fat_read(set.images[size_t(disk.image)], disk.file, 0, DISK_LABEL_SIZE, label, &done))
-            return false;
-        *short_disk = done < DISK_LABEL_SIZE;
-        return true;
+    MediumKind kind;
+    Medium medium;
+    std::string reason;
+    if (open_set_medium(path, &kind, &medium, &reason) != 0)
+        return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
+                                                         : ": is neither a Source.NNN file nor a disk image"));
+    std::vector<SetDiskFile> files = set_disk_files(medium);
+    if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
+    for (const SetDiskFile& f : files) {
+        std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
+                                                      : path + ":" + f.host_name;
+        int error = 0;
+        uint16_t handle = open_set_disk(medium, f, &error);
+        disks->push_back(opened_disk(disk_path, handle, f.number, error));
     }
-    std::error_code error;
-    *length = fs::file_size(disk.path, error);
-    std::ifstream in(disk.path, std::ios::binary);
-    if (error || !in) return false;
-    in.read(reinterpret_cast<char*>(label), DISK_LABEL_SIZE);
-    *short_disk = in.gcount() < DISK_LABEL_SIZE;
-    return true;
+    return 0;
 }
 
 // The label as the installer reads it: the text in any letter case, the number a signed
 // byte that must be the one in the file's name, under which the installer asks for it.
-// A file in an image whose size is more than its clusters hold is damaged before that.
-void read_label(const ArchiveStream& set, Disk* disk) {
-    if (disk->image >= 0 && fat_file_damaged(set.images[size_t(disk->image)], disk->file)) {
-        disk->problem = "claims " + std::to_string(disk->file.size) + " bytes, more than its clusters hold";
+void read_label(Disk* disk) {
+    if (disk->handle == 0 && disk->open_error != 0) {
+        disk->problem = set_disk_open_problem(disk->open_error);
         return;
     }
     uint8_t label[DISK_LABEL_SIZE];
-    uint64_t length = 0;
-    bool short_disk = false;
-    if (!read_label_bytes(set, *disk, label, &length, &short_disk)) {
+    int32_t length = disk->handle ? dos_set_position(disk->handle, 0, DOS_SEEK_END) : -1;
+    if (length < 0 || dos_set_position(disk->handle, 0, DOS_SEEK_START) != 0) {
         disk->problem = "cannot be read";
         return;
     }
-    if (short_disk) {
+    if (length < DISK_LABEL_SIZE || dos_read_file(disk->handle, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) {
         disk->problem = "shorter than its 16-byte label";
         return;
     }
-    if (strncasecmp(reinterpret_cast<const char*>(label), DISK_LABEL_TEXT, DISK_LABEL_TEXT_SIZE)) {
+    if (!has_disk_label_text(label)) {
         disk->problem = std::string("no ") + DISK_LABEL_TEXT + " label";
         return;
     }
-    disk->number = int8_t(label[DISK_LABEL_TEXT_SIZE]);
-    disk->length = length - DISK_LABEL_SIZE;
+    disk->number = disk_label_number(label);
+    disk->length = uint64_t(length) - DISK_LABEL_SIZE;
     if (disk->number != disk->named)
         disk->problem = "its label says disk " + std::to_string(disk->number) +
                         ", its name disk " + std::to_string(disk->named);
 }
 
 // The disks' labels, numbers and sequence; the count of faults.
-int check_disks(const ArchiveStream& set, std::vector<Disk>* disks,
-                std::map<int, const Disk*>* sound, uint64_t* total) {
+int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total) {
     std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
         return a.named != b.named ? a.named < b.named : a.path < b.path;
     });
     int faults = 0;
     for (Disk& d : *disks) {
-        read_label(set, &d);
+        read_label(&d);
         if (d.problem.empty() && sound->count(d.number))
             d.problem = "a second disk " + std::to_string(d.number);
         if (d.problem.empty()) {
@@ -191,34 +152,30 @@ int check_disks(const ArchiveStream& set, std::vector<Disk>* disks,
     return faults;
 }
 
-// The sound disks in order as the parts of the set's stream, each after its label.
-int test_disks(const std::map<int, const Disk*>& sound, ArchiveStream* set) {
+// The sound disks in order as the parts of the set's stream, each after its label; the
+// stream takes their handles.
+int test_disks(const std::map<int, Disk*>& sound, ArchiveStream* set) {
     for (const auto& s : sound) {
-        const Disk& d = *s.second;
-        if (d.image >= 0) {
-            add_image_part(set, d.image, d.file, DISK_LABEL_SIZE);
-        } else if (!add_file_part(set, d.path, DISK_LABEL_SIZE)) {
-            std::printf("%s: cannot be read\n", d.path.c_str());
-            return 1;
-        }
+        add_handle_part(set, s.second->path, s.second->handle, DISK_LABEL_SIZE);
+        s.second->handle = 0;
     }
     return test_set_archive(set) ? 1 : 0;
 }
 
 int check_media(const std::vector<std::string>& media, const std::string& program,
-                ArchiveStream* set) {
-    std::vector<Disk> disks;
+                std::vector<Disk>* found, ArchiveStream* set) {
+    std::vector<Disk>& disks = *found;
     for (const std::string& medium : media)
-        if (int status = add_medium(medium, set, &disks)) return status;
+        if (int status = add_medium(medium, &disks)) return status;
     ConfigValues values;
     if (!program.empty()) {
         std::vector<uint8_t> bytes;
         size_t block_at;
         if (load_program(program, &bytes, &block_at, &values) != 0) return 2;
     }
-    std::map<int, const Disk*> sound;
+    std::map<int, Disk*> sound;
     uint64_t total = 0;
-    int faults = check_disks(*set, &disks, &sound, &total);
+    int faults = check_disks(&disks, &sound, &total);
     if (!program.empty()) {
         long long wanted = std::atoll(values.archive_size.c_str());
         if ((long long)total == wanted) {
@@ -257,10 +214,13 @@ int check_command(int argc, char** argv) {
     }
     for (int i = optind; i < argc; ++i) media.push_back(argv[i]);
     if (media.empty()) return usage_error();
-    // The disks are read through the emulated PC's DOS handles and image reader.
+    // The disks are read through the emulated PC's DOS handles and medium table.
     host_start_headless();
+    std::vector<Disk> disks;
     ArchiveStream set;
-    int status = check_media(media, program, &set);
+    int status = check_media(media, program, &disks, &set);
+    for (const Disk& d : disks)
+        if (d.handle) dos_close_file(d.handle);
     close_archive_stream(&set);
     host_shutdown();
     return status;

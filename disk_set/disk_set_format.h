@@ -1,0 +1,34 @@
+// The source disk set as every reader and writer of it sees it: each disk is a file
+// Source.NNN (NNN its number in three digits) that starts with a 16-byte label, the
+// text "BRISKLOOM DISK", the disk number as a signed byte and one spare byte, followed
+// by that disk's share of the archive. The installer's config block holds the set's
+// sizes as decimal numbers of at most 9 digits. Needs only the standard library, so
+// that the tools share it without linking the installer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int DISK_LABEL_SIZE = 16;
+constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";
+constexpr int DISK_LABEL_TEXT_SIZE = 14;
+constexpr int DISK_LABEL_NUMBER_OFFSET = 14;  // the signed byte after the text
+// The label's number is a signed byte, so a set has at most 127 disks.
+constexpr int DISK_NUMBER_MAX = 127;
+
+// The config block's numbers (archive_size, unpacked_size) are read into a scratch
+// buffer of 9 digits, so 999999999 is the largest a set may have.
+constexpr int CONFIG_NUMBER_DIGITS_MAX = 9;
+constexpr uint64_t CONFIG_NUMBER_LARGEST = 999999999;
+
+// The label of disk number (1 to DISK_NUMBER_MAX), written into label[DISK_LABEL_SIZE].
+void write_disk_label(int number, uint8_t* label);
+// True when the label starts with the label's text, in any letter case.
+bool has_disk_label_text(const uint8_t* label);
+// The number a label gives (its text in any letter case, the byte read as signed, as
+// the installer reads it), or 0 when the text is not the label's.
+int disk_label_number(const uint8_t* label);
+
+// "Source.NNN" for disk number.
+std::string source_disk_name(int number);
+// The NNN of a name "Source.NNN" in any letter case (digits only), or 0.
+int source_disk_number(const std::string& name);
