@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "archive/extract.h"
+
 uint16_t run_install();
 int check_free_space(const char* drive_text);
 int collect_source_disks();
@@ -15,3 +17,10 @@ uint8_t wait_character_key();
 constexpr int DISK_LABEL_SIZE = 16;
 constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";
 constexpr int DISK_LABEL_TEXT_SIZE = 14;
+
+// The installer's calls of the extraction: its bars, its caption and method 4's pause.
+extern const ExtractionCalls extraction_display;
+// The extraction bars: n bytes of the entry in stored_name were written, against the
+// configured unpacked_size overall; 0 when the entry begins (its bar is cleared and
+// named).
+void show_extraction_progress(int32_t n);
