@@ -27,7 +27,8 @@ extern const ExtractionCalls* extraction_calls;
 int extract_archive(uint16_t handle, const ExtractionCalls& calls);
 
 // Why the extraction failed ("bad header", "crc mismatch", ...): the first failure
-// found, kept until the next extraction starts; nullptr while nothing has failed. The
+// found, kept until the next extraction starts or a tool takes it up
+// (take_extraction_failure, entry_access.h); nullptr while nothing has failed. The
 // readers below record it and go on with harmless values; the decoders and the entry
 // loop stop at their next boundary, and nothing is written or drawn after it.
 extern const char* extract_failure;
