@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archive/crc32.h"
+#include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "platform/dos.h"
 #include "platform/little_endian.h"
@@ -14,31 +15,40 @@ ArchiveInput archive_input;
 static int32_t archive_size_found;  // size of temp.arj at the start
 static const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
 
-static void start_loading(int32_t size) {
+static int start_loading(int32_t size) {
     ArchiveInput& in = archive_input;
     archive_size_found = size;
-    if (archive_size_found < 0) fail_extraction("cannot read archive");
+    in.fill = in.position = 0;
+    in.failed_load = false;
+    if (archive_size_found < 0) {
+        fail_extraction("cannot read archive");
+        return -1;
+    }
     in.not_loaded = archive_size_found;
     build_crc_lookup();
     // The buffer lives as long as the program; a second extraction in the same
     // process (tools) reuses it.
     if (!in.buffer) in.buffer = static_cast<uint8_t*>(dos_obtain_memory(ARCHIVE_BUFFER_SIZE / 16));
-    if (!in.buffer) fail_extraction("out of memory");
+    if (!in.buffer) {
+        fail_extraction("out of memory");
+        return -1;
+    }
     load_next_block();
+    return extract_failure ? -1 : 0;
 }
 
-void start_archive_input(uint16_t handle) {
+int start_archive_input(uint16_t handle) {
     archive_input.archive_handle = handle;
     source = nullptr;
     int32_t size = dos_set_position(handle, 0, DOS_SEEK_END);
     dos_set_position(handle, 0, DOS_SEEK_START);
-    start_loading(size);
+    return start_loading(size);
 }
 
-void start_archive_source(const ArchiveSource* from) {
+int start_archive_source(const ArchiveSource* from) {
     archive_input.archive_handle = 0;
     source = from;
-    start_loading(from->size);
+    return start_loading(from->size);
 }
 
 uint32_t archive_stream_offset() {
@@ -49,18 +59,35 @@ uint32_t archive_stream_offset() {
 
 int32_t archive_file_size() { return archive_size_found; }
 
+// A load that fails gives a buffer of zeros in place of the archive's bytes, so that
+// the readers go on harmlessly until their callers see the failure.
+static void fail_load(const char* reason) {
+    ArchiveInput& in = archive_input;
+    fail_extraction(reason);
+    std::memset(in.buffer, 0, ARCHIVE_BUFFER_SIZE);
+    in.fill = ARCHIVE_BUFFER_SIZE;
+    in.position = 0;
+    in.failed_load = true;
+}
+
 // Asking for data past the end of the file means the archive ended before its
 // end-of-archive header: it is truncated, and the install cannot be complete.
 void load_next_block() {
     ArchiveInput& in = archive_input;
     uint32_t n = in.not_loaded < int32_t(ARCHIVE_BUFFER_SIZE) ? uint32_t(in.not_loaded)
                                                                : ARCHIVE_BUFFER_SIZE;
-    if (n == 0) fail_extraction("truncated archive");
+    if (n == 0) return fail_load("truncated archive");
     in.not_loaded -= int32_t(n);
     int32_t got = source ? source->read(in.buffer, n) : dos_read_file(in.archive_handle, in.buffer, n);
-    if (got != int32_t(n)) fail_extraction("cannot read archive");
+    if (got != int32_t(n)) return fail_load("cannot read archive");
     in.fill = n;
     in.position = 0;
+    in.failed_load = false;
+}
+
+void drop_failed_load() {
+    ArchiveInput& in = archive_input;
+    if (in.failed_load) in.position = in.fill;
 }
 
 uint16_t read_archive_byte() {
@@ -119,6 +146,7 @@ void skip_archive_bytes(uint32_t n) {
     while (n > in.fill - in.position) {
         n -= in.fill - in.position;
         load_next_block();
+        if (in.failed_load) return;
     }
     in.position += n;
 }

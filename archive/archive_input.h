@@ -10,10 +10,12 @@ struct ArchiveInput {
     uint32_t fill;            // valid bytes from the last load
     uint32_t position;        // read position, 0..fill
     int32_t not_loaded;       // archive bytes no load has brought in yet
+    bool failed_load;         // the buffer holds the zeros of a load that failed
 };
 extern ArchiveInput archive_input;
 
-void start_archive_input(uint16_t handle);
+// 0, or -1 when the archive cannot be read at all (extract_failure says why).
+int start_archive_input(uint16_t handle);
 void load_next_block();
 uint16_t read_archive_byte();
 uint16_t read_archive_word();
@@ -32,6 +34,9 @@ struct ArchiveSource {
     int32_t (*read)(uint8_t* destination, uint32_t n);
 };
 // start_archive_input over such a stream; it must live until the extraction ends.
-void start_archive_source(const ArchiveSource* source);
+int start_archive_source(const ArchiveSource* source);
+// After a failure that a tool takes up between entries: the zeros of a failed load
+// are dropped, so that the next read tries the archive again as a fresh load would.
+void drop_failed_load();
 // Offset in the stream of the next byte to be read.
 uint32_t archive_stream_offset();

@@ -1,6 +1,7 @@
 #include "archive/bit_reader.h"
 
 #include "archive/archive_input.h"
+#include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 
@@ -43,6 +44,8 @@ void start_bit_reader() {
 void stop_bit_reader() {
     BitReader& b = bit_reader;
     check_not_past_end(b);
+    // After a failure the claimed bytes stay taken, as far as the stream got.
+    if (extract_failure) return;
     uint32_t unread = uint32_t(b.end - b.next);
     archive_input.position -= unread;
     entry_header.packed_size += int32_t(unread);
@@ -50,14 +53,16 @@ void stop_bit_reader() {
 }
 
 // The next byte of the stream: a claimed one, else the next packed byte through a
-// new load of the archive buffer, else (the packed data is used up) a zero.
+// new load of the archive buffer, else (the packed data is used up, or a load
+// failed) a zero.
 static uint8_t next_packed_byte(BitReader& b) {
     if (b.next == b.end) {
-        if (entry_header.packed_size <= 0) {
+        if (entry_header.packed_size <= 0 || extract_failure) {
             padding_bits += 8;
             return 0;
         }
         uint8_t byte = uint8_t(read_archive_byte());
+        if (extract_failure) return 0;
         entry_header.packed_size--;
         claim_packed_bytes(b);
         return byte;

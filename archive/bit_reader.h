@@ -22,7 +22,8 @@ extern BitReader bit_reader;  // the reader between the decoders' hot loops
 
 void start_bit_reader();
 // Hands unread claimed bytes back to the stream; fails the entry when bits past its
-// packed data were used.
+// packed data were used. A failure that the reader meets is recorded, and zero bits
+// follow.
 void stop_bit_reader();
 // One byte at a time, across loads and the end; by value, so that the decoders'
 // own copies of the reader never have their address taken and stay in registers.

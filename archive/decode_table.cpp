@@ -29,7 +29,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
         for (uint32_t i = 0; i < (1u << table_bits); i++) table[i] = table_entry(0, 0);
         return;
     }
-    if (start[MAX_CODE_LENGTH + 1] != 0x10000) fail_extraction("bad table");
+    if (start[MAX_CODE_LENGTH + 1] != 0x10000) return fail_extraction("bad table");
 
     uint32_t shift = MAX_CODE_LENGTH - table_bits;
     uint32_t weight[MAX_CODE_LENGTH + 1];
@@ -57,7 +57,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
         } else {
             uint32_t& root = table[code >> shift];
             if (root == 0) {
-                if (next_node == TREE_NODES) fail_extraction("bad table");
+                if (next_node == TREE_NODES) return fail_extraction("bad table");
                 branch_zero[next_node] = branch_one[next_node] = 0;
                 root = next_node++ | TREE_ROOT_ENTRY;
             }
@@ -66,7 +66,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
             code <<= 1;
             for (uint32_t depth = len - table_bits - 1; depth > 0; depth--) {
                 if (*slot == 0) {
-                    if (next_node == TREE_NODES) fail_extraction("bad table");
+                    if (next_node == TREE_NODES) return fail_extraction("bad table");
                     branch_zero[next_node] = branch_one[next_node] = 0;
                     *slot = next_node++;
                 }

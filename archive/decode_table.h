@@ -15,5 +15,7 @@ extern uint16_t branch_one[TREE_NODES];
 // TREE_ROOT_ENTRY; the trees' leaves are symbols (below the alphabet's size).
 constexpr uint32_t TREE_ROOT_ENTRY = 0x80000000;
 inline uint32_t table_entry(uint32_t symbol, uint32_t length) { return symbol << 8 | length; }
+// Lengths that do not make a canonical code fail the extraction ("bad table"); the
+// table is then not to be used.
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
                         uint32_t* table);

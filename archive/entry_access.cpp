@@ -1,12 +1,14 @@
 #include "archive/entry_access.h"
 
 #include "archive/archive_input.h"
+#include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "archive/output.h"
 
 void open_archive_entries() {
-    if (search_main_header() < 0) fail_extraction("no main header");
+    if (extract_failure) return;
+    if (search_main_header() < 0) return fail_extraction("no main header");
     if (fetch_header() == 0) fail_extraction("no main header");
 }
 
@@ -28,4 +30,11 @@ const char* entry_name_as_stored() {
 void skip_archive_entry() {
     if (entry_header.packed_size > 0) skip_archive_bytes(uint32_t(entry_header.packed_size));
     entry_header.packed_size = 0;
+}
+
+const char* take_extraction_failure() {
+    const char* failure = extract_failure;
+    extract_failure = nullptr;
+    drop_failed_load();
+    return failure;
 }

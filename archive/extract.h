@@ -2,29 +2,37 @@
 #pragma once
 #include <cstdint>
 
-int extract_archive(uint16_t handle, int32_t total_size);
-
-// Why the extraction ended with failure, set just before finish_install(0) is
-// called ("bad header", "crc mismatch", ...); nullptr while nothing has failed.
-extern const char* extract_failure;
-
 // Told the outcome of every entry: its stored name, method and size, and why it was
-// passed over (nullptr when it was extracted and verified). nullptr in the
-// installer; tools set it.
+// passed over (nullptr when it was extracted and verified).
 typedef void (*EntryReport)(const char* name, uint16_t method, int32_t size,
                             const char* passed_over_because);
-extern EntryReport entry_report;
 
-// How an extraction that fails ends. Unset in the installer: the install then ends
-// through finish_install with failure. A tool or a test that runs the extractor sets
-// its own end, which is given the reason and must not return.
-typedef void (*ExtractionEnd)(const char* reason);
-extern ExtractionEnd extraction_end;
+// What the extraction calls upward: the installer fills it with its bars and its pause,
+// a tool with its own report. Any member may be nullptr (nothing is done then).
+struct ExtractionCalls {
+    void (*input_started)();       // temp.arj is open: the bars get their clean background
+    void (*entry_starting)();      // an entry is about to be created ("解壓完成度")
+    // n bytes of the entry in stored_name were written; 0 when the entry begins.
+    void (*progress)(int32_t n);
+    EntryReport report;
+    void (*pause)(uint16_t ticks);  // method 4 ends each entry with this wait
+};
+// The table of the extraction that is running; one with no calls between extractions
+// and for a tool's own reading (entry_access.h).
+extern const ExtractionCalls* extraction_calls;
+
+// Extracts every entry through calls. 0 when the archive ended with its end header, 1
+// when the extraction ended with failure (extract_failure says why); the entry that
+// was being written is then removed.
+int extract_archive(uint16_t handle, const ExtractionCalls& calls);
+
+// Why the extraction failed ("bad header", "crc mismatch", ...): the first failure
+// found, kept until the next extraction starts or a tool takes it up
+// (take_extraction_failure, entry_access.h); nullptr while nothing has failed. The
+// readers below record it and go on with harmless values; the decoders and the entry
+// loop stop at their next boundary, and nothing is written or drawn after it.
+extern const char* extract_failure;
 
 // Closes and deletes the file of an entry whose extraction did not finish: it is
 // incomplete or unverified, and no damaged file may stay behind under a good name.
 void discard_unfinished_entry();
-
-// Discards the unfinished entry and releases the window an extraction that was ended
-// from inside still holds, so that a tool can run another extraction in the process.
-void release_extraction();

@@ -1,6 +1,5 @@
-// The one way the extractor gives up: it records why, removes the entry it was
-// writing, then ends through extraction_end, or the install with failure through the
-// driver.
+// The one way the extractor gives up: the first reason is kept in extract_failure, the
+// callers see it and return.
 #pragma once
 
-[[noreturn]] void fail_extraction(const char* reason);
+void fail_extraction(const char* reason);

@@ -8,25 +8,17 @@
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "archive/output.h"
-#include "driver/installer.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 
 const char* extract_failure;
-EntryReport entry_report;
-int32_t overall_total;
-
-static const char DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";  // 解壓縮....
-
-ExtractionEnd extraction_end;
+static const ExtractionCalls NO_CALLS = {};
+const ExtractionCalls* extraction_calls = &NO_CALLS;
 
 static char output_name_created[sizeof stored_name];  // the DOS name of the entry being written
 
-[[noreturn]] void fail_extraction(const char* reason) {
-    extract_failure = reason;
-    discard_unfinished_entry();
-    if (extraction_end) extraction_end(reason);
-    finish_install(0);
+void fail_extraction(const char* reason) {
+    if (!extract_failure) extract_failure = reason;
 }
 
 void discard_unfinished_entry() {
@@ -36,15 +28,9 @@ void discard_unfinished_entry() {
     dos_delete_file(output_name_created);
 }
 
-void release_extraction() {
-    discard_unfinished_entry();
-    entry_output = nullptr;
-    release_window();
-}
-
 static void report_entry(const char* passed_over_because) {
-    if (entry_report)
-        entry_report(stored_name, entry_header.pack_method, entry_header.entry_size,
+    if (extraction_calls->report)
+        extraction_calls->report(stored_name, entry_header.pack_method, entry_header.entry_size,
                      passed_over_because);
 }
 
@@ -79,9 +65,10 @@ static const char* output_name(char* name) {
 void copy_stored_entry() {
     static uint8_t work_area[4096];
     report_progress(0);
-    while (entry_header.packed_size > 0) {
+    while (entry_header.packed_size > 0 && !extract_failure) {
         uint16_t n = entry_header.packed_size < 4096 ? uint16_t(entry_header.packed_size) : 4096;
         read_archive_block(work_area, n);
+        if (extract_failure) return;
         report_progress(n);
         entry_header.packed_size -= n;
         write_entry_bytes(work_area, n);
@@ -98,7 +85,8 @@ const char* unpack_entry_data() {
     }
     // Packed bytes the decoder did not take (another writer's padding) are passed
     // over, so that the next header is read where it begins.
-    skip_archive_entry();
+    if (!extract_failure) skip_archive_entry();
+    if (extract_failure) return extract_failure;
     if (entry_header.entry_size < 0 || output_size != uint32_t(entry_header.entry_size))
         return "size mismatch";
     if (~output_crc != entry_header.entry_crc) return "crc mismatch";
@@ -106,48 +94,52 @@ const char* unpack_entry_data() {
 }
 
 // An entry whose name is refused is passed over; one that cannot be created (a folder
-// or a read-only file of that name in the way) ends the install with failure, as it
+// or a read-only file of that name in the way) ends the extraction with failure, as it
 // could not be installed. The entry is verified before its file is closed: every
 // byte the header promises, and their CRC.
-void extract_entry() {
+static void extract_entry() {
     const char* refusal = entry_refusal();
     if (refusal) {
         entry_supported();
+        if (extract_failure) return;
         report_entry(refusal);
         return;
     }
-    draw_progress_caption();
+    if (extraction_calls->entry_starting) extraction_calls->entry_starting();
     const char* bad_name = output_name(output_name_created);
     if (bad_name) {
         skip_archive_bytes(uint32_t(entry_header.packed_size));
+        if (extract_failure) return;
         report_entry(bad_name);
         return;
     }
     output_handle = dos_create_file(output_name_created);
-    if (output_handle == 0) fail_extraction("cannot be created");
-    if (const char* wrong = unpack_entry_data()) fail_extraction(wrong);
+    if (output_handle == 0) return fail_extraction("cannot be created");
+    if (const char* wrong = unpack_entry_data()) return fail_extraction(wrong);
     // The last of the entry's bytes reach the disk as the file is closed; a close that
     // fails leaves the file incomplete.
     int closed = dos_close_file(output_handle);
     output_handle = 0;
     if (!closed) {
         dos_delete_file(output_name_created);
-        fail_extraction("write failed");
+        return fail_extraction("write failed");
     }
     report_entry(nullptr);
 }
 
-void run_entry_loop() {
+static void run_entry_loop() {
     open_archive_entries();
-    while (fetch_header()) extract_entry();
+    while (!extract_failure && fetch_header()) extract_entry();
 }
 
-int extract_archive(uint16_t handle, int32_t total_size) {
+int extract_archive(uint16_t handle, const ExtractionCalls& calls) {
     extract_failure = nullptr;
-    show_message(DECOMPRESSING);
-    start_archive_input(handle);
-    reset_progress_display();
-    overall_total = total_size;
-    run_entry_loop();
-    return 0;
+    extraction_calls = &calls;
+    if (start_archive_input(handle) == 0) {
+        if (calls.input_started) calls.input_started();
+        run_entry_loop();
+    }
+    if (extract_failure) discard_unfinished_entry();
+    extraction_calls = &NO_CALLS;
+    return extract_failure ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include "archive/archive_input.h"
 #include "archive/crc32.h"
+#include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "platform/little_endian.h"
 
@@ -81,19 +82,26 @@ void copy_header_name(char* out, size_t capacity, bool in_dos_form) {
     out[n] = 0;
 }
 
+// 0 also when the header is damaged or cannot be read (extract_failure says why).
+static int failed_header(const char* reason) {
+    fail_extraction(reason);
+    return 0;
+}
+
 int fetch_header() {
-    if (read_archive_word() != HEADER_ID) fail_extraction("bad header id");
+    if (read_archive_word() != HEADER_ID) return failed_header("bad header id");
     uint16_t size = read_archive_word();
+    if (extract_failure) return 0;
     if (size == 0) return 0;
-    if (size > MAX_HEADER_SIZE) fail_extraction("bad header size");
-    if (!read_checked_header(size)) fail_extraction("header crc mismatch");
-    if (size < MIN_HEADER_SIZE) fail_extraction("bad header size");
+    if (size > MAX_HEADER_SIZE) return failed_header("bad header size");
+    if (!read_checked_header(size)) return failed_header("header crc mismatch");
+    if (size < MIN_HEADER_SIZE) return failed_header("bad header size");
     parse_header_fields();
     basic_header_size = size;
     copy_header_name(stored_name, sizeof stored_name, true);
     for (uint16_t ext = read_archive_word(); ext != 0; ext = read_archive_word())
         skip_archive_bytes(uint32_t(ext) + 4);
-    return 1;
+    return extract_failure ? 0 : 1;
 }
 
 // Why an entry is refused, or nullptr when it can be extracted.

@@ -40,6 +40,7 @@ extern char stored_name[512];
 void copy_header_name(char* out, size_t capacity, bool in_dos_form);
 
 int32_t search_main_header();
+// 1 after a header was read; 0 at the end-of-archive header or on failure.
 int fetch_header();
 bool entry_supported();
 // Why the entry just read cannot be extracted, or nullptr when it can.

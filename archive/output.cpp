@@ -2,8 +2,9 @@
 // extracted bytes with the text rule and their CRC.
 #include "archive/output.h"
 
-#include "archive/extract_failure.h"
 #include "archive/crc32.h"
+#include "archive/extract.h"
+#include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "platform/dos.h"
 
@@ -15,9 +16,10 @@ uint32_t output_size;
 
 static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
 
-void obtain_window() {
+uint8_t* obtain_window() {
     window = static_cast<uint8_t*>(dos_obtain_memory(WINDOW_PARAGRAPHS));
     if (!window) fail_extraction("out of memory");
+    return window;
 }
 
 void release_window() {
@@ -27,10 +29,11 @@ void release_window() {
 
 // The CRC covers the entry's data as archived. A 7-bit text entry made on another
 // system is then written with only the low 7 bits of each byte; line ends are never
-// changed. A write that does not take every byte (a full disk) ends the install:
-// the file would be incomplete.
+// changed. A write that does not take every byte (a full disk) ends the extraction:
+// the file would be incomplete. After a failure nothing more is written.
 void write_entry_bytes(const uint8_t* data, uint16_t count) {
     const EntryHeader& e = entry_header;
+    if (extract_failure) return;
     output_crc = crc_update(output_crc, data, count);
     output_size += count;
     if (e.entry_kind == KIND_TEXT && e.host_system != 0) {
@@ -49,4 +52,8 @@ void flush_window() {
 void flush_last_window(uint32_t r) {
     if (r > 0) write_entry_bytes(window, uint16_t(r));
     report_progress(int32_t(r));
+}
+
+void report_progress(int32_t n) {
+    if (!extract_failure && extraction_calls->progress) extraction_calls->progress(n);
 }

@@ -1,12 +1,11 @@
 // What the stored copy and the two decoders share: the output file, the window, the
-// written bytes' CRC and the progress display.
+// written bytes' CRC and the progress report.
 #pragma once
 #include <cstdint>
 
 constexpr uint16_t WINDOW_SIZE = 26624;          // the LZ77 history of methods 1-4
 constexpr uint16_t WINDOW_PARAGRAPHS = 2048;     // obtained as a 32 KB block
 
-extern int32_t overall_total;   // the configured sum of all entry sizes
 extern uint16_t output_handle;
 extern uint8_t* window;          // the current entry's history and output buffer
 extern uint32_t output_crc;      // running CRC-32 of the entry's data as archived
@@ -16,7 +15,8 @@ typedef void (*EntryOutput)(const uint8_t* data, uint16_t count);
 extern EntryOutput entry_output;
 extern uint32_t output_size;     // bytes of the entry written so far
 
-void obtain_window();
+// The window, or nullptr after recording the failure.
+uint8_t* obtain_window();
 void release_window();
 void write_entry_bytes(const uint8_t* data, uint16_t count);
 // The window is full: show it in the bars and write it out.
@@ -24,9 +24,8 @@ void flush_window();
 // The entry is complete: write the part of the window filled since the last flush, then
 // report it (with r = 0 this is the entry-start report, which clears the entry bar).
 void flush_last_window(uint32_t r);
+// Tells the running extraction's progress call, unless the extraction has failed.
 void report_progress(int32_t n);
-void reset_progress_display();
-void draw_progress_caption();   // "解壓完成度" on the overall bar
 void copy_stored_entry();
 // Decodes the current entry by its method through write_entry_bytes and passes over
 // packed bytes the decoder did not take. nullptr when the data has the size and the

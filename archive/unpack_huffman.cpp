@@ -10,6 +10,7 @@
 
 #include "archive/bit_reader.h"
 #include "archive/decode_table.h"
+#include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "archive/match_copy.h"
@@ -61,7 +62,10 @@ static uint8_t read_small_length() {
     if (length == 7)
         for (uint16_t bit = 1 << 12; bit && (bit_window() & bit); bit >>= 1) length++;
     advance_bits(length < 7 ? 3 : length - 3);
-    if (length > MAX_CODE_LENGTH) fail_extraction("bad table");
+    if (length > MAX_CODE_LENGTH) {
+        fail_extraction("bad table");
+        return 0;
+    }
     return uint8_t(length);
 }
 
@@ -72,21 +76,22 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
     uint16_t n = take_bits(width);
     if (n == 0) {
         uint16_t v = take_bits(width);
-        if (v >= count) fail_extraction("bad table");
+        if (v >= count) return fail_extraction("bad table");
         std::memset(aux_lengths, 0, count);
         for (uint32_t& entry : aux_table) entry = table_entry(v, 0);
         return;
     }
-    if (n > count) fail_extraction("bad table");
+    if (n > count) return fail_extraction("bad table");
     uint16_t i = 0;
     while (i < n) {
         aux_lengths[i++] = read_small_length();
         if (i == zero_run_at) {
             uint16_t z = take_bits(2);
-            if (i + z > count) fail_extraction("bad table");
+            if (i + z > count) return fail_extraction("bad table");
             while (z--) aux_lengths[i++] = 0;
         }
     }
+    if (extract_failure) return;
     while (i < count) aux_lengths[i++] = 0;
     build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table);
 }
@@ -98,12 +103,12 @@ void read_symbol_lengths() {
     uint16_t n = take_bits(9);
     if (n == 0) {
         uint16_t v = take_bits(9);
-        if (v >= SYMBOL_COUNT) fail_extraction("bad table");
+        if (v >= SYMBOL_COUNT) return fail_extraction("bad table");
         std::memset(symbol_lengths, 0, SYMBOL_COUNT);
         for (uint32_t& entry : symbol_table) entry = table_entry(v, 0);
         return;
     }
-    if (n > SYMBOL_COUNT) fail_extraction("bad table");
+    if (n > SYMBOL_COUNT) return fail_extraction("bad table");
     BitReader b = bit_reader;
     uint32_t i = 0;
     while (i < n) {
@@ -114,11 +119,12 @@ void read_symbol_lengths() {
         else if (c == 1) zeros = take_bits(b, 4) + 3u;
         else if (c == 2) zeros = take_bits(b, 9) + 20u;
         else symbol_lengths[i++] = uint8_t(c - 2);
-        if (i + zeros > SYMBOL_COUNT) fail_extraction("bad table");
+        if (i + zeros > SYMBOL_COUNT) return fail_extraction("bad table");
         std::memset(symbol_lengths + i, 0, zeros);
         i += zeros;
     }
     bit_reader = b;
+    if (extract_failure) return;
     std::memset(symbol_lengths + i, 0, SYMBOL_COUNT - i);
     build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table);
 }
@@ -142,9 +148,9 @@ static void read_block_header() {
     codes_left_in_block = take_bits(16);
     if (codes_left_in_block == 0) codes_left_in_block = 0x10000;
     read_aux_lengths(LENGTH_CODE_COUNT, 5, 3);
-    read_symbol_lengths();
-    read_aux_lengths(DISTANCE_COUNT, 5, -1);
-    build_distance_table();
+    if (!extract_failure) read_symbol_lengths();
+    if (!extract_failure) read_aux_lengths(DISTANCE_COUNT, 5, -1);
+    if (!extract_failure) build_distance_table();
 }
 
 // The next distance value; the register must hold at least 31 bits.
@@ -159,7 +165,7 @@ static inline uint32_t decode_distance(BitReader& b) {
 }
 
 void unpack_lz_huffman() {
-    obtain_window();
+    if (!obtain_window()) return;
     report_progress(0);
     codes_left_in_block = 0;
     start_bit_reader();
@@ -168,11 +174,12 @@ void unpack_lz_huffman() {
     int64_t left = entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
     uint32_t codes_left = 0;  // codes_left_in_block, kept in a register
-    while (left > 0) {
+    while (left > 0 && !extract_failure) {
         if (codes_left == 0) {
             bit_reader = b;
             read_block_header();
             b = bit_reader;
+            if (extract_failure) break;
             codes_left = codes_left_in_block;
         }
         // Decodes straight on until r reaches stop, where the window fills or the
@@ -204,7 +211,10 @@ void unpack_lz_huffman() {
             }
             if (b.count < 31) refill_bits(b);  // a distance takes at most 31 bits
             uint32_t d = decode_distance(b);
-            if (d >= WINDOW_SIZE) fail_extraction("bad distance");
+            if (d >= WINDOW_SIZE) {
+                fail_extraction("bad distance");
+                break;
+            }
             length = c - 256 + MIN_MATCH;
             source = match_source(r, d);
             if (!copies_by_steps(r, source, length, stop)) break;

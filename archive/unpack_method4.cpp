@@ -9,7 +9,7 @@
 #include "archive/headers.h"
 #include "archive/match_copy.h"
 #include "archive/output.h"
-#include "input/keyboard.h"
+#include "archive/extract.h"
 
 constexpr uint16_t METHOD4_PAUSE_TICKS = 9;
 constexpr uint32_t LENGTH_PREFIX_MAX = 7, DISTANCE_PREFIX_MAX = 4;
@@ -41,7 +41,7 @@ static void build_code_lookup(ValueEntry* codes, uint32_t lookup_bits, uint32_t 
 }
 
 void unpack_method4() {
-    obtain_window();
+    if (!obtain_window()) return;
     start_bit_reader();
     report_progress(0);
     build_code_lookup(length_codes, LENGTH_LOOKUP_BITS, LENGTH_PREFIX_MAX, 0, 1);
@@ -50,7 +50,7 @@ void unpack_method4() {
     BitReader b = bit_reader;
     int64_t left = entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
-    while (left > 0) {
+    while (left > 0 && !extract_failure) {
         // Decodes straight on until r reaches stop, where the window fills or the
         // entry is complete; a match that would reach stop or wrap, or whose source
         // lies within a step behind r, is left to end_straight_run.
@@ -76,6 +76,6 @@ void unpack_method4() {
         r = end_straight_run(w, r, source, length, left);
     }
     end_packed_entry(b, r);
-    wait_ticks(METHOD4_PAUSE_TICKS);
+    if (!extract_failure && extraction_calls->pause) extraction_calls->pause(METHOD4_PAUSE_TICKS);
     release_window();
 }

@@ -1,6 +1,5 @@
 #include "fuzz/fuzz_harness.h"
 
-#include <csetjmp>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -13,12 +12,8 @@
 
 namespace fs = std::filesystem;
 
-static std::jmp_buf extraction_failed;
 static fs::path work_dir;    // holds the archive image and the output folder
 static fs::path output_dir;  // drive C:, the install folder
-
-// The extractor ends an extraction it refuses through here; the fuzz run goes on.
-[[noreturn]] static void end_failed(const char*) { std::longjmp(extraction_failed, 1); }
 
 static void set_up_machine() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -29,7 +24,6 @@ static void set_up_machine() {
     host_start_headless();
     host_map_drive('C', output_dir.c_str());
     host_set_current_drive('C');
-    extraction_end = end_failed;
 }
 
 static void write_file(const fs::path& path, const uint8_t* data, size_t size) {
@@ -55,10 +49,9 @@ int extract_image(const uint8_t* data, size_t size) {
     write_file(image, data, size);
     uint16_t handle = host_open_file(image.c_str());
     if (handle == 0) return 1;
-    int result = setjmp(extraction_failed);
-    if (result == 0) extract_archive(handle, int32_t(size));
-    release_extraction();
+    static const ExtractionCalls no_calls = {};
+    int result = extract_archive(handle, no_calls);
     dos_close_file(handle);
     clear_drive();
-    return result == 1 ? 1 : 0;
+    return result;
 }

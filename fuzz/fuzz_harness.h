@@ -1,7 +1,6 @@
 // What the fuzz targets share: the headless machine with a scratch folder as drive
 // C: (the current drive), a file placed on it, and one extraction of an archive image
-// through the installer's entry point, returning instead of ending the process when
-// the archive is refused.
+// through the installer's entry point, which returns when the archive is refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "archive/extract.h"
+
 uint16_t run_install();
 int check_free_space(const char* drive_text);
 int collect_source_disks();
@@ -10,3 +12,10 @@ int read_disk_label(uint16_t handle);
 // Waits for a key that gives a character (function and cursor keys are passed over)
 // and returns that character. Used by the yes/no questions and the disk prompts.
 uint8_t wait_character_key();
+
+// The installer's calls of the extraction: its bars, its caption and method 4's pause.
+extern const ExtractionCalls extraction_display;
+// The extraction bars: n bytes of the entry in stored_name were written, against the
+// configured unpacked_size overall; 0 when the entry begins (its bar is cleared and
+// named).
+void show_extraction_progress(int32_t n);

@@ -29,3 +29,5 @@ const char TEXT_READING_DISK[] = "\xc5\xaa\xa8\xfa\xba\xcf\xa4\xf9\xb8\xea\xae\x
 const char TEXT_DISK_CAPTION[] = "\xba\xcf\xa4\xf9 %d";
 // 請放入第 %d片磁片於%s,     按<ESC>中斷,任何鍵繼續..  (put disk %d into %s; Esc stops, 51 bytes)
 const char TEXT_NEXT_DISK[] = "\xbd\xd0\xa9\xf1\xa4J\xb2\xc4 %d\xa4\xf9\xba\xcf\xa4\xf9\xa9\xf3%s,     \xab\xf6<ESC>\xa4\xa4\xc2_,\xa5\xf4\xa6\xf3\xc1\xe4\xc4~\xc4\xf2..";
+// 解壓縮....  (decompressing, 10 bytes)
+const char TEXT_DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";

@@ -15,3 +15,4 @@ extern const char TEXT_WRONG_DISK[];
 extern const char TEXT_READING_DISK[];
 extern const char TEXT_DISK_CAPTION[];
 extern const char TEXT_NEXT_DISK[];
+extern const char TEXT_DECOMPRESSING[];

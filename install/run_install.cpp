@@ -106,6 +106,9 @@ uint16_t run_install() {
     collect_source_disks();
     temp_handle = dos_open_file("temp.arj");
     if (temp_handle == 0) finish_install(0);
-    extract_archive(temp_handle, unpacked_size);
+    // Every failure of the extraction, a truncated archive among them, ends the
+    // installation with the failure text.
+    show_message(TEXT_DECOMPRESSING);
+    if (extract_archive(temp_handle, extraction_display) != 0) finish_install(0);
     return RESULT_DONE;
 }

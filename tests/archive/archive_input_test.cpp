@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <vector>
 
+#include "archive/entry_access.h"
 #include "archive/extract.h"
 
 namespace {
@@ -26,16 +26,13 @@ int32_t read_stream(uint8_t* destination, uint32_t n) {
 }
 
 ArchiveSource source;
-std::jmp_buf failed;
-
-[[noreturn]] void end_failed(const char*) { std::longjmp(failed, 1); }
 
 void start(size_t size) {
     stream.resize(size);
     for (size_t i = 0; i < size; i++) stream[i] = uint8_t(i * 7 + (i >> 8));
     stream_read = 0;
     source = {int32_t(size), read_stream};
-    extraction_end = end_failed;
+    take_extraction_failure();
     start_archive_source(&source);
 }
 
@@ -59,10 +56,9 @@ const Case CASES[] = {
 // The block of a case read after its skip; false when the archive ran out.
 bool read_case_block(const Case& c, uint8_t* block) {
     start(c.size);
-    if (setjmp(failed) != 0) return false;
     skip_archive_bytes(c.skip);
     read_archive_block(block, c.count);
-    return true;
+    return take_extraction_failure() == nullptr;
 }
 
 TEST(ArchiveInput, BlocksGiveTheBytesThatByteAfterByteReadingGives) {
@@ -86,7 +82,6 @@ TEST(ArchiveInput, BlocksGiveTheBytesThatByteAfterByteReadingGives) {
 // nothing.
 TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
     start(200000);
-    if (setjmp(failed) != 0) FAIL() << "the archive ran out";
     skip_archive_bytes(65535);
     EXPECT_EQ(read_archive_word(), stream[65535] | stream[65536] << 8);
     skip_archive_bytes(131070 - 65537);
@@ -98,6 +93,7 @@ TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
     EXPECT_EQ(read_archive_byte(), stream[131074 + 65536 + 1000]);
     skip_archive_bytes(0);
     EXPECT_EQ(archive_stream_offset(), 131075u + 65536 + 1000);
+    EXPECT_EQ(take_extraction_failure(), nullptr) << "the archive ran out";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "archive/headers.h"
 #include "archive/output.h"
 #include "driver/installer.h"
+#include "install/install.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -52,7 +53,7 @@ std::vector<int> changed_columns(const std::vector<uint8_t>& a, const std::vecto
 void start_entry(const char* name, int32_t size) {
     std::strcpy(stored_name, name);
     entry_header.entry_size = size;
-    report_progress(0);
+    show_extraction_progress(0);
 }
 
 // Width of the filled part of a bar: the columns from 200 that are inverted against
@@ -76,7 +77,7 @@ int filled_width(const std::vector<uint8_t>& clean, int y) {
 // nothing and 1,000 the first step; the entry's bytes fill it to exactly 240 pixels,
 // and the overall bar follows the configured total.
 TEST_F(ExtractionDisplay, BarsGrowInEightPixelSteps) {
-    overall_total = 60000;
+    unpacked_size = 60000;
     start_entry("README.TXT", 30000);
     std::vector<uint8_t> clean_entry = rows(ENTRY_BAR_Y, 16);
     std::vector<uint8_t> clean_total = rows(TOTAL_BAR_Y, 16);
@@ -84,7 +85,7 @@ TEST_F(ExtractionDisplay, BarsGrowInEightPixelSteps) {
     const Step steps[] = {{999, 0, 0}, {1, 8, 0}, {1999, 16, 8}, {13001, 128, 64},
                           {14000, 240, 120}};
     for (const Step& s : steps) {
-        report_progress(s.bytes);
+        show_extraction_progress(s.bytes);
         EXPECT_EQ(filled_width(clean_entry, ENTRY_BAR_Y), s.entry_px) << s.bytes;
         EXPECT_EQ(filled_width(clean_total, TOTAL_BAR_Y), s.total_px) << s.bytes;
     }
@@ -92,18 +93,18 @@ TEST_F(ExtractionDisplay, BarsGrowInEightPixelSteps) {
     start_entry("NEXT.TXT", 100);
     EXPECT_EQ(filled_width(clean_total, TOTAL_BAR_Y), 120);
     std::vector<uint8_t> clean_next = rows(ENTRY_BAR_Y, 16);
-    report_progress(50);
+    show_extraction_progress(50);
     EXPECT_EQ(filled_width(clean_next, ENTRY_BAR_Y), 120);
 }
 
 // More bytes than announced, or bytes from an entry of size 0, fill a bar to its end
 // and never past it.
 TEST_F(ExtractionDisplay, BarsNeverPassTheirEnd) {
-    overall_total = 100;
+    unpacked_size = 100;
     start_entry("A", 0);
     std::vector<uint8_t> clean_entry = rows(ENTRY_BAR_Y, 16);
     std::vector<uint8_t> clean_total = rows(TOTAL_BAR_Y, 16);
-    report_progress(5000);
+    show_extraction_progress(5000);
     EXPECT_EQ(filled_width(clean_entry, ENTRY_BAR_Y), 240);
     // The overall bar may already be partly filled; it now ends at x 439.
     std::vector<int> total_changed = changed_columns(clean_total, rows(TOTAL_BAR_Y, 16));
@@ -143,10 +144,10 @@ TEST_F(ExtractionDisplay, NameIsCentredOnTheEntryBar) {
 // A screenshot of one entry halfway: the filled half of the entry bar is shown
 // inverted, the name readable across it.
 TEST_F(ExtractionDisplay, ScreenshotOfAnEntryInProgress) {
-    overall_total = 1000;
+    unpacked_size = 1000;
     start_entry("HALF.BIN", 1000);
     std::vector<uint8_t> clean = rows(ENTRY_BAR_Y, 16);
-    report_progress(500);
+    show_extraction_progress(500);
     std::string shot = make_temp_dir("progress_shot") + "/entry.png";
     ASSERT_EQ(host_write_screenshot(shot.c_str()), 0);
     Image image;
@@ -193,7 +194,7 @@ TEST_F(ExtractionDisplay, Method4EntriesPauseNineTicks) {
         uint16_t handle = dos_open_file("C:IN.ARJ");
         ASSERT_NE(handle, 0);
         uint32_t before = bios_tick_count();
-        EXPECT_EQ(extract_archive(handle, 0), 0);
+        EXPECT_EQ(extract_archive(handle, extraction_display), 0);
         uint32_t ticks = bios_tick_count() - before;
         EXPECT_GE(ticks, c.least);
         EXPECT_LE(ticks, c.most);
@@ -201,29 +202,31 @@ TEST_F(ExtractionDisplay, Method4EntriesPauseNineTicks) {
     }
 }
 
-// A disk that cannot take an entry's bytes ends the install with failure.
-[[noreturn]] void check_write_failure(int) {
-    std::_Exit(extract_failure && std::strcmp(extract_failure, "write failed") == 0 ? 42 : 1);
+// The extraction in the child of a death test ends with failure for the reason given:
+// exit code 42.
+[[noreturn]] void exit_failed_for(const char* reason) {
+    uint16_t handle = dos_open_file("C:IN.ARJ");
+    bool failed = extract_archive(handle, extraction_display) == 1 && extract_failure &&
+                  std::strcmp(extract_failure, reason) == 0;
+    std::_Exit(failed ? 42 : 1);
 }
 
+// A disk that cannot take an entry's bytes ends the extraction with failure, and the
+// unfinished file is removed.
 TEST_F(ExtractionDisplay, FullDiskEndsWithFailure) {
     std::string data(20000, 'd');
-    install_folder("full_disk", archive_of({stored("BIG.BIN", data)}));
+    std::string dir = install_folder("full_disk", archive_of({stored("BIG.BIN", data)}));
     EXPECT_EXIT(
         {
-            host_set_exit_hook(check_write_failure);
             host_set_drive_capacity('C', 10000);
-            uint16_t handle = dos_open_file("C:IN.ARJ");
-            extract_archive(handle, 0);
-            std::_Exit(50);
+            exit_failed_for("write failed");
         },
         ::testing::ExitedWithCode(42), "");
+    EXPECT_FALSE(file_exists(dir + "/BIG.BIN"));
 }
 
-// Without memory for the 64 KB buffer or the 32 KB window the install ends with failure.
-[[noreturn]] void check_memory_failure(int) {
-    std::_Exit(extract_failure && std::strcmp(extract_failure, "out of memory") == 0 ? 42 : 1);
-}
+// Without memory for the 64 KB buffer or the 32 KB window the extraction ends with
+// failure.
 
 TEST_F(ExtractionDisplay, NoMemoryEndsWithFailure) {
     Entry packed = stored("P.BIN", "");
@@ -231,11 +234,8 @@ TEST_F(ExtractionDisplay, NoMemoryEndsWithFailure) {
     install_folder("no_memory", archive_of({packed}));
     EXPECT_EXIT(
         {
-            host_set_exit_hook(check_memory_failure);
             host_set_memory_budget(0);
-            uint16_t handle = dos_open_file("C:IN.ARJ");
-            extract_archive(handle, 0);
-            std::_Exit(50);
+            exit_failed_for("out of memory");
         },
         ::testing::ExitedWithCode(42), "");
 }
@@ -258,7 +258,7 @@ TEST_F(ExtractionDisplay, AbortAtADiskErrorRemovesTheUnfinishedEntry) {
             host_queue_key(0x1E61);  // a: abort
             host_queue_key(0x1C0D);  // Enter at the failure text
             uint16_t handle = dos_open_file("C:IN.ARJ");
-            extract_archive(handle, 0);
+            extract_archive(handle, extraction_display);
             std::_Exit(50);
         },
         ::testing::ExitedWithCode(42), "");

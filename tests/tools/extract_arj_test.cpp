@@ -198,6 +198,31 @@ TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
     EXPECT_TRUE(files_below(out).empty());
 }
 
+// A damaged input ends with its reason, and the inputs after it are read as if it had
+// not been there: nothing of its failure is left over for them.
+TEST(ExtractArj, TheInputAfterADamagedOneIsReadWhole) {
+    std::string dir = make_temp_dir("xarj_after_damaged");
+    std::string licence = read_file("/usr/share/common-licenses/GPL-3");
+    write_file(dir + "/a.txt", licence);
+    write_file(dir + "/b.txt", "second entry\n");
+    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
+    std::string archive = read_file(dir + "/t.arj");
+    write_file(dir + "/cut.arj", archive.substr(0, archive.size() / 2));
+    std::string inputs = " '" + dir + "/cut.arj' '" + dir + "/t.arj'";
+
+    Extraction test = run_tool("-t" + inputs);
+    EXPECT_EQ(test.status, 1) << test.output;
+    EXPECT_TRUE(has(test, "damaged archive: truncated archive")) << test.output;
+    EXPECT_TRUE(has(test, "a.txt  method 1  " + std::to_string(licence.size()) + " bytes  verified"))
+        << test.output;
+    EXPECT_TRUE(has(test, "b.txt  method 0  13 bytes  verified")) << test.output;
+    std::string out = make_temp_dir("xarj_after_damaged_out");
+    Extraction run = run_tool("-o -d '" + out + "'" + inputs);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{
+                                    {"a.txt", licence}, {"b.txt", "second entry\n"}}));
+}
+
 // A file is written in large gathered writes. One the host does not take whole (here
 // past a file-size limit, with its signal ignored so that the write fails) is reported,
 // whether the failing write comes while the entry is decoded or after its last byte,

@@ -4,9 +4,6 @@
 #include "archive/entry_access.h"
 #include "archive/extract.h"
 #include "archive/headers.h"
-#include "tools/extract_arj/archive_run.h"
-
-static bool verified;
 
 const char* tool_refusal() {
     if (entry_header.entry_kind == KIND_DIRECTORY) return nullptr;
@@ -16,7 +13,6 @@ const char* tool_refusal() {
 }
 
 static void discard(const uint8_t*, uint16_t) {}
-static void decode_discarding() { verified = decode_archive_entry(discard); }
 
 bool check_current_entry(void (*report)(const CheckedEntry&)) {
     const EntryHeader& e = entry_header;
@@ -25,32 +21,23 @@ bool check_current_entry(void (*report)(const CheckedEntry&)) {
                       start + uint32_t(e.packed_size), nullptr};
     c.problem = tool_refusal();
     if (!c.problem && e.entry_kind != KIND_DIRECTORY) {
-        verified = false;
-        if (!run_caught(decode_discarding)) c.problem = extract_failure ? extract_failure : "failed";
-        else if (!verified) c.problem = "crc mismatch";
+        bool verified = decode_archive_entry(discard);
+        c.problem = take_extraction_failure();
+        if (!c.problem && !verified) c.problem = "crc mismatch";
     }
+    // A stream that fails here ends the archive; the caller takes the failure up.
     skip_archive_entry();
+    if (extract_failure) return false;
     report(c);
     return c.problem == nullptr;
 }
 
-static void (*reporting)(const CheckedEntry&);
-static bool all_verified;
-
-static ArchiveStream* checking;
-
-static void check_entries() {
-    start_archive_source(stream_source(checking));
-    open_archive_entries();
-    while (next_archive_entry()) all_verified &= check_current_entry(reporting);
-}
-
 bool check_archive_stream(ArchiveStream* stream, void (*report)(const CheckedEntry&),
                           const char** failure) {
-    reporting = report;
-    all_verified = true;
-    checking = stream;
-    bool whole = run_caught(check_entries);
-    *failure = whole ? nullptr : (extract_failure ? extract_failure : "failed");
-    return whole && all_verified;
+    bool all_verified = true;
+    start_archive_source(stream_source(stream));
+    open_archive_entries();
+    while (!extract_failure && next_archive_entry()) all_verified &= check_current_entry(report);
+    *failure = take_extraction_failure();
+    return !*failure && all_verified;
 }

@@ -2,8 +2,8 @@
 // sets with the installer's own archive code, on the headless machine. The usage
 // text below is the interface.
 //
-// A failure inside the archive code (archive_run.h) ends the entry or the volume, and
-// the run goes on.
+// A failure that the archive code returns ends the entry or the volume, and the run
+// goes on.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,6 @@
 #include "platform/command_line/command_options.h"
 #include "platform/host.h"
 #include "tools/extract_arj/archive_parts.h"
-#include "tools/extract_arj/archive_run.h"
 #include "tools/extract_arj/input_reading.h"
 
 static const char USAGE[] =
@@ -74,8 +73,9 @@ static void print_installer_entry(const char* name, uint16_t method, int32_t siz
     print_entry(name, method, size, outcome.c_str(), not_created);
 }
 
-static uint16_t installer_handle;
-static void extract_installer_archive() { extract_archive(installer_handle, 0); }
+// The installer's extraction without its screen: only the report of each entry.
+static const ExtractionCalls INSTALLER_CALLS = {nullptr, nullptr, nullptr, print_installer_entry,
+                                                nullptr};
 
 // The installer's own extraction of one archive into DIR as drive C:.
 static void extract_as_installer(const std::string& input) {
@@ -88,13 +88,10 @@ static void extract_as_installer(const std::string& input) {
         std::fprintf(stderr, "extract_arj: cannot open %s\n", input.c_str());
         return raise_status(2);
     }
-    installer_handle = handle;
-    entry_report = print_installer_entry;
-    if (!run_caught(extract_installer_archive)) {
-        std::printf("damaged archive: %s\n", extract_failure ? extract_failure : "failed");
+    if (extract_archive(handle, INSTALLER_CALLS) != 0) {
+        std::printf("damaged archive: %s\n", extract_failure);
         raise_status(1);
     }
-    entry_report = nullptr;
 }
 
 // ---- Command line ----

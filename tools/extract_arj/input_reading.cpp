@@ -6,11 +6,9 @@
 #include "archive/archive_input.h"
 #include "archive/entry_access.h"
 #include "archive/extract.h"
-#include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
-#include "tools/extract_arj/archive_run.h"
 #include "tools/extract_arj/entry_listing.h"
 #include "tools/extract_arj/safe_output.h"
 #include "platform/little_endian.h"
@@ -68,26 +66,22 @@ static void drop_pending() {
     pending_path.clear();
 }
 
-// The archive code gives up by a long jump, which must never pass over a frame that
-// holds strings or vectors: what may fail while an entry is handled runs through
-// run_caught, and a failure of the stream itself is taken up again between entries.
+// A failure of the stream itself while an entry is handled is taken up between
+// entries.
 static const char* stream_failure;
-static void skip_unread_data() { skip_archive_entry(); }
 static void skip_entry() {
-    if (!run_caught(skip_unread_data) && !stream_failure)
-        stream_failure = extract_failure ? extract_failure : "failed";
+    skip_archive_entry();
+    const char* failure = take_extraction_failure();
+    if (failure && !stream_failure) stream_failure = failure;
 }
 
 // The entry's decoded data into pending; a failure inside the decoder (a bad table,
 // a truncated entry) is the entry's and the stream goes on at the next header.
-static bool verified;
-static void decode_pending() { verified = decode_archive_entry(write_pending); }
-
 static bool decode_into_pending(const char** why) {
     write_failed = false;
-    verified = false;
-    if (!run_caught(decode_pending)) *why = extract_failure ? extract_failure : "failed";
-    else *why = verified ? nullptr : "crc mismatch";
+    bool verified = decode_archive_entry(write_pending);
+    *why = take_extraction_failure();
+    if (!*why && !verified) *why = "crc mismatch";
     if (*why) skip_entry();
     return verified;
 }
@@ -213,29 +207,29 @@ static void extract_entry() {
 
 static bool volume_continues;  // the main header says another volume follows
 
-// Every entry of one stream; false when the archive ended with failure.
-static const char* volume_name;
-static ArchiveStream* volume_stream;
-static void read_entries() {
-    start_archive_source(stream_source(volume_stream));
+// Every entry of one stream; nullptr, or why the archive ended with failure.
+static const char* read_entries(ArchiveStream* stream, const std::string& name) {
+    start_archive_source(stream_source(stream));
     open_archive_entries();
+    if (const char* failure = take_extraction_failure()) return failure;
     volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
-    if (options.mode == READ_LIST) list_start(volume_name);
+    if (options.mode == READ_LIST) list_start(name.c_str());
     stream_failure = nullptr;
     while (next_archive_entry()) {
         handle_entry();
-        if (stream_failure) fail_extraction(stream_failure);
+        if (!stream_failure) stream_failure = take_extraction_failure();
+        if (stream_failure) return stream_failure;
     }
+    if (const char* failure = take_extraction_failure()) return failure;
     if (options.mode == READ_LIST) list_end();
+    return nullptr;
 }
 
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
     volume_continues = false;
-    volume_name = name.c_str();
-    volume_stream = stream;
-    if (run_caught(read_entries)) return true;
-    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(),
-                 extract_failure ? extract_failure : "failed");
+    const char* failure = read_entries(stream, name);
+    if (!failure) return true;
+    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(), failure);
     raise_status(1);
     return false;
 }

@@ -1,8 +1,12 @@
-// The two extraction bars: the overall bar (with the caption) and the entry bar
-// (with the entry's name), drawn in colour 15. The overall counters live for the whole
-// run; the entry counters start over with each entry.
+// What the installer shows of the extraction: the two bars, the overall bar (with the
+// caption) and the entry bar (with the entry's name), drawn in colour 15, and method
+// 4's pause. The overall counters live for the whole run; the entry counters start
+// over with each entry.
+#include "archive/extract.h"
 #include "archive/headers.h"
-#include "archive/output.h"
+#include "driver/installer.h"
+#include "input/keyboard.h"
+#include "install/install.h"
 #include "screen/layout.h"
 #include "screen/progress_bar.h"
 
@@ -15,7 +19,7 @@ static ProgressBar entry_bar = {BAR2_Y, 0, COLOUR_BAR_EXTRACT};
 
 // Both bar areas get their clean background back (the disk copy used them too). The
 // overall bar's count goes on, as its counters are never reset during the run.
-void reset_progress_display() {
+static void reset_progress_display() {
     uint16_t total_filled = total_bar.filled_px;
     clear_progress_bar(&total_bar);
     total_bar.filled_px = total_filled;
@@ -23,13 +27,11 @@ void reset_progress_display() {
     entry_done_bytes = 0;
 }
 
-void draw_progress_caption() {
+static void draw_progress_caption() {
     draw_centred_bar_caption(&total_bar, PROGRESS_CAPTION);
 }
 
-void report_progress(int32_t n) {
-    // A tool that takes the bytes itself (entry_access.h) has no screen to show them on.
-    if (entry_output) return;
+void show_extraction_progress(int32_t n) {
     if (n == 0) {
         entry_done_bytes = 0;
         clear_progress_bar(&entry_bar);
@@ -38,6 +40,11 @@ void report_progress(int32_t n) {
     }
     entry_done_bytes += uint32_t(n);
     total_done_bytes += uint32_t(n);
-    grow_progress_bar(&total_bar, total_done_bytes, overall_total);
+    grow_progress_bar(&total_bar, total_done_bytes, unpacked_size);
     grow_progress_bar(&entry_bar, entry_done_bytes, entry_header.entry_size);
 }
+
+static void pause_ticks(uint16_t ticks) { wait_ticks(ticks); }
+
+const ExtractionCalls extraction_display = {reset_progress_display, draw_progress_caption,
+                                            show_extraction_progress, nullptr, pause_ticks};
