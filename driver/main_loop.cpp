@@ -16,9 +16,9 @@ static int config_block_is_fused() {
 
 // Runs the installation; on a refusal, focuses the field the refusal is about.
 static uint16_t start_install(uint16_t focus) {
-    uint16_t result = run_install();
-    if (result == 0) finish_install(1);
-    if (result == 1 || result == 2) return uint16_t(result - 1);
+    InstallResult result = run_install();
+    if (result == INSTALL_DONE) finish_install(1);
+    if (result == INSTALL_EDIT_SOURCE || result == INSTALL_EDIT_PATH) return uint16_t(result - 1);
     return focus;
 }
 
@@ -26,6 +26,7 @@ void installer_main() {
     if (config_block_is_fused()) dos_exit(0);
     parse_config();
     setup_screen();
+    set_help_redraw(draw_help_panel);
 
     uint16_t focus = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 // and the field texts, with clean copies of the panel and the field rows kept off screen.
 #include "driver/driver_texts.h"
 #include "driver/installer.h"
+#include "input/keyboard.h"
 #include "platform/dos.h"
 #include "screen/display.h"
 #include "screen/draw.h"
@@ -32,6 +33,7 @@ void setup_screen() {
     PaletteRGB palette;
     std::memset(&palette, 0, sizeof palette);
     set_display_mode();
+    set_fade_pause(wait_fade_step);
 
     static FormDirectory directory;  // the form file stays open until the program ends
     if (open_form(&directory, form_file_name)) {

@@ -3,7 +3,6 @@
 // saved copies: the band copy of the field as it looks without the cursor (rows 400-415)
 // and the field's clean row 400 rows below it, taken at start-up.
 #include "input/field_editor.h"
-#include "driver/installer.h"
 #include "input/keyboard.h"
 #include "screen/draw.h"
 #include "screen/layout.h"
@@ -12,6 +11,7 @@
 #include <cstring>
 
 uint8_t insert_mode = 0;  // 0 overwrite, 1 insert; shared by both fields
+static void (*help_redraw)() = nullptr;
 
 constexpr uint16_t CELL_W = 8, CELL_H = 15;
 constexpr uint16_t BLINK_TICKS = 9;
@@ -145,10 +145,12 @@ static void idle(const Editing& e, uint8_t* blink_phase, uint16_t* pending) {
         set_timer(TIMER_BLINK, BLINK_TICKS);
     }
     if (*pending && timer_expired(TIMER_MESSAGE)) {
-        draw_help_panel();
+        if (help_redraw) help_redraw();
         *pending = 0;
     }
 }
+
+void set_help_redraw(void (*redraw)()) { help_redraw = redraw; }
 
 uint16_t edit_field(uint16_t x, uint16_t y, uint16_t max_len, char* text,
                     uint8_t normal_colour, uint8_t edit_colour, uint16_t* pending) {

@@ -13,3 +13,6 @@ uint16_t poll_key();
 void set_timer(uint16_t slot, uint16_t ticks);
 uint16_t timer_expired(uint16_t slot);
 uint16_t wait_ticks(uint16_t ticks);
+// Arms TIMER_FADE and waits until it has run out: the pause between two fade steps,
+// which the driver hands to the palette (set_fade_pause).
+void wait_fade_step(uint16_t ticks);

@@ -32,9 +32,15 @@ uint16_t timer_expired(uint16_t slot) {
     return ticks_between(started, now) > length ? 1 : 0;
 }
 
-uint16_t wait_ticks(uint16_t ticks) {
-    set_timer(TIMER_WAIT, ticks);
-    while (!timer_expired(TIMER_WAIT)) {
+static void wait_on(uint16_t slot, uint16_t ticks) {
+    set_timer(slot, ticks);
+    while (!timer_expired(slot)) {
     }
+}
+
+uint16_t wait_ticks(uint16_t ticks) {
+    wait_on(TIMER_WAIT, ticks);
     return 1;
 }
+
+void wait_fade_step(uint16_t ticks) { wait_on(TIMER_FADE, ticks); }

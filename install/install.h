@@ -4,7 +4,10 @@
 
 #include "archive/extract.h"
 
-uint16_t run_install();
+// What an installation started with F1 ends with: finished, or refused with the field
+// the refusal is about (the main loop focuses field result - 1).
+enum InstallResult : uint16_t { INSTALL_DONE = 0, INSTALL_EDIT_SOURCE = 1, INSTALL_EDIT_PATH = 2 };
+InstallResult run_install();
 int check_free_space(const char* drive_text);
 int collect_source_disks();
 int read_disk_label(uint16_t handle);

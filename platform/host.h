@@ -15,6 +15,9 @@ int host_start(int argc, char** argv);
 int host_parse_options(int argc, char** argv);
 // Starts a headless machine with no key script and no drives (tools and tests).
 void host_start_headless();
+// Starts the bare port that in-process tests run under: the headless keyboard and
+// virtual time, no script, an end that reports nothing.
+void host_start_bare();
 // Leaves the front end cleanly (writes what handles gathered, closes the window,
 // reports the headless end).
 void host_shutdown();

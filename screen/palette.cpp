@@ -3,7 +3,6 @@
 #include "screen/palette.h"
 #include "screen/adapter_registers.h"
 #include "platform/vga.h"
-#include "input/keyboard.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ constexpr uint8_t MAX_FADE_STEPS = 127;           // the step count is a signed 
 constexpr uint8_t FADE_PAUSE_TICKS = 2;
 
 uint8_t palette_ready = 0;   // set once the palette registers and the border are set
+FadePause fade_pause = nullptr;
 
 // A level above 63 would lose its high bits in the DAC and show as a dark colour;
 // it is shown at full strength instead.
@@ -28,6 +28,8 @@ void write_attribute(uint8_t index, uint8_t value) {
 }
 
 }  // namespace
+
+void set_fade_pause(FadePause pause) { fade_pause = pause; }
 
 void init_palette_registers() {
     for (uint8_t i = 0; i < 16; ++i) write_attribute(i, palette_map[i]);
@@ -74,8 +76,6 @@ void fade_palette(const PaletteRGB* from, const PaletteRGB* to, uint8_t steps) {
         }
         set_palette(0, 16, &current);
         if (k == steps) return;   // the last step wrote exactly the end palette
-        set_timer(TIMER_FADE, FADE_PAUSE_TICKS);
-        while (!timer_expired(TIMER_FADE)) {
-        }
+        if (fade_pause) fade_pause(FADE_PAUSE_TICKS);
     }
 }

@@ -20,6 +20,8 @@ void host_start_headless() {
     port_start(headless_front_end);
 }
 
+void host_start_bare() { port_start(bare_front_end); }
+
 void host_shutdown() {
     // A tool may end the process itself after this: gathered writes go to the files now.
     dos_flush_all_files();

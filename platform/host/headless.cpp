@@ -71,9 +71,6 @@ constexpr FrontEnd headless_front_end = {poll, wait_key, headless_key_taken, vir
 constexpr FrontEnd bare_front_end = {poll, wait_key, headless_key_taken, virtual_tick_count,
                                      no_sound, close_nothing, end_bare};
 
-// Until a port starts, the machine runs under the bare port.
-FrontEnd front_end = bare_front_end;
-
 void headless_begin(const std::vector<ScriptItem>& items, const std::string& shot_dir) {
     script = items;
     next_item = 0;

@@ -29,7 +29,7 @@ size_t headless_items_left();
 
 struct FrontEnd;
 // The headless runner's operations (--headless and host_start_headless), and those of the
-// bare port in-process tests run under before any start: the same keyboard and virtual
-// time, but an end that reports nothing.
+// bare port that in-process tests run under (host_start_bare) and that a port's end leaves
+// behind: the same keyboard and virtual time, but an end that reports nothing.
 extern const FrontEnd headless_front_end;
 extern const FrontEnd bare_front_end;

@@ -1,6 +1,7 @@
 // set_palette ranges and levels, and fade_palette: the levels of each step, the
 // pauses of 2 ticks between steps and none after the last.
 #include "screen/palette.h"
+#include "input/keyboard.h"
 #include "adapter_probe.h"
 #include "palette_probe.h"
 
@@ -25,6 +26,7 @@ class Palette : public ::testing::Test {
 protected:
     void SetUp() override {
         start_graphics_mode();
+        set_fade_pause(wait_fade_step);   // as the driver hands it down
         host_set_time_running(0);
         host_set_ticks(5000);
     }

@@ -1,5 +1,6 @@
 // setkit stamp on the real built programs: the values it shows, copies it stamps that the
-// programs then use, every refusal, and files with no marker or several.
+// programs then use, every refusal, files with no marker or several, and the tools,
+// which hold none.
 #include "install/install_e2e.h"
 #include "tools/setkit_run.h"
 
@@ -161,6 +162,22 @@ TEST(StampRefuses, NoMarkerOrSeveral) {
             KitRun run = setkit(args);
             EXPECT_EQ(run.status, 2) << c.file << " " << mode;
             EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        }
+    }
+    EXPECT_FALSE(file_exists(dir + "/out"));
+}
+
+// Only the installer programs hold the block: a tool that linked the driver's config block
+// would be stamped as if it were one.
+TEST(StampRefuses, ToolsHoldNoBlock) {
+    std::string dir = make_temp_dir("stamp_tools");
+    for (const char* tool : {"extract_arj", "setkit", "formtool", "mkdisks"}) {
+        for (const char* mode : {"--show", "-o"}) {
+            std::vector<std::string> args = {"stamp", bin_path(tool), mode};
+            if (std::string(mode) == "-o") args.push_back(dir + "/out");
+            KitRun run = setkit(args);
+            EXPECT_EQ(run.status, 2) << tool << " " << mode;
+            EXPECT_NE(run.output.find("no config block marker"), std::string::npos) << run.output;
         }
     }
     EXPECT_FALSE(file_exists(dir + "/out"));
