@@ -2,7 +2,8 @@
 # Makes the fuzz targets' seed corpus: with the real arj, small archives of every
 # method for fuzz_archive, and for fuzz_packed the packed stream of each entry with
 # the three bytes that target expects in front (method, 16-bit size); the demo form
-# and small hand-made form files for fuzz_form; key scripts, argument vectors and
+# and small hand-made form files for fuzz_form; the demo artwork and a screenshot for
+# fuzz_png; key scripts, argument vectors and
 # config blocks for the other three. The files kept in fuzz/regressions/<target>
 # (inputs that once failed) are added as they are.
 # Usage: fuzz/make_seeds.sh DIR
@@ -10,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_key_script fuzz_host_options fuzz_config_block"
+targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block"
 for t in $targets; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -91,6 +92,10 @@ form() {  # magic, image count, offsets of the images (each 66 bytes long)
 form briskloomfrm1.0 1 1 > "$forms/one.frm"
 form BriskLoomFRM1.0 0 1 > "$forms/count0.frm"
 form BriskLoomFRM1.0 2 2 > "$forms/two.frm"
+
+# PNG pictures: the demo artwork (indexed, 16 colours) and a screenshot.
+cp "$top/demo/artwork.png" "$out/fuzz_png/artwork.png"
+cp "$top/docs/screenshots/1-form.png" "$out/fuzz_png/screenshot.png"
 
 # Key scripts: every kind of token, and one refused for each reason.
 scripts=$out/fuzz_key_script

@@ -7,6 +7,10 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 
+#include <functional>
+#include <set>
+#include <tuple>
+
 namespace {
 
 const int HANDLE_SLOTS = 256;  // every DOS handle number
@@ -21,25 +25,26 @@ struct OpenName {
     FileName file;
 };
 
-std::vector<FileName> created;     // every file created in this run, once each
-OpenName open_names[HANDLE_SLOTS];  // what each open handle holds
+// An order of the files, so that a run that creates thousands finds each among them in
+// logarithmic time.
+struct FileOrder {
+    bool operator()(const FileName& a, const FileName& b) const {
+        if (a.medium.ops != b.medium.ops) return std::less<const MediumOps*>()(a.medium.ops, b.medium.ops);
+        return std::tie(a.medium.id, a.names) < std::tie(b.medium.id, b.names);
+    }
+};
 
-bool same_file(const FileName& a, const FileName& b) {
-    return a.medium.ops == b.medium.ops && a.medium.id == b.medium.id && a.names == b.names;
-}
+std::set<FileName, FileOrder> created;  // every file created in this run
+OpenName open_names[HANDLE_SLOTS];       // what each open handle holds
 
-bool was_created(const FileName& file) {
-    for (const FileName& c : created)
-        if (same_file(c, file)) return true;
-    return false;
-}
+bool was_created(const FileName& file) { return created.count(file) != 0; }
 
 }  // namespace
 
 void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new) {
     FileName file{medium, names};
     open_names[handle] = OpenName{true, file};
-    if (is_new && !was_created(file)) created.push_back(file);
+    if (is_new) created.insert(file);
 }
 
 void created_files_closed(uint16_t handle) { open_names[handle] = OpenName{}; }

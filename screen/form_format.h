@@ -20,6 +20,12 @@ constexpr uint32_t FORM_IMAGE_HEADER_BYTES = 4 + FORM_PALETTE_BYTES;  // memory 
 constexpr uint32_t FORM_BITMAP_HEADER_BYTES = 4;                      // width, height
 constexpr uint32_t FORM_MAX_PLANE_BYTES = 65535;
 constexpr uint8_t FORM_MAX_LEVEL = 63;
+// The longest form file the tools read: the header and 256 images of the largest planes,
+// each packed at its worst (a byte of 0xC0 or more alone takes two bytes), one after the
+// other: 134,232,084 bytes.
+constexpr uint32_t FORM_MAX_FILE_BYTES =
+    FORM_HEADER_BYTES +
+    FORM_MAX_IMAGES * (FORM_IMAGE_HEADER_BYTES + 2 * (FORM_BITMAP_HEADER_BYTES + 4 * FORM_MAX_PLANE_BYTES));
 
 // "BriskLoomFRM1.0" and its zero byte.
 extern const char FORM_MAGIC[FORM_MAGIC_BYTES];

@@ -4,7 +4,13 @@
 # every program in it has a manual page that man shows; the installed install_vga installs
 # the demo disk set headless and the files come out equal to the originals; extract_arj,
 # mkdisks, formtool and setkit do their work; after purging, none of its files is left.
-# Needs root (it installs the package) and stops if the package is installed already.
+# Needs root (it installs the package).
+# A machine that has the package installed already gets it back as it was: before the
+# check, the installed version is packed again from what dpkg keeps of it (its control
+# fields and scripts, its files, checked first against dpkg's own checksums, so that what is
+# packed is what was installed) into a .deb in the check's scratch folder; after the check,
+# also one that fails, that .deb is installed again and apt's automatic mark restored. An
+# installed package whose files were changed since is left alone and the check refused.
 # Usage: scripts/package-check.sh DEB   (from scripts/package.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,16 +19,51 @@ name=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
 installed=0
-# A check that fails after the install still removes the package.
+kept=""  # the version that was installed before, packed again
+auto=0   # whether apt had it marked as installed automatically
+# A check that fails after the install still removes the package, and puts back the
+# version that was installed before.
 cleanup() {
   [ "$installed" -eq 0 ] || apt-get purge -y -qq "$name" </dev/null >/dev/null 2>&1 || true
+  if [ -n "$kept" ]; then
+    if dpkg -i "$kept" </dev/null >"$work/restore.log" 2>&1; then
+      [ "$auto" -eq 0 ] || apt-mark auto "$name" >/dev/null
+    else
+      cat "$work/restore.log" >&2
+      echo "package-check: could not install the former $name again; it is kept in $kept" >&2
+      trap - EXIT
+      exit 1
+    fi
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "package-check: $*" >&2; exit 1; }
 
+# Packs the installed package again as $work/installed.deb from dpkg's records: the
+# control fields (less the install status), the control scripts and checksums, and the
+# files it lists, with their modes.
+repack_installed() {
+  local root=$work/installed
+  dpkg --verify "$name" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log" >&2; fail "the installed $name was changed since it was installed; remove it first"; }
+  mkdir -p "$root/DEBIAN"
+  dpkg-query -s "$name" | grep -v -e '^Status:' -e '^Conffiles:' -e '^ /.* [0-9a-f]\{32\}' >"$root/DEBIAN/control"
+  dpkg-query --control-list "$name" | while read -r member; do
+    cp -p "$(dpkg-query --control-path "$name" "$member")" "$root/DEBIAN/$member"
+  done
+  dpkg-query -L "$name" | sed -e 's|^/||' -e '/^\.$/d' |
+    (cd / && tar -cf - --no-recursion -T -) | tar -xpf - -C "$root"
+  dpkg-deb -b --root-owner-group "$root" "$work/installed.deb" >/dev/null
+}
+
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
-if dpkg -s "$name" >/dev/null 2>&1; then fail "$name is installed already; remove it first"; fi
+if dpkg -s "$name" >/dev/null 2>&1; then
+  repack_installed
+  apt-mark showauto "$name" | grep -qx "$name" && auto=1
+  apt-get purge -y -qq "$name" </dev/null >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "the installed $name does not remove"; }
+  kept=$work/installed.deb
+fi
 
 lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports errors"
 
@@ -80,3 +121,4 @@ while read -r f; do
 done <"$work/files"
 [ "$left" -eq 0 ] || fail "files are left after purging"
 echo "package-check: $(basename "$deb") installs, works and removes cleanly"
+[ -z "$kept" ] || echo "package-check: the $name installed before is installed again"

@@ -8,8 +8,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
-# The Debian package: built, installed, used and removed again. Installing needs root,
-# as CI runs; elsewhere the step is left out.
+# The Debian package: built, installed, used and removed again; a floppy-installer that
+# was installed before is installed again afterwards (see package-check.sh). Installing
+# needs root, as CI runs; elsewhere the step is left out.
 if [ "$(id -u)" -eq 0 ]; then
   deb=$("$top/scripts/package.sh" | tail -1)
   "$top/scripts/package-check.sh" "$deb"

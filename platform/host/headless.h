@@ -13,6 +13,11 @@ struct ScriptItem {
     std::string name;   // SCRIPT_SHOT: file name without ".png"
 };
 
+// The longest key script read: 1 MB, far more than any run needs; a longer file, or an
+// endless one (/dev/zero, a pipe that never ends), is refused without reading on.
+constexpr size_t KEY_SCRIPT_MAX_BYTES = 1 << 20;
+// Reads the key script at path into *text. 0 on success; else -1 with *error saying why.
+int read_key_script(const std::string& path, std::string* text, std::string* error);
 // Parses a key script's text. 0 on success; else -1 with *error naming the line and token.
 int parse_key_script(const std::string& text, std::vector<ScriptItem>* items, std::string* error);
 

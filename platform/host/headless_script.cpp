@@ -11,6 +11,7 @@
 #include "platform/host/key_table.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,6 +128,27 @@ int parse_word(const Reader& in, const std::string& token, std::vector<ScriptIte
 }
 
 }  // namespace
+
+int read_key_script(const std::string& path, std::string* text, std::string* error) {
+    FILE* file = fopen(path.c_str(), "rb");
+    text->clear();
+    if (file != nullptr) {
+        char piece[65536];
+        size_t got;
+        while (text->size() <= KEY_SCRIPT_MAX_BYTES && (got = fread(piece, 1, sizeof piece, file)) > 0)
+            text->append(piece, got);
+        bool failed = ferror(file) != 0;
+        fclose(file);
+        if (!failed && text->size() <= KEY_SCRIPT_MAX_BYTES) return 0;
+        if (!failed) {
+            *error = "key script " + path + ": longer than " + std::to_string(KEY_SCRIPT_MAX_BYTES) +
+                     " bytes, the most a key script may hold";
+            return -1;
+        }
+    }
+    *error = "cannot read the key script " + path;
+    return -1;
+}
 
 int parse_key_script(const std::string& text, std::vector<ScriptItem>* items, std::string* error) {
     items->clear();

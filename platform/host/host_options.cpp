@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -400,13 +399,9 @@ void apply_test_settings(const Options& o) {
 
 int load_script(const Options& o, std::vector<ScriptItem>* items) {
     if (!o.keys_given) return 0;
-    std::ifstream in(o.keys, std::ios::binary);
-    std::error_code not_found;
-    if (!in || fs::is_directory(o.keys, not_found)) return bad("cannot read the key script " + o.keys);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (parse_key_script(text.str(), items, &error)) return bad("key script " + o.keys + ": " + error);
+    std::string text, error;
+    if (read_key_script(o.keys, &text, &error)) return bad(error);
+    if (parse_key_script(text, items, &error)) return bad("key script " + o.keys + ": " + error);
     return 0;
 }
 

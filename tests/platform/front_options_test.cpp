@@ -72,6 +72,17 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
     }
 }
 
+// A key script without end (a device, or a pipe that never ends) is read no further than
+// 1 MB: under a limit of 1 GB of address space it is refused with its reason, and the
+// machine does not start.
+TEST(HostOptions, RefusesAnEndlessKeyScript) {
+    std::string output;
+    EXPECT_EQ(run_with_memory_limit(1 << 20, program() + " --headless --keys /dev/zero </dev/null", &output), 2)
+        << output;
+    EXPECT_NE(output.find("key script /dev/zero: longer than 1048576 bytes"), std::string::npos) << output;
+    EXPECT_EQ(output.find("drives:"), std::string::npos) << output;
+}
+
 TEST(HostOptions, HelpAndVersionEndWithStatus0) {
     std::string output;
     EXPECT_EQ(run_command_output(program() + " --help", &output), 0);

@@ -121,6 +121,11 @@ int run_with_file_size_limit(int blocks, const std::string& command_line, std::s
                               output);
 }
 
+int run_with_memory_limit(long kilobytes, const std::string& command_line, std::string* output) {
+    return run_command_output("(ulimit -v " + std::to_string(kilobytes) + "; exec " + command_line + ")",
+                              output);
+}
+
 std::string shell_quoted(const std::string& word) {
     std::string quoted = "'";
     for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

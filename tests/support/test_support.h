@@ -14,6 +14,9 @@ int run_command_output(const std::string& command_line, std::string* output);
 // 1 KB, as the shell counts them), with the limit's signal ignored: a write past the
 // limit fails, as on a full disk.
 int run_with_file_size_limit(int blocks, const std::string& command_line, std::string* output);
+// Same, for one program whose address space may grow to at most `kilobytes` KB: an
+// allocation past the limit fails, as on a machine out of memory.
+int run_with_memory_limit(long kilobytes, const std::string& command_line, std::string* output);
 
 // A headless run of one of the installer programs.
 struct HeadlessRun {

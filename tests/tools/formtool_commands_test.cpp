@@ -435,6 +435,39 @@ TEST_F(Formtool, OutputsAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(entries, 2) << "a temporary file was left behind";
 }
 
+// Inputs that declare more than they hold, or never end, are refused by what their format
+// can hold, before memory is taken for them: under a limit of 1 GB of address space each
+// ends with a message and status 1, not with the runtime's abort, and nothing is allocated
+// for the size a chunk declares.
+TEST_F(Formtool, RefusesBombsAndEndlessInputsWithinMemory)
+{
+    // A signature, the header and the start of the pixel data, which is never reached.
+    const std::string bomb("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\xff\xff\x00\x00\xff\xff"
+                           "\x08\x00\x00\x00\x00\x93\x6e\x86\x8c\x00\x00\x00\x00IDAT", 41);
+    // A 640x400 header, then a text chunk that declares 2 GB.
+    const std::string long_chunk("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x02\x80\x00\x00\x01\x90"
+                                 "\x08\x00\x00\x00\x00\x1b\x98\x8e\xf9\x7f\xff\xff\xfftEXt", 41);
+    ASSERT_TRUE(write_file(path("bomb.png"), bomb));
+    ASSERT_TRUE(write_file(path("chunk.png"), long_chunk));
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"pack " + path("f.frm") + " " + path("bomb.png"), "65535 x 65535 is larger than a form image can be"},
+        {"pack " + path("f.frm") + " " + path("chunk.png"), "not a readable PNG file"},
+        {"info /dev/zero", "/dev/zero: holds more than 134232084 bytes, more than a form file can hold"},
+        {"unpack /dev/zero " + path("out"), "more than a form file can hold"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(run_with_memory_limit(1 << 20, bin_path("formtool") + " " + c.arguments, &output), 1)
+            << c.arguments << ": " << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << ": " << output;
+        EXPECT_EQ(output.find("memory"), std::string::npos) << c.arguments << ": " << output;
+    }
+    EXPECT_FALSE(file_exists(path("f.frm")));
+}
+
 TEST_F(Formtool, UsageErrorsExit2)
 {
     for (const char* arguments : {"", "pack", "pack out.frm", "unpack in.frm", "info",

@@ -138,6 +138,17 @@ TEST(StampRefuses, TheProgramItselfAsOutput) {
     EXPECT_TRUE(read_file(copy) == before);
 }
 
+// A file without end is read only as far as a program can be long: under a limit of 1 GB
+// of address space the refusal comes with its reason, not with the runtime's abort.
+TEST(StampRefuses, AnEndlessFile) {
+    std::string output;
+    EXPECT_EQ(run_with_memory_limit(1 << 20, bin_path("setkit") + " stamp /dev/zero --show", &output), 2)
+        << output;
+    EXPECT_NE(output.find("/dev/zero: holds more than 67108864 bytes, more than a program can hold"),
+              std::string::npos)
+        << output;
+}
+
 // The block is found by its marker: a file without it, or with it twice, is refused, and
 // so is a file that is not there.
 TEST(StampRefuses, NoMarkerOrSeveral) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/command_line/command_options.h"
+#include "screen/form_format.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
@@ -74,8 +75,9 @@ int load_form(const std::string& path, std::vector<FormImageInfo>* infos,
               std::vector<IndexedImage>* images)
 {
     std::vector<uint8_t> file;
-    if (!read_whole_file(path, &file))
-        return fail(path, "cannot be read");
+    int read = read_whole_file(path, FORM_MAX_FILE_BYTES, &file);
+    if (read != WHOLE_FILE_READ)
+        return fail(path, whole_file_problem(read, FORM_MAX_FILE_BYTES, "a form file"));
     std::string error;
     if (!parse_form(file, infos, images, &error))
         return fail(path, error);

@@ -1,4 +1,5 @@
 #include "tools/formtool/png_io.h"
+#include "screen/form_format.h"
 #include "tools/whole_files/whole_files.h"
 
 #include <libimagequant.h>
@@ -37,9 +38,23 @@ bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
         return false;
     }
     png_init_io(png, file);
+    // A form image's width and height are 16-bit numbers; the pixels are checked below,
+    // before anything is allocated for them.
+    png_set_user_limits(png, 65535, 65535);
+    // Only the pixels and their palette count: every other chunk (texts, colour profiles)
+    // is passed over unread, rather than allocated at the length it declares, which
+    // libpng's chunk limit only warns about.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     rows->width = int(png_get_image_width(png, info));
     rows->height = int(png_get_image_height(png, info));
+    if (uint32_t(bitmap_row_bytes(uint16_t(rows->width))) * uint32_t(rows->height) >
+        FORM_MAX_PLANE_BYTES) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *error = std::to_string(rows->width) + " x " + std::to_string(rows->height) +
+                 " is larger than a form image can be (planes of at most 65,535 bytes)";
+        return false;
+    }
     rows->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (rows->indexed) {
         png_colorp entries = nullptr;

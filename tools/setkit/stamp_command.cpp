@@ -81,9 +81,14 @@ void apply(const std::string& change, std::string* value) {
 
 }  // namespace
 
+// The longest program read: the installer's programs are about 4 MB.
+const size_t PROGRAM_MAX_BYTES = 64 << 20;
+
 int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t* block_at,
                  ConfigValues* values) {
-    if (!read_whole_file(program, bytes)) return kit_error(2, program + ": cannot be read");
+    int read = read_whole_file(program, PROGRAM_MAX_BYTES, bytes);
+    if (read != WHOLE_FILE_READ)
+        return kit_error(2, program + ": " + whole_file_problem(read, PROGRAM_MAX_BYTES, "a program"));
     std::string problem = find_config_block(bytes->data(), bytes->size(), block_at);
     if (problem.empty()) problem = read_config_block(bytes->data() + *block_at, values);
     if (!problem.empty()) return kit_error(2, program + ": " + problem);

@@ -2,18 +2,35 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* data)
+int read_whole_file(const std::string& path, size_t limit, std::vector<uint8_t>* data)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return WHOLE_FILE_UNREADABLE;
+    const size_t piece = 65536;
+    data->clear();
+    size_t got = 0;
+    do {
+        data->resize(got + piece);
+        got += fread(data->data() + got, 1, piece, file);
+    } while (got == data->size() && got <= limit);
+    bool failed = ferror(file) != 0;
+    fclose(file);
+    data->resize(got > limit ? 0 : got);
+    if (failed)
+        return WHOLE_FILE_UNREADABLE;
+    return got > limit ? WHOLE_FILE_TOO_LONG : WHOLE_FILE_READ;
+}
+
+std::string whole_file_problem(int result, size_t limit, const std::string& what)
+{
+    if (result == WHOLE_FILE_TOO_LONG)
+        return "holds more than " + std::to_string(limit) + " bytes, more than " + what +
+               " can hold";
+    return "cannot be read";
 }
 
 unsigned new_file_mode()

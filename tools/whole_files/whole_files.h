@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* data);
+// What read_whole_file gives: the file read, or why not.
+constexpr int WHOLE_FILE_READ = 0;
+constexpr int WHOLE_FILE_UNREADABLE = 1;
+constexpr int WHOLE_FILE_TOO_LONG = 2;  // more than the limit: the rest is left unread
+// Reads the file at path into *data when it holds at most limit bytes. A longer one, or
+// one without end (a device, a pipe), is refused once limit + 1 bytes have come, so that
+// what is read is bounded by what the caller's format can hold.
+int read_whole_file(const std::string& path, size_t limit, std::vector<uint8_t>* data);
+// The reason for a refusal of read_whole_file, as "cannot be read" or "holds more than
+// N bytes, more than WHAT can hold".
+std::string whole_file_problem(int result, size_t limit, const std::string& what);
 
 // The permission bits a new file gets (0666 less the process's umask).
 unsigned new_file_mode();
