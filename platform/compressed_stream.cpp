@@ -26,11 +26,6 @@ const Compression COMPRESSIONS[] = {
     {"\xfd" "7zXZ\0", 6, "xz"},
 };
 
-const char* compression_of(const std::vector<uint8_t>& input) {
-    for (const Compression& c : COMPRESSIONS)
-        if (input.size() >= c.length && std::memcmp(input.data(), c.signature, c.length) == 0) return c.name;
-    return nullptr;
-}
 
 std::string error_of(archive* a) {
     const char* text = archive_error_string(a);
@@ -39,10 +34,16 @@ std::string error_of(archive* a) {
 
 }  // namespace
 
+const char* compression_of(const uint8_t* head, size_t size) {
+    for (const Compression& c : COMPRESSIONS)
+        if (size >= c.length && std::memcmp(head, c.signature, c.length) == 0) return c.name;
+    return nullptr;
+}
+
 int decompress_stream(const std::vector<uint8_t>& input, uint64_t cap, std::vector<uint8_t>* out,
                       std::string* filter, std::string* reason) {
     out->clear();
-    const char* name = compression_of(input);
+    const char* name = compression_of(input.data(), input.size());
     if (name == nullptr) return COMPRESSED_NONE;
     *filter = name;
     archive* a = archive_read_new();

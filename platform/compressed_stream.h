@@ -11,6 +11,9 @@ enum {
     COMPRESSED_DAMAGED = 2,  // a damaged stream, or more than the cap once decompressed
 };
 
+// The compression whose signature starts head ("gzip", "bzip2", "xz"), nullptr for none.
+const char* compression_of(const uint8_t* head, size_t size);
+
 // Decompresses input into *out (0); *filter names the compression ("gzip", "bzip2",
 // "xz"), *reason says what is wrong otherwise.
 int decompress_stream(const std::vector<uint8_t>& input, uint64_t cap, std::vector<uint8_t>* out,

@@ -6,11 +6,16 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <cerrno>
+#include <cstring>
 
+#include "platform/compressed_stream.h"
 #include "platform/disk_image.h"
 #include "platform/natural_order.h"
 
@@ -79,8 +84,17 @@ int read_member(archive* a, const std::string& name, uint64_t* total, ContainerM
     return 0;
 }
 
+// A reader that failed before any member: bytes of no archive format, unless they are a
+// compressed stream (then a damaged one, or a compressed file that is no archive).
+int first_failure(archive* a, const uint8_t* head, size_t size, std::string* reason) {
+    *reason = error_of(a);
+    return archive_format(a) == 0 && compression_of(head, size) == nullptr ? CONTAINER_NOT_ARCHIVE
+                                                                          : CONTAINER_DAMAGED;
+}
+
 // Reads every regular member of an opened reader.
-int read_members(archive* a, std::vector<ContainerMember>* members, std::string* reason) {
+int read_members(archive* a, const uint8_t* head, size_t size, std::vector<ContainerMember>* members,
+                 std::string* reason) {
     members->clear();
     uint64_t total = 0;
     bool first = true;
@@ -89,9 +103,9 @@ int read_members(archive* a, std::vector<ContainerMember>* members, std::string*
         int status = archive_read_next_header(a, &entry);
         if (status == ARCHIVE_EOF) return 0;
         if (status < ARCHIVE_WARN) {
-            // Before the first header no format has taken the bytes: not an archive.
+            if (first) return first_failure(a, head, size, reason);
             *reason = error_of(a);
-            return first && archive_format(a) == 0 ? CONTAINER_NOT_ARCHIVE : CONTAINER_DAMAGED;
+            return CONTAINER_DAMAGED;
         }
         first = false;
         const char* stored = archive_entry_pathname(entry);
@@ -112,15 +126,11 @@ int read_members(archive* a, std::vector<ContainerMember>* members, std::string*
     }
 }
 
-int read_with(archive* a, int opened, std::vector<ContainerMember>* members, std::string* reason) {
-    // Opening reads only the start (a file that cannot be read fails here); the format is
-    // chosen at the first header.
-    int result = CONTAINER_UNREADABLE;
-    if (opened == ARCHIVE_OK) {
-        result = read_members(a, members, reason);
-    } else {
-        *reason = error_of(a);
-    }
+// Opening reads the start and chooses the filters and the format; head: the first bytes.
+int read_with(archive* a, int opened, const uint8_t* head, size_t size,
+              std::vector<ContainerMember>* members, std::string* reason) {
+    int result = opened == ARCHIVE_OK ? read_members(a, head, size, members, reason)
+                                      : first_failure(a, head, size, reason);
     archive_read_free(a);
     if (result != 0) members->clear();
     return result;
@@ -206,14 +216,28 @@ int classify_set(const std::vector<ContainerMember>& members, ContainerContent* 
 
 int container_read_file(const std::string& host_path, std::vector<ContainerMember>* members,
                         std::string* reason) {
+    members->clear();
+    int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = fd < 0 ? std::strerror(errno) : "not a regular file";
+        if (fd >= 0) close(fd);
+        return CONTAINER_UNREADABLE;
+    }
+    uint8_t head[8] = {};
+    ssize_t got = pread(fd, head, sizeof head, 0);
     archive* a = new_reader();
-    return read_with(a, archive_read_open_filename(a, host_path.c_str(), CHUNK), members, reason);
+    int result = read_with(a, archive_read_open_fd(a, fd, CHUNK), head, got > 0 ? size_t(got) : 0,
+                           members, reason);
+    close(fd);
+    return result;
 }
 
 int container_read_memory(const uint8_t* data, size_t size, std::vector<ContainerMember>* members,
                           std::string* reason) {
+    members->clear();
     archive* a = new_reader();
-    return read_with(a, archive_read_open_memory(a, data, size), members, reason);
+    return read_with(a, archive_read_open_memory(a, data, size), data, size, members, reason);
 }
 
 int container_classify(const std::vector<ContainerMember>& members, ContainerContent* content,
