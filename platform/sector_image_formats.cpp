@@ -2,15 +2,21 @@
 // reading and writing. So it never sees the user's file: the bytes go into a private
 // file of this process (in $TMPDIR, mode 0600, with no name in any folder: O_TMPFILE,
 // or a file unlinked as soon as it is made), which libdsk opens as /proc/self/fd/N.
-// Nothing is left behind however the program ends. Only the driver of the format the
-// signature names is asked: libdsk's raw driver would take any file at all. libdsk's
-// own decompression of TeleDisk's advanced compression goes through a temporary file
-// of libdsk's (mkstemp in $TMPDIR), removed when the image is closed, before this
-// function returns.
+// Only the driver of the format the signature names is asked: libdsk's raw driver would
+// take any file at all.
+//
+// libdsk's readers are not safe on every damaged file (a cut CopyQM file makes its open
+// crash), so they run in a child process that sends the sectors back through a pipe: a
+// reader that crashes is a damaged file, and the program goes on. The child's $TMPDIR
+// is a private folder (mode 0700) that is emptied and removed when the child has
+// ended, since libdsk decompresses TeleDisk's advanced compression into a temporary
+// file of its own there.
 #include "platform/sector_image_formats.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,10 +87,14 @@ const SectorFormat* format_of(const std::vector<uint8_t>& file) {
 void quiet(const char*) {}
 void quiet_end() {}
 
+std::string temp_folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
 // A file of this process alone holding bytes, with no name left in $TMPDIR; -1 on failure.
 int private_copy(const std::vector<uint8_t>& bytes) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string folder = dir && *dir ? dir : "/tmp";
+    std::string folder = temp_folder();
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         std::string name = folder + "/floppy-installer-XXXXXX";
@@ -144,6 +154,75 @@ int read_sectors(DSK_PDRIVER drive, const SectorFormat& format, uint64_t cap,
     return 0;
 }
 
+bool write_all(int fd, const void* data, size_t size) {
+    const uint8_t* at = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t put = write(fd, at, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
+// The child: opens the private copy, reads every sector and sends a result byte, the
+// length and the raw image (or the reason) to out.
+[[noreturn]] void convert_in_child(int copy, int out, const std::string& folder,
+                                   const SectorFormat& format, uint64_t cap) {
+    setenv("TMPDIR", folder.c_str(), 1);
+    dsk_reportfunc_set(quiet, quiet_end);
+    std::string path = "/proc/self/fd/" + std::to_string(copy);
+    DSK_PDRIVER drive = nullptr;
+    std::vector<uint8_t> raw;
+    std::string reason;
+    dsk_err_t error = dsk_open(&drive, path.c_str(), format.driver, nullptr);
+    uint8_t result = SECTOR_FORMAT_DAMAGED;
+    if (error != DSK_ERR_OK) {
+        reason = libdsk_error(format, error);
+    } else {
+        result = uint8_t(read_sectors(drive, format, cap, &raw, &reason));
+        dsk_close(&drive);
+    }
+    const std::string& body = result == 0 ? std::string(raw.begin(), raw.end()) : reason;
+    uint64_t length = body.size();
+    bool sent = write_all(out, &result, 1) && write_all(out, &length, sizeof length) &&
+                write_all(out, body.data(), body.size());
+    _exit(sent ? 0 : 1);
+}
+
+// Reads the child's answer; false when it is cut (the child crashed).
+bool read_answer(int in, uint64_t cap, uint8_t* result, std::string* body) {
+    std::string got;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got.append(chunk, size_t(n));
+        if (got.size() > cap + 9) return false;
+    }
+    uint64_t length = 0;
+    if (got.size() < 9) return false;
+    std::memcpy(&length, &got[1], sizeof length);
+    if (got.size() != 9 + length) return false;
+    *result = uint8_t(got[0]);
+    *body = got.substr(9);
+    return true;
+}
+
+// Removes the child's temporary folder and whatever libdsk left in it.
+void remove_folder(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir != nullptr) {
+        while (struct dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlink((folder + "/" + entry->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
 }  // namespace
 
 const char* sector_format_of(const std::vector<uint8_t>& file) {
@@ -156,22 +235,39 @@ int sector_format_to_raw(const std::vector<uint8_t>& file, uint64_t cap, std::ve
     raw->clear();
     const SectorFormat* format = format_of(file);
     if (format == nullptr) return SECTOR_FORMAT_NONE;
-    int fd = private_copy(file);
-    if (fd < 0) {
-        *reason = std::string(format->name) + ": no temporary file (" + std::strerror(errno) + ")";
+    std::string folder = temp_folder() + "/floppy-installer-XXXXXX";
+    int copy = mkdtemp(&folder[0]) ? private_copy(file) : -1;
+    int pipe_fds[2] = {-1, -1};
+    pid_t child = copy >= 0 && pipe2(pipe_fds, O_CLOEXEC) == 0 ? fork() : -1;
+    if (child < 0) {
+        *reason = std::string(format->name) + ": cannot start the reader (" + std::strerror(errno) + ")";
+        for (int fd : {copy, pipe_fds[0], pipe_fds[1]})
+            if (fd >= 0) close(fd);
+        remove_folder(folder);
         return SECTOR_FORMAT_DAMAGED;
     }
-    dsk_reportfunc_set(quiet, quiet_end);
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-    DSK_PDRIVER drive = nullptr;
-    dsk_err_t error = dsk_open(&drive, path.c_str(), format->driver, nullptr);
-    int result = SECTOR_FORMAT_DAMAGED;
-    if (error != DSK_ERR_OK) {
-        *reason = libdsk_error(*format, error);
-    } else {
-        result = read_sectors(drive, *format, cap, raw, reason);
-        dsk_close(&drive);
+    if (child == 0) {
+        close(pipe_fds[0]);
+        convert_in_child(copy, pipe_fds[1], folder, *format, cap);
     }
-    close(fd);
-    return result;
+    close(pipe_fds[1]);
+    uint8_t result = SECTOR_FORMAT_DAMAGED;
+    std::string body;
+    bool answered = read_answer(pipe_fds[0], cap, &result, &body);
+    close(pipe_fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(copy);
+    remove_folder(folder);
+    if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *reason = std::string(format->name) + ": damaged (libdsk's reader failed on it)";
+        return SECTOR_FORMAT_DAMAGED;
+    }
+    if (result != 0) {
+        *reason = body;
+        return SECTOR_FORMAT_DAMAGED;
+    }
+    raw->assign(body.begin(), body.end());
+    return 0;
 }
