@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,9 @@ bool write_all(int fd, const void* data, size_t size) {
 // length and the raw image (or the reason) to out.
 [[noreturn]] void convert_in_child(int copy, int out, const std::string& folder,
                                    const SectorFormat& format, uint64_t cap) {
+    // A crash ends the child as it is: handlers the parent installed (a debugger's, a
+    // fuzzer's) are not the child's to run.
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, SIG_DFL);
     setenv("TMPDIR", folder.c_str(), 1);
     dsk_reportfunc_set(quiet, quiet_end);
     std::string path = "/proc/self/fd/" + std::to_string(copy);
