@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block"
+targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block fuzz_dsk_image fuzz_container"
 for t in $targets; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,6 +65,23 @@ for img in small.img floppy.img; do
 done
 cp small.img "$out/fuzz_fat/"
 head -c 40960 floppy.img > "$out/fuzz_fat/floppy-cut.img"
+
+# fuzz_dsk_image: the small volume in each sector-image format dsktrans writes, raw and
+# ImageDisk compressed; fuzz_container: the small volume and a set's files in a ZIP, a 7z
+# and a compressed tar.
+for t in imd tele copyqm cfi; do
+  dsktrans -itype raw -otype "$t" small.img "$out/fuzz_dsk_image/small.$t" >/dev/null 2>&1
+done
+gzip -c small.img > "$out/fuzz_dsk_image/small.img.gz"
+xz -c "$out/fuzz_dsk_image/small.imd" > "$out/fuzz_dsk_image/small.imd.xz"
+mkdir -p set/disk1 set/disk2
+cp binary set/disk1/SOURCE.001
+cp text.txt set/disk1/INSTALL.FRM
+cp licence.txt set/disk2/SOURCE.002
+zip -qr "$out/fuzz_container/folders.zip" set
+zip -q "$out/fuzz_container/image.zip" small.img
+7zz a -bd "$out/fuzz_container/image.7z" small.img >/dev/null
+tar czf "$out/fuzz_container/set.tar.gz" set
 
 # fuzz_inputs: a byte for the kind (0 archive, 1 volumes, 2 disk set, 3 images), a byte for the
 # number of parts, then the archive that is cut into them.

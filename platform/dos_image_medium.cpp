@@ -209,6 +209,15 @@ int image_medium_add(const std::string& host_path, bool device) {
     return int(images.size() - 1);
 }
 
+int image_medium_add_bytes(const std::string& name, FatImageBytes bytes) {
+    std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0});
+    image->volume.host_path = name;
+    image->volume.bytes = std::move(bytes);
+    read_disk(image.get());
+    images.push_back(std::move(image));
+    return int(images.size() - 1);
+}
+
 void image_medium_reset() {
     for (std::unique_ptr<Image>& image : images) fat_close(&image->volume);
     images.clear();

@@ -1,11 +1,13 @@
-// The disk-image medium: a drive's files are those of a FAT12/FAT16 disk image or of a
-// floppy device (a block device, read like an image). It is a write-protected disk:
+// The disk-image medium: a drive's files are those of a FAT12/FAT16 disk image, of a
+// floppy device (a block device, read like an image) or of an image's bytes in memory
+// (a converted or decompressed image, or one from inside a container). It is a write-protected disk:
 // files are found, listed and read; anything that would write fails with the critical
 // error "write protected", and the image or device is never written.
 #pragma once
 #include <string>
 
 #include "platform/dos_medium.h"
+#include "platform/fat_volume.h"
 
 extern const MediumOps image_medium_ops;
 
@@ -14,5 +16,8 @@ extern const MediumOps image_medium_ops;
 // image) is added all the same: its operations fail with the disk's critical error and
 // try to read it again.
 int image_medium_add(const std::string& host_path, bool device);
+// The medium of an image held in memory (name: what messages call it, e.g.
+// "game.zip:disk2.img"); it is the same disk for the whole run.
+int image_medium_add_bytes(const std::string& name, FatImageBytes bytes);
 // Forgets every image medium (the drives' reset).
 void image_medium_reset();

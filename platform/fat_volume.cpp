@@ -45,6 +45,14 @@ int read_host(int fd, uint64_t offset, uint64_t length, uint8_t* out) {
     return 0;
 }
 
+// Bytes of the image from its file or from memory; the caller has checked the range.
+int read_image(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* out) {
+    if (!v.bytes) return read_host(v.fd, offset, length, out);
+    if (offset + length > v.bytes->size()) return FAT_SECTOR_NOT_FOUND;
+    std::copy_n(v.bytes->data() + offset, length, out);
+    return 0;
+}
+
 // Bytes of the volume, read only when every sector they touch is in the image and in
 // the volume.
 int read_volume(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* out) {
@@ -52,7 +60,7 @@ int read_volume(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* o
     uint64_t last_sector = (offset + length + bps - 1) / bps;
     if (last_sector > v.whole_sectors || last_sector > v.geometry.total_sectors)
         return FAT_SECTOR_NOT_FOUND;
-    return read_host(v.fd, offset, length, out);
+    return read_image(v, offset, length, out);
 }
 
 // The boot sector's parameter block checked for sense.
@@ -227,6 +235,29 @@ std::string dos_form(const std::string& name) {
     return dos_normalize_name(name.data(), name.size(), false, &form) == 0 ? form : "";
 }
 
+// Reads the boot sector and the first FAT of an image of size bytes whose source (fd
+// or bytes) is set; on failure the volume is closed, keeping its name (and bytes, to
+// read again).
+int open_source(FatVolume* volume, int64_t size) {
+    uint8_t boot[BOOT_SECTOR_SIZE];
+    int result = size < 0 ? FAT_READ_FAULT
+               : uint64_t(size) < BOOT_SECTOR_SIZE ? FAT_SECTOR_NOT_FOUND
+               : read_image(*volume, 0, BOOT_SECTOR_SIZE, boot);
+    if (result == 0) result = read_geometry(boot, &volume->geometry);
+    if (result == 0) {
+        volume->whole_sectors = uint64_t(size) / volume->geometry.bytes_per_sector;
+        result = read_fat(volume);
+    }
+    if (result != 0) {
+        std::string path = volume->host_path;
+        FatImageBytes bytes = volume->bytes;
+        fat_close(volume);
+        volume->host_path = path;
+        volume->bytes = bytes;
+    }
+    return result;
+}
+
 }  // namespace
 
 int fat_open(FatVolume* volume, const char* host_path) {
@@ -241,23 +272,19 @@ int fat_open(FatVolume* volume, const char* host_path) {
     }
     volume->fd = fd;
     // lseek gives a block device's size too, where st_size is 0.
-    off_t size = lseek(fd, 0, SEEK_END);
-    uint8_t boot[BOOT_SECTOR_SIZE];
-    int result = size < 0 ? FAT_READ_FAULT
-               : uint64_t(size) < BOOT_SECTOR_SIZE ? FAT_SECTOR_NOT_FOUND
-               : read_host(fd, 0, BOOT_SECTOR_SIZE, boot);
-    if (result == 0) result = read_geometry(boot, &volume->geometry);
-    if (result == 0) {
-        volume->whole_sectors = uint64_t(size) / volume->geometry.bytes_per_sector;
-        result = read_fat(volume);
-    }
-    if (result != 0) {
-        std::string path = volume->host_path;
-        fat_close(volume);
-        volume->host_path = path;
-    }
-    return result;
+    return open_source(volume, int64_t(lseek(fd, 0, SEEK_END)));
 }
+
+int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes) {
+    fat_close(volume);
+    volume->host_path = name;
+    if (!bytes) return FAT_NOT_READY;
+    volume->bytes = std::move(bytes);
+    return open_source(volume, int64_t(volume->bytes->size()));
+}
+
+// Only an opened volume has its FAT: a failed open keeps the name and the bytes alone.
+bool fat_is_open(const FatVolume& volume) { return !volume.fat.empty(); }
 
 void fat_close(FatVolume* volume) {
     if (volume->fd >= 0) close(volume->fd);
@@ -266,11 +293,15 @@ void fat_close(FatVolume* volume) {
 
 int fat_reread(FatVolume* volume) {
     std::string path = volume->host_path;
+    if (volume->bytes) {
+        FatImageBytes bytes = volume->bytes;
+        return fat_open_bytes(volume, path, bytes);
+    }
     return fat_open(volume, path.c_str());
 }
 
 int fat_lookup(const FatVolume& volume, const std::vector<std::string>& names, FatEntry* entry) {
-    if (volume.fd < 0) return FAT_NOT_READY;
+    if (!fat_is_open(volume)) return FAT_NOT_READY;
     FatEntry current = root_entry();
     for (size_t i = 0; i < names.size(); i++) {
         int missing = i + 1 == names.size() ? FAT_NOT_FOUND : FAT_PATH_NOT_FOUND;
@@ -293,7 +324,7 @@ int fat_lookup(const FatVolume& volume, const std::vector<std::string>& names, F
 
 int fat_list(const FatVolume& volume, const FatEntry& directory,
              const std::function<bool(const FatEntry&)>& visit) {
-    if (volume.fd < 0) return FAT_NOT_READY;
+    if (!fat_is_open(volume)) return FAT_NOT_READY;
     return walk_directory(volume, directory, [&](const uint8_t* raw) {
         FatEntry entry;
         return decode_entry(raw, &entry) && visit(entry);
@@ -303,7 +334,7 @@ int fat_list(const FatVolume& volume, const FatEntry& directory,
 int fat_read(const FatVolume& volume, const FatEntry& file, uint32_t offset, uint32_t count,
              uint8_t* buffer, uint32_t* done) {
     *done = 0;
-    if (volume.fd < 0) return FAT_NOT_READY;
+    if (!fat_is_open(volume)) return FAT_NOT_READY;
     uint64_t end = std::min<uint64_t>(file.size, uint64_t(offset) + count);
     if (offset >= end) return 0;
     const uint64_t unit = cluster_bytes(volume);
@@ -344,7 +375,7 @@ bool fat_file_damaged(const FatVolume& volume, const FatEntry& file) {
 
 std::string fat_volume_label(const FatVolume& volume) {
     std::string label;
-    if (volume.fd < 0) return label;
+    if (!fat_is_open(volume)) return label;
     walk_directory(volume, root_entry(), [&](const uint8_t* raw) {
         uint8_t attributes = uint8_t(fat_field(raw, DIR_ATTRIBUTES));
         if (raw[0] == DIR_DELETED || (attributes & DIR_LONG_NAME_MASK) == DIR_LONG_NAME ||
@@ -358,13 +389,13 @@ std::string fat_volume_label(const FatVolume& volume) {
 
 int fat_system_area(const FatVolume& volume, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    if (volume.fd < 0) return FAT_NOT_READY;
+    if (!fat_is_open(volume)) return FAT_NOT_READY;
     bytes->resize(uint64_t(volume.geometry.data_start) * volume.geometry.bytes_per_sector);
     return read_volume(volume, 0, bytes->size(), bytes->data());
 }
 
 uint32_t fat_free_clusters(const FatVolume& volume) {
-    if (volume.fd < 0) return 0;
+    if (!fat_is_open(volume)) return 0;
     uint32_t free = 0;
     for (uint32_t c = 2; c < volume.geometry.cluster_count + 2; c++) free += volume.fat[c] == 0;
     return free;

@@ -1,6 +1,7 @@
-// A FAT12/FAT16 volume read from a disk image file or a block device, read-only: the
-// boot sector's parameters, the file allocation table, the directories and the files'
-// cluster chains. The image is opened O_RDONLY and never written.
+// A FAT12/FAT16 volume read from a disk image file, a block device or an image's bytes
+// in memory, read-only: the boot sector's parameters, the file allocation table, the
+// directories and the files' cluster chains. The image is opened O_RDONLY and never
+// written.
 //
 // Results: 0 on success; FAT_NOT_FOUND / FAT_PATH_NOT_FOUND for ordinary failures; a
 // value above 0 is the DOS critical-error code the failure stands for (2 not ready,
@@ -8,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,13 @@ struct FatGeometry {
     int fat_bits;            // 12 or 16, decided by the cluster count
 };
 
+typedef std::shared_ptr<const std::vector<uint8_t>> FatImageBytes;
+
 struct FatVolume {
-    std::string host_path;
+    std::string host_path;        // the image or device; for bytes, the name they go by
     int fd = -1;
+    FatImageBytes bytes;          // the image itself, when it is read from memory (kept
+                                  // after a failed open, to read again)
     uint64_t whole_sectors = 0;   // sectors wholly present in the image
     FatGeometry geometry = {};
     std::vector<uint16_t> fat;    // entry per cluster; FAT12 values widened (0xFFF8.. = end)
@@ -56,8 +62,12 @@ struct FatEntry {
 
 // Opens the image or device at host_path and reads its boot sector and first FAT.
 int fat_open(FatVolume* volume, const char* host_path);
+// Opens the image held in bytes (name: what messages call it) and reads its boot sector
+// and first FAT; the volume shares the bytes, which never change.
+int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes);
+bool fat_is_open(const FatVolume& volume);
 void fat_close(FatVolume* volume);
-// Opens the same path again (a block device whose disk may have changed).
+// Opens the same path (or bytes) again (a block device whose disk may have changed).
 int fat_reread(FatVolume* volume);
 
 // Looks a path up from the root, one 8.3 name per element, without regard to case.

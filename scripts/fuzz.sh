@@ -14,7 +14,8 @@ jobs=${FUZZ_JOBS:-1}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form
-                                     fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block)
+                                     fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block
+                                     fuzz_dsk_image fuzz_container)
 
 CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null

@@ -317,14 +317,20 @@ TEST(FatVolume, DamagedImagesFailWithTheirCriticalError) {
          [](std::string* i, const FatVolume&) { std::fill(i->begin(), i->begin() + 512, '\0'); },
          FAT_UNKNOWN_MEDIA, 0, 0},
     };
-    for (const Damage& d : cases) {
-        SCOPED_TRACE(d.what);
+    // Each image is read from its file and from the same bytes in memory.
+    for (const Damage& d : cases) for (bool in_memory : {false, true}) {
+        SCOPED_TRACE(std::string(d.what) + (in_memory ? " (in memory)" : ""));
         std::string bytes = sound_bytes;
         d.change(&bytes, sound);
         std::string copy = dir + "/damaged.img";
         ASSERT_TRUE(write_file(copy, bytes));
         FatVolume volume;
-        ASSERT_EQ(fat_open(&volume, copy.c_str()), d.open);
+        if (in_memory) {
+            auto held = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+            ASSERT_EQ(fat_open_bytes(&volume, "damaged.img", held), d.open);
+        } else {
+            ASSERT_EQ(fat_open(&volume, copy.c_str()), d.open);
+        }
         if (d.open != 0) continue;
         int result;
         std::string data = read_whole(volume, "BIG.BIN", 32768, &result);
