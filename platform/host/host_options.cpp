@@ -1,5 +1,6 @@
 // The emulated PC's start: its host options, the drive mapping and the choice of front
 // end (the SDL2 window, or the headless runner with its key script and virtual time).
+#include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/frontend.h"
@@ -305,9 +306,7 @@ std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     bool has_source = false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        std::string upper = name;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == "SOURCE.001") has_source = true;
+        if (source_disk_number(name) == 1) has_source = true;
         if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
             images.push_back(it->path().string());
     }
