@@ -17,6 +17,7 @@ EntryReport entry_report;
 int32_t overall_total;
 
 static const char DECOMPRESSING[] = "\xb8\xd1\xc0\xa3\xc1\x59....";  // 解壓縮....
+static const char DECOMPRESSING_ENGLISH[] = "Decompressing....";
 
 ExtractionEnd extraction_end;
 
@@ -144,7 +145,7 @@ void run_entry_loop() {
 
 int extract_archive(uint16_t handle, int32_t total_size) {
     extract_failure = nullptr;
-    show_message(DECOMPRESSING);
+    show_message(DECOMPRESSING, DECOMPRESSING_ENGLISH);
     start_archive_input(handle);
     reset_progress_display();
     overall_total = total_size;

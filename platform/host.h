@@ -71,6 +71,13 @@ int host_run_created_files();
 // extraction cut short. The files it finished and closed stay.
 void host_remove_open_created_files();
 
+// ---- The screen in words (platform/screen_words.cpp) ----
+void host_set_quiet(int on);         // 1: no "screen:" lines on standard error
+const char* host_panel_english();    // the English of the panel's message ("" for none)
+// Writes "installed: FOLDER" (the host folder of the installation) or "installed:
+// nothing" on standard error.
+void host_report_installation();
+
 // ---- Memory (platform/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program
 uint32_t host_memory_free();

@@ -52,6 +52,7 @@ struct Options {
     std::vector<FreeSpace> free_spaces;
     int64_t memory = -1;
     int auto_swap = 1;
+    int quiet = 0;  // no "screen:" lines
 };
 
 const char* program_name = "install";
@@ -69,6 +70,7 @@ void usage(FILE* out) {
         "                         no Source.001; C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
+        "  --quiet                the texts on the screen are not written on standard error\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
@@ -243,7 +245,7 @@ int parse_options(int argc, char** argv, Options* o) {
             has_value = 1;
         }
         if (name == "--help" || name == "--version" || name == "--headless" || name == "--fullscreen" ||
-            name == "--no-auto-swap") {
+            name == "--no-auto-swap" || name == "--quiet") {
             if (has_value) return bad(name + " takes no value");
             if (name == "--help") {
                 usage(stdout);
@@ -256,6 +258,7 @@ int parse_options(int argc, char** argv, Options* o) {
             if (name == "--headless") o->headless = 1;
             if (name == "--fullscreen") o->fullscreen = 1;
             if (name == "--no-auto-swap") o->auto_swap = 0;
+            if (name == "--quiet") o->quiet = 1;
             continue;
         }
         if (!option_takes_value(name)) {
@@ -386,6 +389,8 @@ int map_drives(const Options& o) {
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
+    host_set_quiet(o.quiet);
+    std::atexit(host_report_installation);
     return 0;
 }
 

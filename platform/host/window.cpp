@@ -36,7 +36,10 @@ constexpr int IDLE_READS_BEFORE_SLEEP = 8;
 constexpr int BEEP_HZ = 22050;
 constexpr int BEEP_TONE_HZ = 880;
 constexpr int BEEP_MS = 120;
-const char* const QUIT_QUESTION = "Quit now? The installation is not finished.";
+// "現在結束嗎? 安裝尚未完成。" and its English; SDL's message boxes take UTF-8.
+const char* const QUIT_QUESTION =
+    "\xE7\x8F\xBE\xE5\x9C\xA8\xE7\xB5\x90\xE6\x9D\x9F\xE5\x97\x8E? \xE5\xAE\x89\xE8\xA3\x9D\xE5\xB0\x9A\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90\xE3\x80\x82\n"
+    "Quit now? The installation is not finished.";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -80,7 +83,7 @@ uint64_t local_time_since_midnight_us() {
 // The title says which disk is in each drive that holds several; they change with
 // Ctrl+F4.
 void show_title() {
-    std::string title = title_with_disks(program.c_str());
+    std::string title = title_of_window(program.c_str());
     if (title == shown_title) return;
     SDL_SetWindowTitle(window, title.c_str());
     shown_title = title;
