@@ -13,7 +13,9 @@
 #include "platform/vga_render.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -250,6 +252,18 @@ void pump() {
     last_pump_us = now_us();
 }
 
+// The X server's connection of the window, or -1 (another video driver): the process
+// sleeps on it until the server has something to say.
+int x_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
 // Sleeps until an event comes, the next tick is due or a throttled picture may be shown.
 void sleep_a_while() {
     uint64_t wait_us = microseconds_to_next_tick(midnight_offset_us + uint64_t(now_us()));
@@ -258,13 +272,19 @@ void sleep_a_while() {
         if (until_present < int64_t(wait_us)) wait_us = until_present > 0 ? uint64_t(until_present) : 0;
     }
     int wait_ms = int((wait_us + 999) / 1000);
-    // Short sleeps between looks at the events, not SDL's own wait: that wait is woken
-    // through a second X connection, and a wake-up still on its way when the program
-    // ends and the window goes can reach the X server after the window, which Xlib then
-    // reports by ending the process.
+    if (wait_ms < 1) wait_ms = 1;
+    // Not SDL's own wait: that wait is woken through a second X connection, and a
+    // wake-up still on its way when the program ends and the window goes can reach the
+    // X server after the window, which Xlib then reports by ending the process. Instead
+    // the events Xlib has already read are taken first, then the process sleeps on the
+    // X connection itself; without one, in short sleeps between looks at the events.
+    SDL_PumpEvents();
     SDL_Event event;
-    if (SDL_PollEvent(&event)) handle(event);
-    else SDL_Delay(Uint32(wait_ms < 1 ? 1 : wait_ms < IDLE_SLEEP_MS ? wait_ms : IDLE_SLEEP_MS));
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        pollfd x{x_connection(), POLLIN, 0};
+        if (x.fd >= 0) poll(&x, 1, wait_ms);
+        else SDL_Delay(Uint32(wait_ms < IDLE_SLEEP_MS ? wait_ms : IDLE_SLEEP_MS));
+    }
     pump();
     present_if_due();
 }
