@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ int sharp_w = 0, sharp_h = 0;
 std::string program = "install";
 std::string shown_title;           // the title the window has
 std::vector<uint8_t> picture;      // 640 x rows x 3 bytes as the adapter renders them
+std::vector<uint8_t> shown_picture;  // the picture on screen, to find the rows that changed
+uint8_t shown_border[3] = {0, 0, 0};  // the overscan colour on screen
 uint32_t presented_change = 0;     // vga_change_count() of the picture on screen
 int must_present = 1;              // the window was exposed or resized
 int64_t last_present_us = -PRESENT_INTERVAL_US;
@@ -102,8 +105,9 @@ void drop_textures() {
 // into a texture at least as large as the target, which is then shrunk to it with
 // linear filtering. Every source row so gets the same share of the target's rows, and
 // only the rows on an edge are blended. nullptr when the renderer cannot draw into a
-// texture: the picture then goes to the window with nearest-neighbour.
-SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
+// texture: the picture then goes to the window with nearest-neighbour. band_rows: only
+// those rows changed (the rest of the texture is as it was).
+SDL_Texture* sharp_picture(int rows, const PictureRect& target, const SDL_Rect* band_rows) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     int w = PICTURE_W * whole_factor(PICTURE_W, target.w, info.max_texture_width);
@@ -120,9 +124,72 @@ SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
         sharp_h = h;
     }
     if (SDL_SetRenderTarget(renderer, sharp_texture) != 0) return nullptr;
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (band_rows) {
+        int factor = h / rows;
+        SDL_Rect band{0, band_rows->y * factor, w, band_rows->h * factor};
+        SDL_RenderCopy(renderer, texture, band_rows, &band);
+    } else {
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     return sharp_texture;
+}
+
+// The rows first..last (inclusive) of the new picture that differ from the one on
+// screen; 0 when none does.
+int changed_rows(int rows, int* first, int* last) {
+    const size_t row_bytes = size_t(PICTURE_W) * 3;
+    if (shown_picture.size() != picture.size()) {
+        *first = 0;
+        *last = rows - 1;
+        return 1;
+    }
+    *first = -1;
+    for (int y = 0; y < rows; ++y) {
+        if (std::memcmp(&picture[y * row_bytes], &shown_picture[y * row_bytes], row_bytes) == 0) continue;
+        if (*first < 0) *first = y;
+        *last = y;
+    }
+    return *first >= 0;
+}
+
+// SDL's software renderer draws into the window's own surface, which keeps the frame
+// from one picture to the next: only the part that changed needs drawing again. Other
+// renderers may give back any frame after a present, so they draw the whole window.
+int renderer_keeps_frame() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// Scales the picture to the window. When only rows first..last changed and the frame
+// is kept, the texture, the sharp texture and the window are drawn only in their band.
+// The window's band is widened to rows that begin and end on whole source rows, so
+// that SDL scales it in the same ratio as the whole picture and the band joins the
+// rows around it; a row or two more on each side takes in the linear filter's edge.
+void draw_picture(int rows, int first, int last, int whole) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    PictureRect r = picture_rect(out_w, out_h);
+    SDL_Rect band_rows{0, first, PICTURE_W, last - first + 1};
+    SDL_UpdateTexture(texture, whole ? nullptr : &band_rows, &picture[size_t(first) * PICTURE_W * 3], PICTURE_W * 3);
+    SDL_Texture* shown = sharp ? sharp_picture(rows, r, whole ? nullptr : &band_rows) : nullptr;
+    if (!shown) shown = texture;
+    SDL_Rect dest{r.x, r.y, r.w, r.h};
+    if (whole) {
+        SDL_SetRenderDrawColor(renderer, shown_border[0], shown_border[1], shown_border[2], 255);
+        SDL_RenderClear(renderer);
+    } else {
+        int source_h = sharp && shown == sharp_texture ? sharp_h : rows;
+        int step = r.h / std::gcd(r.h, source_h);  // window rows that map to whole source rows
+        int top = (first * r.h / rows - 2) / step * step;
+        int bottom = ((last + 1) * r.h / rows + 2 + step - 1) / step * step;
+        if (top < 0) top = 0;
+        if (bottom > r.h) bottom = r.h;
+        SDL_Rect clip{r.x, r.y + top, r.w, bottom - top};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    SDL_RenderCopy(renderer, shown, nullptr, &dest);
+    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void present() {
@@ -133,25 +200,27 @@ void present() {
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, PICTURE_W, rows);
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         texture_rows = rows;
+        shown_picture.clear();
     }
     presented_change = vga_change_count();
     picture.resize(size_t(PICTURE_W) * rows * 3);
     vga_render_rgb(picture.data());
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, picture.data(), PICTURE_W * 3);
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        PictureRect r = picture_rect(out_w, out_h);
-        SDL_Texture* shown = sharp ? sharp_picture(rows, r) : nullptr;
-        if (!shown) shown = texture;
-        uint8_t border[3];
-        vga_border_rgb(border);
-        SDL_SetRenderDrawColor(renderer, border[0], border[1], border[2], 255);
-        SDL_RenderClear(renderer);
-        SDL_Rect dest{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer, shown, nullptr, &dest);
+    int first = 0, last = rows - 1;
+    int changed = changed_rows(rows, &first, &last);
+    uint8_t border[3];
+    vga_border_rgb(border);
+    int border_changed = std::memcmp(border, shown_border, sizeof border) != 0;
+    // Writes that left the picture as it was (the same bytes again) show nothing new.
+    if (!changed && !border_changed && !must_present) return;
+    std::memcpy(shown_border, border, sizeof border);
+    int whole = must_present || border_changed || !renderer_keeps_frame();
+    if (whole) {
+        first = 0;
+        last = rows - 1;
     }
+    if (texture) draw_picture(rows, first, last, whole);
     SDL_RenderPresent(renderer);
+    shown_picture = picture;
     show_title();
     must_present = 0;
     last_present_us = now_us();
