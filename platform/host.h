@@ -13,7 +13,8 @@ int host_start(int argc, char** argv);
 // no window opens): the status host_start would return for the same options before it
 // touches the host, -1 when they are good.
 int host_parse_options(int argc, char** argv);
-// Starts a headless machine with no key script and no drives (tools and tests).
+// Starts a headless machine with no key script and no drives (tools and tests), whose
+// screen texts are not written on standard error.
 void host_start_headless();
 // Leaves the front end cleanly (writes what handles gathered, closes the window,
 // reports the headless end).
