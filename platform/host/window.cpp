@@ -161,6 +161,17 @@ int renderer_keeps_frame() {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
+// The linear filter of the sharp scaling steps through the source in 16-bit fixed
+// point: a band drawn alone comes out as in the whole picture only when that step is
+// exact. Nearest-neighbour bands always do.
+int band_scales_exactly() {
+    if (!sharp || !sharp_texture) return 1;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    PictureRect r = picture_rect(out_w, out_h);
+    return r.h > 0 && (int64_t(sharp_h) << 16) % r.h == 0;
+}
+
 // Scales the picture to the window. When only rows first..last changed and the frame
 // is kept, the texture, the sharp texture and the window are drawn only in their band.
 // The window's band is widened to rows that begin and end on whole source rows, so
@@ -213,7 +224,7 @@ void present() {
     // Writes that left the picture as it was (the same bytes again) show nothing new.
     if (!changed && !border_changed && !must_present) return;
     std::memcpy(shown_border, border, sizeof border);
-    int whole = must_present || border_changed || !renderer_keeps_frame();
+    int whole = must_present || border_changed || !renderer_keeps_frame() || !band_scales_exactly();
     if (whole) {
         first = 0;
         last = rows - 1;
