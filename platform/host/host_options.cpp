@@ -54,6 +54,7 @@ struct Options {
     std::vector<FreeSpace> free_spaces;
     int64_t memory = -1;
     int auto_swap = 1;
+    int quiet = 0;  // no "screen:" lines
 };
 
 const char* program_name = "install";
@@ -71,6 +72,7 @@ void usage(FILE* out) {
         "                         no Source.001; C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
+        "  --quiet                the texts on the screen are not written on standard error\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
@@ -169,7 +171,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
 enum OptionId {
     OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
     OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
-    OPT_HELP, OPT_VERSION
+    OPT_QUIET, OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -186,6 +188,7 @@ const option LONG_OPTIONS[] = {
     {"drive-capacity", required_argument, nullptr, OPT_DRIVE_CAPACITY},
     {"free-space", required_argument, nullptr, OPT_FREE_SPACE},
     {"memory", required_argument, nullptr, OPT_MEMORY},
+    {"quiet", no_argument, nullptr, OPT_QUIET},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -220,6 +223,7 @@ int take_option(int id, const std::string& value, Options* o) {
         o->shot_dir_given = 1;
         break;
     case OPT_FULLSCREEN: o->fullscreen = 1; break;
+    case OPT_QUIET: o->quiet = 1; break;
     case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
@@ -359,6 +363,8 @@ int map_drives(const Options& o) {
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
+    host_set_quiet(o.quiet);
+    std::atexit(host_report_installation);
     return 0;
 }
 

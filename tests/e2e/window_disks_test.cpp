@@ -105,11 +105,13 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
     for (int disk = 2; disk <= 3; ++disk) {
-        // At the prompt for the next disk: it goes in, and the title says so.
+        // At the prompt for the next disk: it goes in, and the title says so, followed
+        // by the prompt in English.
         ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(window_title(x, run.window_id),
-                  "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3)");
+                  "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
+                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on..");
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         if (disk < 3) {
             ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
@@ -117,6 +119,9 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(window_title(x, run.window_id),
+              "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
+              "instead, with 128K of EMS on, for the game...<installation complete>");
 
     // At the closing message, temp.arj is still open: closing asks, and Go on goes on.
     ASSERT_TRUE(close_window(x, run.window_id));
