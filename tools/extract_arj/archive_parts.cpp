@@ -78,45 +78,59 @@ static void add_disks(ArchiveStream* s, const std::string& first, std::string* w
     }
 }
 
-// The Source.NNN files of the images, in the order of the images and of their
-// numbers, while each is the next disk of the set.
+// The Source.NNN files of one disk, in the order of their numbers, while each is the
+// next disk of the set: 1 when the set goes on past it, 0 when it ends here (a warning)
+// or 2 (an error, for the first disk).
+static int add_medium_disks(ArchiveStream* s, const SetMedium& disk, int* expected, std::string* warning,
+                            std::string* error) {
+    std::vector<SetDiskFile> files = set_disk_files(disk.medium);
+    if (files.empty() && *expected == 1) {
+        *error = disk.name + ": holds no Source.NNN file";
+        return 2;
+    }
+    for (const SetDiskFile& f : files) {
+        std::string part_path = disk.name + ":" + f.host_name;
+        int open_error = 0;
+        uint16_t handle = open_set_disk(disk.medium, f, &open_error);
+        std::string wrong;
+        if (handle == 0) {
+            wrong = part_path + ": " + set_disk_open_problem(open_error);
+        } else {
+            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
+            if (part_disk_number(s->parts.back()) != *expected) {
+                wrong = part_path + ": not disk " + std::to_string(*expected) + " of the set";
+                drop_last_part(s);
+            }
+        }
+        if (!wrong.empty()) {
+            *(*expected == 1 ? error : warning) = wrong;
+            return *expected == 1 ? 2 : 0;
+        }
+        ++*expected;
+    }
+    if (files.empty()) {
+        *warning = disk.name + ": holds no Source.NNN file, the set ends before it";
+        return 0;
+    }
+    return 1;
+}
+
+// The Source.NNN files of the images (a container: each of its disks), in the order of
+// the images and of their numbers, while each is the next disk of the set.
 static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& images,
                            std::string* warning, std::string* error) {
     int expected = 1;
     for (const std::string& path : images) {
         MediumKind kind;
-        Medium image;
+        std::vector<SetMedium> disks;
         std::string reason;
-        if (open_set_medium(path, &kind, &image, &reason) != 0 || kind == MEDIUM_FOLDER) {
-            *error = "cannot read " + path + " as a disk image";
+        if (open_set_media(path, &kind, &disks, &reason) != 0 || kind == MEDIUM_FOLDER) {
+            *error = "cannot read " + path + " as a disk image" + (reason.empty() ? "" : ": " + reason);
             return 2;
         }
-        std::vector<SetDiskFile> files = set_disk_files(image);
-        if (files.empty() && expected == 1) {
-            *error = path + ": holds no Source.NNN file";
-            return 2;
-        }
-        for (const SetDiskFile& f : files) {
-            std::string part_path = path + ":" + f.host_name;
-            int open_error = 0;
-            uint16_t handle = open_set_disk(image, f, &open_error);
-            if (handle == 0) {
-                *(expected == 1 ? error : warning) = part_path + ": " + set_disk_open_problem(open_error);
-                return expected == 1 ? 2 : 0;
-            }
-            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
-            if (part_disk_number(s->parts.back()) != expected) {
-                std::string wrong = part_path + ": not disk " + std::to_string(expected) +
-                                    " of the set";
-                drop_last_part(s);
-                *(expected == 1 ? error : warning) = wrong;
-                return expected == 1 ? 2 : 0;
-            }
-            expected++;
-        }
-        if (files.empty()) {
-            *warning = path + ": holds no Source.NNN file, the set ends before it";
-            return 0;
+        for (const SetMedium& disk : disks) {
+            int result = add_medium_disks(s, disk, &expected, warning, error);
+            if (result != 1) return result;
         }
     }
     return 0;
@@ -131,8 +145,10 @@ bool is_disk_image(const std::string& path) {
         if (got >= 2 && start[0] == ARJ_FIRST_BYTE && start[1] == ARJ_SECOND_BYTE) return false;
         if (got == DISK_LABEL_SIZE && disk_label_number(start) != 0) return false;
     }
+    // A packed image or a container is read as disks even when damaged, to say why not.
     std::string reason;
     MediumKind kind = classify_medium(path, &reason);
+    if (kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) return true;
     return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_DEVICE) && reason.empty();
 }
 
