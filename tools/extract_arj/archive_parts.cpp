@@ -12,21 +12,6 @@ constexpr uint8_t ARJ_FIRST_BYTE = 0x60, ARJ_SECOND_BYTE = 0xEA;
 
 static int32_t file_length(uint16_t handle) { return dos_set_position(handle, 0, DOS_SEEK_END); }
 
-// The name of disk number n beside the first disk's: its last three characters, the
-// number, replaced.
-static std::string disk_path(const std::string& first, int n) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", n);
-    return first.substr(0, first.size() - 3) + digits;
-}
-
-static bool ends_in_three_digits(const std::string& path) {
-    if (path.size() < 4) return false;
-    for (size_t i = path.size() - 3; i < path.size(); i++)
-        if (!std::isdigit(uint8_t(path[i]))) return false;
-    return path[path.size() - 4] == '.';
-}
-
 // The number in a part's disk label, or 0.
 static int part_disk_number(const ArchivePart& p) {
     uint8_t label[DISK_LABEL_SIZE];
@@ -64,17 +49,30 @@ static void drop_last_part(ArchiveStream* s) {
     s->parts.pop_back();
 }
 
-// The disks of a set, from the first one on, while each next file is there. A disk
-// whose label does not name the number expected ends the set before it.
+// The disks beside the first one, found in its folder by their Source.NNN names (any
+// letter case), from disk 2 on while each next one is there. A disk whose label does not
+// name the number expected ends the set before it.
 static void add_disks(ArchiveStream* s, const std::string& first, std::string* warning) {
-    for (int n = 2; n <= DISK_NUMBER_MAX; n++) {
-        std::string path = disk_path(first, n);
-        if (!add_file_part(s, path, DISK_LABEL_SIZE)) return;
-        if (part_disk_number(s->parts.back()) != n) {
+    size_t slash = first.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : first.substr(0, slash + 1);
+    MediumKind kind;
+    std::vector<SetMedium> media;
+    std::string reason;
+    if (open_set_media(folder, &kind, &media, &reason) != 0 || kind != MEDIUM_FOLDER) return;
+    int expected = 2;
+    for (const SetDiskFile& f : set_disk_files(media[0].medium)) {
+        if (f.number < expected) continue;
+        int open_error = 0;
+        uint16_t handle = f.number == expected ? open_set_disk(media[0].medium, f, &open_error) : 0;
+        if (handle == 0) return;
+        std::string path = (slash == std::string::npos ? "" : folder) + f.host_name;
+        add_handle_part(s, path, handle, DISK_LABEL_SIZE);
+        if (part_disk_number(s->parts.back()) != expected) {
             drop_last_part(s);
-            *warning = path + ": not disk " + std::to_string(n) + " of the set";
+            *warning = path + ": not disk " + std::to_string(expected) + " of the set";
             return;
         }
+        expected++;
     }
 }
 
@@ -161,7 +159,7 @@ int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s
     } else if (!add_file_part(s, inputs[0], 0)) {
         *error = "cannot open " + inputs[0];
         status = 2;
-    } else if (part_disk_number(s->parts[0]) == 1 && ends_in_three_digits(inputs[0])) {
+    } else if (part_disk_number(s->parts[0]) == 1) {
         // The first disk: its data after the label, then the disks beside it.
         s->parts[0].offset = DISK_LABEL_SIZE;
         s->parts[0].length -= DISK_LABEL_SIZE;
