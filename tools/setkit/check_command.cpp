@@ -30,12 +30,12 @@ const char USAGE[] =
     "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
     "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
     "CopyQM, CFI, each also gzip, bzip2 or xz), or ZIP, 7z, tar or RAR files of such\n"
-    "images or of a set's files. Each disk's label and\n"
-    "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
-    "--program, that their data adds up to the program's archive_size. When the disks are\n"
-    "sound, the archive they make up is tested with the installer's own extractor: every\n"
-    "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
-    "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
+    "images or of a set's files. Each disk's label and number are checked, then that\n"
+    "disks 1, 2, ... follow without a gap and, with --program, that their data adds up to\n"
+    "the program's archive_size. When the disks are sound, the archive they make up is\n"
+    "tested with the installer's own extractor: every entry decoded and its CRC-32\n"
+    "compared, nothing written. One line per disk and per entry: ok, or what is wrong,\n"
+    "naming the disks that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
