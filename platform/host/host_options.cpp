@@ -3,6 +3,7 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
+#include "platform/disk_file_names.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/medium_kind.h"
@@ -100,10 +101,13 @@ void usage(FILE* out) {
         program_name, DEFAULT_C_FOLDER);
 }
 
-int bad(const std::string& message) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", program_name, message.c_str());
+// A medium given that cannot be read: no usage fault, so no pointer to --help.
+int refused(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
     return STATUS_USAGE;
 }
+
+int bad(const std::string& message) { return refused(message + " (see --help)"); }
 
 int parse_letter(const std::string& text, char* letter) {
     if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return -1;
@@ -291,19 +295,28 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
-bool is_image_name(const std::string& name) {
-    static const char* const endings[] = {".img", ".ima", ".vfd"};
-    if (name.size() <= 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* e : endings)
-        if (end == e) return true;
-    return false;
+// A folder, a disk image or a floppy device: anything a drive can hold.
+bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
+
+// Why a medium that must be read whole to be a disk (a packed image, a container)
+// cannot be; "" for one that can, and for every other kind.
+std::string unreadable_at_start(const fs::path& path) {
+    std::string reason;
+    if (drive_holds_unreadable(classify_medium(path.string(), nullptr))) return "";
+    classify_medium(path.string(), &reason);
+    return reason;
 }
 
-// The media of the default A: drive: the disk images of the folder, in natural order,
-// when it holds some and no Source.001; else the folder itself.
+// A file named as a disk image or a container that holds disks: a raw image (even a
+// damaged one, a disk the drive fails to read), or a packed image or container that reads.
+bool is_disk_file(const fs::path& path) {
+    MediumKind kind = classify_medium(path.string(), nullptr);
+    return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) &&
+           unreadable_at_start(path).empty();
+}
+
+// The media of the default A: drive: the disk images and containers of disks of the
+// folder, in natural order, when it holds some and no Source.001; else the folder itself.
 std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     std::vector<std::string> images;
     std::error_code error;
@@ -311,7 +324,7 @@ std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (source_disk_number(name) == 1) has_source = true;
-        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+        if ((has_image_name(name) || has_container_name(name)) && is_disk_file(it->path()))
             images.push_back(it->path().string());
     }
     if (has_source || images.empty()) return {folder.string()};
@@ -338,9 +351,6 @@ int default_drives(Options* o) {
     return 0;
 }
 
-// A folder, a disk image or a floppy device: anything a drive can hold.
-bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
-
 int map_drives(const Options& o) {
     std::string line = "drives:";
     for (int d = 0; d < 26; ++d) {
@@ -353,6 +363,9 @@ int map_drives(const Options& o) {
             if (error || !is_medium(path))
                 return bad(std::string("drive ") + letter + ": " + o.drives[d][m] +
                            " is not a folder, a disk image or a floppy device");
+            std::string reason = unreadable_at_start(path);
+            if (!reason.empty())
+                return refused(std::string("drive ") + letter + ": " + o.drives[d][m] + ": " + reason);
             int mapped = m == 0 ? host_map_drive(letter, path.string().c_str())
                                 : host_add_medium(letter, path.string().c_str());
             if (mapped != 0) return bad(std::string("cannot map drive ") + letter + ": to " + path.string());

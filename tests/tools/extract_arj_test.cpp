@@ -294,6 +294,14 @@ TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
     EXPECT_EQ(read_file(out + "/tree/readme.txt"), t.files["tree/readme.txt"]);
     EXPECT_EQ(run_tool("-t -q '" + t.dir + "/disks/Source.001'").status, 0);
 
+    // The next disks are found by their names in any letter case, as the installer finds
+    // them on a drive.
+    fs::rename(t.dir + "/disks/Source.002", t.dir + "/disks/SOURCE.002");
+    fs::rename(t.dir + "/disks/Source.003", t.dir + "/disks/source.003");
+    EXPECT_EQ(run_tool("-t -q '" + t.dir + "/disks/Source.001'").status, 0);
+    fs::rename(t.dir + "/disks/SOURCE.002", t.dir + "/disks/Source.002");
+    fs::rename(t.dir + "/disks/source.003", t.dir + "/disks/Source.003");
+
     std::string disk2 = read_file(t.dir + "/disks/Source.002");
     disk2[14] = 5;
     write_file(t.dir + "/disks/Source.002", disk2);

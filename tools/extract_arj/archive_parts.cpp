@@ -12,21 +12,6 @@ constexpr uint8_t ARJ_FIRST_BYTE = 0x60, ARJ_SECOND_BYTE = 0xEA;
 
 static int32_t file_length(uint16_t handle) { return dos_set_position(handle, 0, DOS_SEEK_END); }
 
-// The name of disk number n beside the first disk's: its last three characters, the
-// number, replaced.
-static std::string disk_path(const std::string& first, int n) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", n);
-    return first.substr(0, first.size() - 3) + digits;
-}
-
-static bool ends_in_three_digits(const std::string& path) {
-    if (path.size() < 4) return false;
-    for (size_t i = path.size() - 3; i < path.size(); i++)
-        if (!std::isdigit(uint8_t(path[i]))) return false;
-    return path[path.size() - 4] == '.';
-}
-
 // The number in a part's disk label, or 0.
 static int part_disk_number(const ArchivePart& p) {
     uint8_t label[DISK_LABEL_SIZE];
@@ -64,59 +49,86 @@ static void drop_last_part(ArchiveStream* s) {
     s->parts.pop_back();
 }
 
-// The disks of a set, from the first one on, while each next file is there. A disk
-// whose label does not name the number expected ends the set before it.
+// The disks beside the first one, found in its folder by their Source.NNN names (any
+// letter case), from disk 2 on while each next one is there. A disk whose label does not
+// name the number expected ends the set before it.
 static void add_disks(ArchiveStream* s, const std::string& first, std::string* warning) {
-    for (int n = 2; n <= DISK_NUMBER_MAX; n++) {
-        std::string path = disk_path(first, n);
-        if (!add_file_part(s, path, DISK_LABEL_SIZE)) return;
-        if (part_disk_number(s->parts.back()) != n) {
+    size_t slash = first.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : first.substr(0, slash + 1);
+    MediumKind kind;
+    std::vector<SetMedium> media;
+    std::string reason;
+    if (open_set_media(folder, &kind, &media, &reason) != 0 || kind != MEDIUM_FOLDER) return;
+    int expected = 2;
+    for (const SetDiskFile& f : set_disk_files(media[0].medium)) {
+        if (f.number < expected) continue;
+        int open_error = 0;
+        uint16_t handle = f.number == expected ? open_set_disk(media[0].medium, f, &open_error) : 0;
+        if (handle == 0) return;
+        std::string path = (slash == std::string::npos ? "" : folder) + f.host_name;
+        add_handle_part(s, path, handle, DISK_LABEL_SIZE);
+        if (part_disk_number(s->parts.back()) != expected) {
             drop_last_part(s);
-            *warning = path + ": not disk " + std::to_string(n) + " of the set";
+            *warning = path + ": not disk " + std::to_string(expected) + " of the set";
             return;
         }
+        expected++;
     }
 }
 
-// The Source.NNN files of the images, in the order of the images and of their
-// numbers, while each is the next disk of the set.
+// The Source.NNN files of one disk, in the order of their numbers, while each is the
+// next disk of the set: 1 when the set goes on past it, 0 when it ends here (a warning)
+// or 2 (an error, for the first disk).
+static int add_medium_disks(ArchiveStream* s, const SetMedium& disk, int* expected, std::string* warning,
+                            std::string* error) {
+    std::vector<SetDiskFile> files = set_disk_files(disk.medium);
+    if (files.empty() && *expected == 1) {
+        *error = disk.name + ": holds no Source.NNN file";
+        return 2;
+    }
+    for (const SetDiskFile& f : files) {
+        std::string part_path = disk.name + ":" + f.host_name;
+        int open_error = 0;
+        uint16_t handle = open_set_disk(disk.medium, f, &open_error);
+        std::string wrong;
+        if (handle == 0) {
+            wrong = part_path + ": " + set_disk_open_problem(open_error);
+        } else {
+            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
+            if (part_disk_number(s->parts.back()) != *expected) {
+                wrong = part_path + ": not disk " + std::to_string(*expected) + " of the set";
+                drop_last_part(s);
+            }
+        }
+        if (!wrong.empty()) {
+            *(*expected == 1 ? error : warning) = wrong;
+            return *expected == 1 ? 2 : 0;
+        }
+        ++*expected;
+    }
+    if (files.empty()) {
+        *warning = disk.name + ": holds no Source.NNN file, the set ends before it";
+        return 0;
+    }
+    return 1;
+}
+
+// The Source.NNN files of the images (a container: each of its disks), in the order of
+// the images and of their numbers, while each is the next disk of the set.
 static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& images,
                            std::string* warning, std::string* error) {
     int expected = 1;
     for (const std::string& path : images) {
         MediumKind kind;
-        Medium image;
+        std::vector<SetMedium> disks;
         std::string reason;
-        if (open_set_medium(path, &kind, &image, &reason) != 0 || kind == MEDIUM_FOLDER) {
-            *error = "cannot read " + path + " as a disk image";
+        if (open_set_media(path, &kind, &disks, &reason) != 0 || kind == MEDIUM_FOLDER) {
+            *error = "cannot read " + path + " as a disk image" + (reason.empty() ? "" : ": " + reason);
             return 2;
         }
-        std::vector<SetDiskFile> files = set_disk_files(image);
-        if (files.empty() && expected == 1) {
-            *error = path + ": holds no Source.NNN file";
-            return 2;
-        }
-        for (const SetDiskFile& f : files) {
-            std::string part_path = path + ":" + f.host_name;
-            int open_error = 0;
-            uint16_t handle = open_set_disk(image, f, &open_error);
-            if (handle == 0) {
-                *(expected == 1 ? error : warning) = part_path + ": " + set_disk_open_problem(open_error);
-                return expected == 1 ? 2 : 0;
-            }
-            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
-            if (part_disk_number(s->parts.back()) != expected) {
-                std::string wrong = part_path + ": not disk " + std::to_string(expected) +
-                                    " of the set";
-                drop_last_part(s);
-                *(expected == 1 ? error : warning) = wrong;
-                return expected == 1 ? 2 : 0;
-            }
-            expected++;
-        }
-        if (files.empty()) {
-            *warning = path + ": holds no Source.NNN file, the set ends before it";
-            return 0;
+        for (const SetMedium& disk : disks) {
+            int result = add_medium_disks(s, disk, &expected, warning, error);
+            if (result != 1) return result;
         }
     }
     return 0;
@@ -131,8 +143,10 @@ bool is_disk_image(const std::string& path) {
         if (got >= 2 && start[0] == ARJ_FIRST_BYTE && start[1] == ARJ_SECOND_BYTE) return false;
         if (got == DISK_LABEL_SIZE && disk_label_number(start) != 0) return false;
     }
+    // A packed image or a container is read as disks even when damaged, to say why not.
     std::string reason;
     MediumKind kind = classify_medium(path, &reason);
+    if (kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) return true;
     return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_DEVICE) && reason.empty();
 }
 
@@ -145,7 +159,7 @@ int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s
     } else if (!add_file_part(s, inputs[0], 0)) {
         *error = "cannot open " + inputs[0];
         status = 2;
-    } else if (part_disk_number(s->parts[0]) == 1 && ends_in_three_digits(inputs[0])) {
+    } else if (part_disk_number(s->parts[0]) == 1) {
         // The first disk: its data after the label, then the disks beside it.
         s->parts[0].offset = DISK_LABEL_SIZE;
         s->parts[0].length -= DISK_LABEL_SIZE;

@@ -28,12 +28,14 @@ const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
     "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
-    "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
-    "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
-    "--program, that their data adds up to the program's archive_size. When the disks are\n"
-    "sound, the archive they make up is tested with the installer's own extractor: every\n"
-    "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
-    "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
+    "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
+    "CopyQM, CFI, each also gzip, bzip2 or xz), or ZIP, 7z, tar or RAR files of such\n"
+    "images or of a set's files. Each disk's label and number are checked, then that\n"
+    "disks 1, 2, ... follow without a gap and, with --program, that their data adds up to\n"
+    "the program's archive_size. When the disks are sound, the archive they make up is\n"
+    "tested with the installer's own extractor: every entry decoded and its CRC-32\n"
+    "compared, nothing written. One line per disk and per entry: ok, or what is wrong,\n"
+    "naming the disks that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
@@ -69,8 +71,9 @@ Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_e
     return d;
 }
 
-// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
-// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
+// A Source.NNN file, a folder of them, a disk image holding them or a container of
+// such disks, each opened. A regular file (what the classifier takes as a raw image)
+// named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     int named = source_disk_number(fs::path(path).filename().string());
     if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
@@ -78,19 +81,22 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
         return 0;
     }
     MediumKind kind;
-    Medium medium;
+    std::vector<SetMedium> media;
     std::string reason;
-    if (open_set_medium(path, &kind, &medium, &reason) != 0)
+    if (open_set_media(path, &kind, &media, &reason) != 0)
         return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
-                                                         : ": is neither a Source.NNN file nor a disk image"));
-    std::vector<SetDiskFile> files = set_disk_files(medium);
-    if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
-    for (const SetDiskFile& f : files) {
-        std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
-                                                      : path + ":" + f.host_name;
-        int error = 0;
-        uint16_t handle = open_set_disk(medium, f, &error);
-        disks->push_back(opened_disk(disk_path, handle, f.number, error));
+                                   : !drive_holds_unreadable(kind) ? ": " + reason
+                                       : ": is neither a Source.NNN file nor a disk image"));
+    for (const SetMedium& m : media) {
+        std::vector<SetDiskFile> files = set_disk_files(m.medium);
+        if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
+        for (const SetDiskFile& f : files) {
+            std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
+                                                          : m.name + ":" + f.host_name;
+            int error = 0;
+            uint16_t handle = open_set_disk(m.medium, f, &error);
+            disks->push_back(opened_disk(disk_path, handle, f.number, error));
+        }
     }
     return 0;
 }
