@@ -81,8 +81,8 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
     Medium medium;
     std::string reason;
     if (open_set_medium(path, &kind, &medium, &reason) != 0)
-        return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
-                                                         : ": is neither a Source.NNN file nor a disk image"));
+        return kit_error(2, path + ": " + (kind == MEDIUM_NONE ? reason
+                                                               : "is neither a Source.NNN file nor a disk image"));
     std::vector<SetDiskFile> files = set_disk_files(medium);
     if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
     for (const SetDiskFile& f : files) {
