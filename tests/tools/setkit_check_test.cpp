@@ -181,6 +181,34 @@ TEST(Check, ASizeTheDiskCannotHoldIsDamage) {
     }
 }
 
+// A disk that begins past the archive's end-of-archive header, as an older set's disk
+// left beside a new one, is no part of the set; disks of the zeros that pad the archive
+// to its archive_size are.
+TEST(Check, ADiskPastTheArchiveEndIsNotPartOfTheSet) {
+    std::string dir = make_temp_dir("check_past_end");
+    ASSERT_TRUE(write_file(dir + "/A.TXT", text_data(3000, 1)));
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y set.arj A.TXT >/dev/null"), 0);
+    struct Case { const char* what; std::string mkdisks; bool older_disk; int status; };
+    const Case cases[] = {
+        {"an older set's disk 2", "", true, 1},
+        {"padding on disk 2", " --capacity 4096 --archive-size 6000", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string disks = dir + "/disks";
+        fs::remove_all(disks);
+        ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
+                              shell_quoted(disks) + c.mkdisks + " >/dev/null"), 0) << c.what;
+        if (c.older_disk) fs::copy_file(sound_set() + "/disks/Source.002", disks + "/Source.002");
+        ASSERT_TRUE(file_exists(disks + "/Source.002")) << c.what;
+        KitRun run = setkit({"check", disks});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.output;
+        EXPECT_TRUE(has_line(run.output, "A.TXT: ok")) << c.what << ": " << run.output;
+        EXPECT_EQ(has_line(run.output, disks + "/Source.002: not part of the set, it holds nothing of "
+                                               "the archive, which ends on disk 1"),
+                  c.older_disk) << c.what << ": " << run.output;
+    }
+}
+
 TEST(Check, TotalAgainstTheProgram) {
     std::string dir = make_temp_dir("check_total");
     KitRun shown = setkit({"stamp", sound_set() + "/install_vga", "--show"});
