@@ -209,6 +209,35 @@ TEST(Check, ADiskPastTheArchiveEndIsNotPartOfTheSet) {
     }
 }
 
+// Entries of an archive made by arj here, which the installer would delete as its own
+// temp.arj or install under a name with bit 7 of each byte cleared: each named, with
+// what it would become.
+TEST(Check, EntriesTheInstallerLosesOrRenames) {
+    std::string dir = make_temp_dir("check_names");
+    fs::create_directories(dir + "/game");
+    struct Case { std::string name; std::string line; };
+    const Case cases[] = {
+        {"OK.TXT", "OK.TXT: ok"},
+        {"TEMP.ARJ", "TEMP.ARJ: the installer deletes it when done, as its own copy of the archive, temp.arj"},
+        {"Temp.Arj", "Temp.Arj: the installer deletes it when done, as its own copy of the archive, temp.arj"},
+        {"\xa4\xa4.TXT", "\xa4\xa4.TXT: the installer clears bit 7 of its bytes and installs it as $$.TXT"},
+        {"\xe4\xb8\xad\xe6\x96\x87.TXT",
+         "\xe4\xb8\xad\xe6\x96\x87.TXT: the installer clears bit 7 of its bytes and cannot create the "
+         "file d8-f\\x16\\x07.TXT, which ends the installation as a failure"},
+    };
+    std::string names;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_file(dir + "/game/" + c.name, "data"));
+        names += " " + shell_quoted(c.name);
+    }
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir + "/game") + " && arj a -y ../set.arj" + names + " >/dev/null"), 0);
+    ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
+                          shell_quoted(dir + "/disks") + " >/dev/null"), 0);
+    KitRun run = setkit({"check", dir + "/disks"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const Case& c : cases) EXPECT_TRUE(has_line(run.output, c.line)) << c.line << "\n" << run.output;
+}
+
 TEST(Check, TotalAgainstTheProgram) {
     std::string dir = make_temp_dir("check_total");
     KitRun shown = setkit({"stamp", sound_set() + "/install_vga", "--show"});

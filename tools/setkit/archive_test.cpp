@@ -10,6 +10,7 @@
 #include "archive/archive_input.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/archive_check.h"
+#include "tools/setkit/installed_names.h"
 
 namespace {
 
@@ -37,7 +38,14 @@ void report(const CheckedEntry& e) {
     last_entry = e.name;
     last_end = e.data_end;
     const char* passed_over = entry_refusal();
-    if (passed_over) {
+    std::string becomes;
+    // The installer reads names in DOS form: bit 7 cleared unless made on DOS (system 0).
+    std::string lost = passed_over || e.problem ? ""
+                           : installed_name_problem(e.name, entry_header.host_system != 0, &becomes);
+    if (!lost.empty()) {
+        std::printf("%s: %s\n", e.name, lost.c_str());
+        ++faults;
+    } else if (passed_over) {
         std::printf("%s: the installer passes it over (%s)\n", e.name, passed_over);
         ++faults;
     } else if (e.problem) {
