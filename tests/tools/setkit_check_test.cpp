@@ -119,6 +119,12 @@ TEST(Check, DiskImages) {
     KitRun run = setkit(args);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has_line(run.output, args[2] + ":SOURCE.002: disk 2, 1457648 bytes: ok")) << run.output;
+    // Disk 1's image holds the form file, loaded from it as from the start drive.
+    std::vector<std::string> with_program = args;
+    with_program.insert(with_program.begin() + 1, {"--program", dir + "/set/install_vga"});
+    KitRun checked = setkit(with_program);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_TRUE(has_line(checked.output, "form file INSTALL.FRM on disk 1: ok")) << checked.output;
 
     struct Case { const char* image; std::string find; size_t past; std::string line; };
     const Case cases[] = {
@@ -236,6 +242,38 @@ TEST(Check, EntriesTheInstallerLosesOrRenames) {
     KitRun run = setkit({"check", dir + "/disks"});
     EXPECT_EQ(run.status, 1) << run.output;
     for (const Case& c : cases) EXPECT_TRUE(has_line(run.output, c.line)) << c.line << "\n" << run.output;
+}
+
+// The form file the program names is loaded from disk 1 with the installer's loader: a
+// missing, cut or foreign one is named with what is wrong, as the installer would show
+// a black screen; the archive is still tested.
+TEST(Check, TheFormFileOnDiskOne) {
+    struct Case { const char* what; const char* form_file; int cut; std::string reason; };
+    const Case cases[] = {
+        {"sound", "", -1, ""},
+        {"deleted", "", 0, "missing"},
+        {"cut to 1000 bytes", "", 1000, "damaged: image 0, the installer's screen, does not load"},
+        {"cut inside its magic", "", 3, "not a form file (its magic is wrong)"},
+        {"another form name", "OTHER.FRM", -1, "missing"},
+    };
+    for (const Case& c : cases) {
+        std::string disks = disks_copy();
+        std::string program = make_temp_dir("check_form") + "/install_vga";
+        std::vector<std::string> stamp = {"stamp", sound_set() + "/install_vga", "-o", program};
+        if (*c.form_file) stamp.insert(stamp.end(), {"--form-file", c.form_file});
+        ASSERT_EQ(setkit(stamp).status, 0) << c.what;
+        std::string form_path = disks + "/INSTALL.FRM";
+        if (c.cut == 0) fs::remove(form_path);
+        if (c.cut > 0) fs::resize_file(form_path, uintmax_t(c.cut));
+        KitRun run = setkit({"check", "--program", program, disks});
+        EXPECT_EQ(run.status, c.reason.empty() ? 0 : 1) << c.what << ": " << run.output;
+        std::string name = *c.form_file ? c.form_file : "INSTALL.FRM";
+        std::string line = c.reason.empty() ? "form file " + name + " on disk 1: ok"
+                                            : "form file " + name + " on disk 1 (" + disks + "): " + c.reason +
+                                                  ", the installer shows a black screen";
+        EXPECT_TRUE(has_line(run.output, line)) << c.what << ": " << line << "\n" << run.output;
+        EXPECT_TRUE(has_line(run.output, "THIRD.TXT: ok")) << c.what << ": " << run.output;
+    }
 }
 
 TEST(Check, TotalAgainstTheProgram) {

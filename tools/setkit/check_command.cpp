@@ -1,10 +1,12 @@
 // setkit check [--program PROGRAM] MEDIA...: reads a set's disks as the installer would,
 // checks each label, its number and the sequence and, with a program, the total against
-// its archive_size; then tests the archive the disks make up, entry by entry, straight
-// from the disks.
+// its archive_size and that disk 1 holds the form file it names, loaded as the installer
+// loads it; then tests the archive the disks make up, entry by entry, straight from the
+// disks.
 #include "tools/setkit/archive_test.h"
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
+#include "tools/setkit/form_check.h"
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
@@ -30,7 +32,9 @@ const char USAGE[] =
     "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
     "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
     "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
-    "--program, that their data adds up to the program's archive_size. When the disks are\n"
+    "--program, that their data adds up to the program's archive_size and that disk 1\n"
+    "holds the form file the program names, loaded with the installer's own loader (a\n"
+    "missing or damaged one leaves its screen black). When the disks are\n"
     "sound, the archive they make up is tested with the installer's own extractor: every\n"
     "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
     "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
@@ -39,6 +43,7 @@ const char USAGE[] =
 
 struct Disk {
     std::string path;          // the host file, or MEDIUM:NAME
+    std::string medium;        // the folder or image that holds it, as a drive would
     uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
     int open_error = 0;        // the medium's error when it cannot
     int named = 0;             // the NNN of its name
@@ -60,9 +65,11 @@ int usage_error() {
     return 2;
 }
 
-Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_error = 0) {
+Disk opened_disk(const std::string& path, const std::string& medium, uint16_t handle, int named,
+                 int open_error = 0) {
     Disk d;
     d.path = path;
+    d.medium = medium;
     d.handle = handle;
     d.open_error = open_error;
     d.named = named;
@@ -74,7 +81,8 @@ Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_e
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     int named = source_disk_number(fs::path(path).filename().string());
     if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
-        disks->push_back(opened_disk(path, host_open_file(path.c_str()), named));
+        std::string folder = fs::path(path).parent_path().string();
+        disks->push_back(opened_disk(path, folder.empty() ? "." : folder, host_open_file(path.c_str()), named));
         return 0;
     }
     MediumKind kind;
@@ -90,7 +98,7 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
                                                       : path + ":" + f.host_name;
         int error = 0;
         uint16_t handle = open_set_disk(medium, f, &error);
-        disks->push_back(opened_disk(disk_path, handle, f.number, error));
+        disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
     }
     return 0;
 }
@@ -187,11 +195,11 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
             ++faults;
         }
     }
-    if (faults) {
-        std::printf("archive: not tested, the disks are not a whole set\n");
-        return 1;
-    }
-    return test_disks(sound, set);
+    if (faults) std::printf("archive: not tested, the disks are not a whole set\n");
+    else faults = test_disks(sound, set);
+    // The start disk is disk 1, which the installer reads from the start drive.
+    if (!program.empty() && sound.count(1)) faults += check_form_file(sound[1]->medium, values.form_file);
+    return faults ? 1 : 0;
 }
 
 }  // namespace
