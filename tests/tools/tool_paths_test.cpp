@@ -122,6 +122,7 @@ TEST(ToolOutputs, AnInputAFifoOrAFolderIsNeverReplaced) {
         {"setkit", {"stamp", p.program, "-o", p.fifo}, p.fifo, kind},
         {"formtool", {"pack", p.fifo, p.png}, p.fifo, kind},
         {"formtool", {"template", p.fifo}, p.fifo, kind},
+        {"demoart", {p.fifo}, p.fifo, kind},
         {"setkit", {"stamp", p.program, "-o", p.folder}, p.folder, folder},
         {"formtool", {"template", p.folder}, p.folder, folder},
     };

@@ -213,12 +213,13 @@ bool write_outputs(const std::vector<Output>& outputs) {
     std::vector<std::string> written;
     bool ok = true;
     for (const Output& o : outputs) {
-        std::string part = o.path + ".part";
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(o.data.data(), std::streamsize(o.data.size()));
-        out.close();
-        written.push_back(part);
-        if (!out) {
+        // A new file of its own beside the output (never one that is there already).
+        std::string part;
+        FILE* file = open_beside(o.path, new_file_mode(), &part);
+        bool whole = file && std::fwrite(o.data.data(), 1, o.data.size(), file) == o.data.size();
+        if (file && std::fclose(file) != 0) whole = false;
+        if (file) written.push_back(part);
+        if (!whole) {
             std::fprintf(stderr, "mkdisks: cannot write %s\n", o.path.c_str());
             ok = false;
             break;
