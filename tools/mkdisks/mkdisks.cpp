@@ -52,9 +52,9 @@ const char USAGE[] =
     "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK)\n"
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
-    "Disks of an earlier set in OUTDIR that this run does not write are removed.\n"
     "  --help               show this text\n"
-    "  --version            show the version\n";
+    "  --version            show the version\n"
+    "Disks of an earlier set in OUTDIR that this run does not write are removed.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -276,10 +276,11 @@ int remove_older_disks(const std::string& out_dir, const std::vector<Output>& ou
         bool ours = std::any_of(outputs.begin(), outputs.end(), [&](const Output& o) {
             return fs::path(o.path).filename() == name;
         });
+        std::error_code ignored;
         bool input = std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) {
-            return !in.empty() && fs::equivalent(e.path(), in, error);
+            return !in.empty() && fs::equivalent(e.path(), in, ignored);
         });
-        if (disk && !ours && !input && e.is_regular_file(error)) older.push_back(e.path().string());
+        if (disk && !ours && !input && e.is_regular_file(ignored)) older.push_back(e.path().string());
     }
     std::sort(older.begin(), older.end());
     int status = 0;

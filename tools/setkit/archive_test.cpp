@@ -32,16 +32,16 @@ std::string disks_holding(uint32_t start, uint32_t end) {
     return "disks " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-// The installer passes over what it cannot install (folders among them), and stops
-// at a damaged entry: both are faults of the set.
+// The installer passes over what it cannot install (folders among them), stops at a
+// damaged entry and loses or renames some files by their names: all are faults of the
+// set.
 void report(const CheckedEntry& e) {
     last_entry = e.name;
     last_end = e.data_end;
     const char* passed_over = entry_refusal();
-    std::string becomes;
     // The installer reads names in DOS form: bit 7 cleared unless made on DOS (system 0).
     std::string lost = passed_over || e.problem ? ""
-                           : installed_name_problem(e.name, entry_header.host_system != 0, &becomes);
+                           : installed_name_problem(e.name, entry_header.host_system != 0);
     if (!lost.empty()) {
         std::printf("%s: %s\n", e.name, lost.c_str());
         ++faults;

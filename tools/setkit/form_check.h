@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-// Maps drive A: to start_medium (a folder or disk image: disk 1) and makes it current, loads the form file
-// form_name from it with the installer's own loader and prints one line: ok, or why the
-// installer cannot show it (missing, not a form file, image 0 damaged). Returns the
-// count of faults, 0 or 1.
+// Maps drive A: to start_medium (a folder or disk image: disk 1) and makes it current,
+// loads the form file form_name from it with the installer's own loader and prints one
+// line: ok, or why the installer cannot show it (missing, not a form file, image 0
+// damaged). Returns the count of faults, 0 or 1.
 int check_form_file(const std::string& start_medium, const std::string& form_name);

@@ -6,8 +6,7 @@
 #include <string>
 
 // Why a file stored under name would be lost or renamed by the installer, or an empty
-// string. made_elsewhere: the archive's entry was made on a system other than DOS (arj
-// on this system makes every entry so). *becomes receives the name the installer would
-// give it as DOS makes it, printable (bytes below 0x20 as \xNN).
-std::string installed_name_problem(const std::string& name, bool made_elsewhere,
-                                   std::string* becomes);
+// string; a renamed file's reason gives the name DOS makes of it (bytes below 0x20 as
+// \xNN). made_elsewhere: the archive's entry was made on a system other than DOS (arj
+// on this system makes every entry so).
+std::string installed_name_problem(const std::string& name, bool made_elsewhere);

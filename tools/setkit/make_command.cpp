@@ -115,12 +115,12 @@ int list_game_files(const std::string& dir, std::vector<std::string>* names) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
         std::string name = entry.path().filename().string();
         fs::file_status status = entry.symlink_status();
-        std::string dos, becomes, problem;
+        std::string dos, problem;
         if (fs::is_directory(status)) folders.push_back(name);
         else if (!fs::is_regular_file(status)) others.push_back(name);
         else if (dos_is_device_name(name)) devices.push_back(name);
         else if (dos_name_of_host_entry(name.c_str(), &dos) != 0) bad_names.push_back(name);
-        else if (!(problem = installed_name_problem(name, true, &becomes)).empty())
+        else if (!(problem = installed_name_problem(name, true)).empty())
             lost.push_back(name + ": " + problem);
         else if (by_dos_name.count(dos)) clashes.push_back(by_dos_name[dos] + " and " + name);
         else {
