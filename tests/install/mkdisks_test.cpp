@@ -68,6 +68,49 @@ TEST(Mkdisks, SplitsTheArchiveIntoAFolderItMakes) {
     EXPECT_TRUE(joined == archive + std::string(1000, '\0'));
 }
 
+// A smaller set split into the folder of a larger one: the older set's disks past the
+// new end are removed and named, as files and as images, and so are the disks of the
+// other form; a file that only looks like a disk is kept when it is an input.
+TEST(Mkdisks, RemovesAnOlderSetsDisksFromItsFolder) {
+    std::string dir = make_temp_dir("mkdisks_older");
+    std::string large = make_archive(dir, 30000, 20000);
+    std::string out_dir = dir + "/out";
+    struct Case { const char* older; const char* newer; std::vector<std::string> removed, kept; };
+    const Case cases[] = {
+        {"--capacity 10240", "", {"Source.002", "Source.003"}, {"Source.001"}},
+        {"--images --format 720", "--images", {"disk2.img"}, {"disk1.img"}},
+        {"--images --format 720", "", {"disk1.img", "disk2.img"}, {"Source.001"}},
+    };
+    std::string small_dir = dir + "/small";
+    fs::create_directories(small_dir);
+    std::string small = make_archive(small_dir, 100, 100);
+    for (const Case& c : cases) {
+        fs::remove_all(out_dir);
+        int status;
+        std::string older = mkdisks(shell_quoted(large) + " " + shell_quoted(out_dir) + " " + c.older +
+                                        " --archive-size 800000", &status);
+        ASSERT_EQ(status, 0) << older;
+        for (const std::string& name : c.removed) ASSERT_TRUE(file_exists(out_dir + "/" + name)) << name;
+        std::string out = mkdisks(shell_quoted(small) + " " + shell_quoted(out_dir) + " " + c.newer, &status);
+        EXPECT_EQ(status, 0) << out;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out_dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.kept) << c.older << " then " << c.newer;
+        for (const std::string& name : c.removed)
+            EXPECT_NE(out.find("mkdisks: removed " + out_dir + "/" + name + ", a disk of an earlier set"),
+                      std::string::npos) << out;
+    }
+    // The archive itself named like a later disk stays where it is.
+    fs::remove_all(out_dir);
+    fs::create_directories(out_dir);
+    fs::copy_file(small, out_dir + "/Source.002");
+    int status;
+    std::string out = mkdisks(shell_quoted(out_dir + "/Source.002") + " " + shell_quoted(out_dir), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(read_file(out_dir + "/Source.002") == read_file(small));
+}
+
 TEST(Mkdisks, LeavesRoomForTheFormInWholeClusters) {
     std::string dir = make_temp_dir("mkdisks_form");
     std::string archive = read_file(make_archive(dir, 1000, 3000000));

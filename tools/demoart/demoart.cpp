@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/formtool/png_io.h"
+#include "tools/whole_files/whole_files.h"
 
 namespace {
 
@@ -341,6 +342,12 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         fputs("usage: demoart OUT.png\n", stderr);
+        return 2;
+    }
+    // The picture is renamed into place: a device node or FIFO there is never replaced.
+    std::string problem = output_problem(argv[1], {});
+    if (!problem.empty()) {
+        fprintf(stderr, "demoart: %s: %s\n", argv[1], problem.c_str());
         return 2;
     }
     canvas.width = WIDTH;
