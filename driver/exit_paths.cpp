@@ -21,7 +21,7 @@ void finish_install(uint16_t success) {
     }
     ending = 1;
     show_message(success ? text_install_done : text_install_failed);
-    dos_read_char();
+    dos_read_ending_char();
     if (temp_handle != 0) {
         dos_close_file(temp_handle);
         temp_handle = 0;

@@ -9,6 +9,7 @@
 #include "platform/natural_order.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
+#include "platform/host/signal_end.h"
 #include "platform/host/window.h"
 
 #include <pwd.h>
@@ -402,6 +403,7 @@ int host_start(int argc, char** argv) {
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
+    signal_end_start();
     if (o.headless) {
         port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.

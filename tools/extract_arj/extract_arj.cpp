@@ -17,6 +17,7 @@
 #include "archive/extract.h"
 #include "platform/command_line/command_options.h"
 #include "platform/host.h"
+#include "platform/host/signal_end.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/input_reading.h"
 
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
         return 2;
     host_start_headless();
+    signal_end_start();
     for (size_t i = 0; i < options.inputs.size(); i++) {
         if (options.mode == INSTALLER) {
             extract_as_installer(options.inputs[i]);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "archive/headers.h"
+#include "platform/signal_removals.h"
 
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
 // The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
@@ -90,7 +91,14 @@ int begin_file(int folder, const std::string& name, PendingFile* file, const cha
         *why = "cannot be created";
         return -1;
     }
+    file->removal_slot = signal_removal_add_file(folder, file->temp.c_str());
     return 0;
+}
+
+// The temporary file is renamed or removed: a signal has nothing left to take away.
+static void unlist_file(PendingFile* file) {
+    signal_removal_drop(file->removal_slot);
+    file->removal_slot = -1;
 }
 
 // Writes every gathered byte, going on after a write that took only some of them.
@@ -117,6 +125,7 @@ void abandon_file(PendingFile* file) {
     if (file->fd >= 0) close(file->fd);
     file->fd = -1;
     unlinkat(file->folder, file->temp.c_str(), 0);
+    unlist_file(file);
 }
 
 int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why) {
@@ -130,12 +139,16 @@ int finish_file(PendingFile* file, time_t modified, bool overwrite, const char**
     if (closed == 0)
         renamed = renameat2(file->folder, file->temp.c_str(), file->folder, file->name.c_str(),
                             overwrite ? 0 : RENAME_NOREPLACE);
-    if (renamed == 0) return 0;
+    if (renamed == 0) {
+        unlist_file(file);
+        return 0;
+    }
     *why = closed != 0             ? "not written"
            : errno == EEXIST       ? "exists, not overwritten"
            : errno == EISDIR       ? "a folder of that name is there"
                                    : "not written";
     unlinkat(file->folder, file->temp.c_str(), 0);
+    unlist_file(file);
     return -1;
 }
 
