@@ -44,23 +44,25 @@ OpenName open_names[HANDLE_SLOTS];       // what each open handle holds
 
 bool was_created(const FileName& file) { return created.count(file) != 0; }
 
-// A file the run created and holds open is listed for removal on a signal, when it
-// is a host file (a folder drive's); the other media are never left half-written on
-// the host.
-int list_for_signal(const FileName& file) {
-    std::string host_path;
-    if (file.medium.ops != &folder_medium_ops || folder_host_path(file.medium.id, file.names, &host_path) != 0)
-        return -1;
-    return signal_removal_add_file(AT_FDCWD, host_path.c_str());
-}
 
 }  // namespace
 
-void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new) {
+// A file the run created and holds open is listed for removal on a signal, when it
+// is a host file (a folder drive's); the other media are never left half-written on
+// the host.
+int created_files_listing(const Medium& medium, const DosNames& names) {
+    std::string host_path;
+    if (medium.ops != &folder_medium_ops || folder_host_path(medium.id, names, &host_path) != 0) return -1;
+    return signal_removal_add_file(AT_FDCWD, host_path.c_str());
+}
+
+void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new,
+                          int listing_slot) {
     FileName file{medium, names};
     if (is_new) created.insert(file);
+    if (!is_new && was_created(file)) listing_slot = created_files_listing(medium, names);
     signal_removal_drop(open_names[handle].removal_slot);
-    open_names[handle] = OpenName{true, file, was_created(file) ? list_for_signal(file) : -1};
+    open_names[handle] = OpenName{true, file, listing_slot};
 }
 
 void created_files_closed(uint16_t handle) {

@@ -75,6 +75,13 @@ bool name_taken(int folder, const std::string& name) {
     return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// The temporary file is renamed, removed or was never made: a signal has nothing left
+// to take away.
+static void unlist_file(PendingFile* file) {
+    signal_removal_drop(file->removal_slot);
+    file->removal_slot = -1;
+}
+
 int begin_file(int folder, const std::string& name, PendingFile* file, const char** why) {
     static const std::string pid = std::to_string(getpid());
     file->folder = folder;
@@ -83,22 +90,18 @@ int begin_file(int folder, const std::string& name, PendingFile* file, const cha
     file->gathered.reserve(GATHER_BYTES);
     for (int attempt = 0; attempt < 100; attempt++) {
         file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);
+        // Listed for removal on a signal before it exists, so that no moment of its
+        // making leaves it unlisted; the name carries this process's number.
+        file->removal_slot = signal_removal_add_file(folder, file->temp.c_str());
         file->fd = openat(folder, file->temp.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file->fd >= 0 || errno != EEXIST) break;
+        if (file->fd >= 0) return 0;
+        int error = errno;
+        unlist_file(file);
+        if (error != EEXIST) break;
     }
-    if (file->fd < 0) {
-        *why = "cannot be created";
-        return -1;
-    }
-    file->removal_slot = signal_removal_add_file(folder, file->temp.c_str());
-    return 0;
-}
-
-// The temporary file is renamed or removed: a signal has nothing left to take away.
-static void unlist_file(PendingFile* file) {
-    signal_removal_drop(file->removal_slot);
-    file->removal_slot = -1;
+    *why = "cannot be created";
+    return -1;
 }
 
 // Writes every gathered byte, going on after a write that took only some of them.
