@@ -16,7 +16,10 @@
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/dos_names.h"
+#include "platform/host/signal_end.h"
+#include "platform/signal_removals.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -207,9 +210,11 @@ struct Output {
 
 bool write_outputs(const std::vector<Output>& outputs) {
     std::vector<std::string> written;
+    std::vector<int> listed;  // each part's listing for removal on a signal
     bool ok = true;
     for (const Output& o : outputs) {
         std::string part = o.path + ".part";
+        listed.push_back(signal_removal_add_file(AT_FDCWD, part.c_str()));
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(o.data.data(), std::streamsize(o.data.size()));
         out.close();
@@ -232,12 +237,14 @@ bool write_outputs(const std::vector<Output>& outputs) {
         std::error_code ignored;
         fs::remove(part, ignored);
     }
+    for (int slot : listed) signal_removal_drop(slot);
     return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    signal_end_start();
     Options o;
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     const FloppyFormat& format = *floppy_format(int(o.format));

@@ -1,9 +1,30 @@
 #include "tools/whole_files/whole_files.h"
 
+#include "platform/signal_removals.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The temporary files open_beside made and finish_beside has not yet taken care of,
+// with their listings for removal on a signal.
+std::map<std::string, int> listed_temps;
+
+void unlist_temp(const std::string& temp)
+{
+    auto found = listed_temps.find(temp);
+    if (found == listed_temps.end())
+        return;
+    signal_removal_drop(found->second);
+    listed_temps.erase(found);
+}
+
+}  // namespace
 
 int read_whole_file(const std::string& path, size_t limit, std::vector<uint8_t>* data)
 {
@@ -46,12 +67,14 @@ FILE* open_beside(const std::string& path, unsigned mode, std::string* temp)
     int fd = mkstemp(&(*temp)[0]);
     if (fd < 0)
         return nullptr;
+    listed_temps[*temp] = signal_removal_add_file(AT_FDCWD, temp->c_str());
     // The target's permissions, not the private ones of a temporary file.
     FILE* file = fchmod(fd, mode_t(mode)) == 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
         int error = errno;
         close(fd);
         unlink(temp->c_str());
+        unlist_temp(*temp);
         errno = error;
     }
     return file;
@@ -69,9 +92,10 @@ bool finish_beside(FILE* file, const std::string& temp, const std::string& path,
         whole = false;
         error = errno;
     }
-    if (!whole) {
+    if (!whole)
         unlink(temp.c_str());
+    unlist_temp(temp);
+    if (!whole)
         errno = error;
-    }
     return whole;
 }
