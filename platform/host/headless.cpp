@@ -55,7 +55,8 @@ int answer_from_script() {
     const ScriptItem& item = script[next_item++];
     if (item.kind == SCRIPT_KEY && item.code == pc_key_code(host_key_named("Enter"), 0)) return 1;
     if (item.kind == SCRIPT_KEY && item.code == pc_key_code(host_key_named("Esc"), 0)) return 0;
-    std::fprintf(stderr, "headless: the close question takes Enter (Quit) or Esc (Go on), not item %zu of the key script\n",
+    std::fprintf(stderr,
+                 "headless: the close question takes Enter (Quit) or Esc (Go on), not item %zu of the key script\n",
                  next_item);
     end_cut_short(END_BAD_SCRIPT);
 }
