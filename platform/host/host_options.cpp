@@ -94,8 +94,10 @@ void usage(FILE* out) {
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
-        "that holds several, as Ctrl+F4 does in the window). Exit status 3: the script was used up\n"
-        "while the program waited for a key; 2: a bad option or key script.\n",
+        "that holds several, as Ctrl+F4 does in the window); close (the window's close request;\n"
+        "the next token answers its question: Enter Quit, Esc Go on). Exit status 3: the script\n"
+        "was used up while the program waited for a key; 2: a bad option or key script;\n"
+        "130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
