@@ -41,7 +41,8 @@ static const char USAGE[] =
     "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
     "entry was damaged, passed over, unsafe or not written, 2 for usage errors and inputs\n"
-    "or folders that cannot be used.\n";
+    "or folders that cannot be used; 130, 143, 129 on SIGINT, SIGTERM, SIGHUP (the file\n"
+    "being written removed).\n";
 
 enum Mode { EXTRACT, LIST, TEST, INSTALLER };
 
