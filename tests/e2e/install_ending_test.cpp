@@ -27,13 +27,15 @@ void expect_left(Left left, const std::string& dir, const std::string& what) {
 }
 
 // The demo set's three images in A:. At each disk prompt the next key puts the disk in;
-// the key after disk 3's is the closing message's. A close at the form ends at once; at
-// a disk prompt it asks, answered by the next token; at the closing message it is that
-// message's key. A script used up ends the run as Quit does, with status 3.
+// the key after disk 3's is the closing message's; Esc at a disk prompt fails the
+// installation. A close at the form ends at once; at a disk prompt it asks, answered by
+// the next token; at the closing message (of success or failure) it is that message's
+// key. A script used up ends the run as Quit does, with status 3.
 TEST(InstallEnding, CloseRequestsAndAUsedUpKeyScript) {
     const struct { const char* keys; int status; Left left; } cases[] = {
         {"close", 0, NO_FOLDER},
         {"F1 x x close", 0, INSTALLED},
+        {"F1 Esc close", 1, NOTHING},  // the failure text's closing message: ends as its key does
         {"F1 close Enter", 1, NOTHING},
         {"F1 x close Enter", 1, NOTHING},
         {"F1 close Esc x x x", 0, INSTALLED},
