@@ -24,7 +24,7 @@ void finish_install(uint16_t success) {
     show_message(success ? text_install_done : text_install_failed,
                  success ? text_install_done_english : text_install_failed_english);
     tell_installation(success ? "." : nullptr);  // the install folder is the current one
-    dos_read_char();
+    dos_read_ending_char();
     if (temp_handle != 0) {
         dos_close_file(temp_handle);
         temp_handle = 0;

@@ -94,6 +94,8 @@ void host_advance_ticks(uint32_t ticks);
 // 0 freezes virtual time (tests that step it by hand); 1 lets polling advance it.
 void host_set_time_running(int running);
 uint32_t host_bell_count();
+// 1 while the program waits in dos_read_ending_char: its work is done.
+int host_waits_for_ending_key();
 
 // ---- Adapter (platform/vga_*.cpp) ----
 uint8_t host_plane_byte(int plane, uint16_t offset);

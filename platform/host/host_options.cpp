@@ -10,6 +10,7 @@
 #include "platform/natural_order.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
+#include "platform/host/signal_end.h"
 #include "platform/host/window.h"
 
 #include <pwd.h>
@@ -96,8 +97,10 @@ void usage(FILE* out) {
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
-        "that holds several, as Ctrl+F4 does in the window). Exit status 3: the script was used up\n"
-        "while the program waited for a key; 2: a bad option or key script.\n",
+        "that holds several, as Ctrl+F4 does in the window); close (the window's close request;\n"
+        "the next token answers its question: Enter Quit, Esc Go on). Exit status 3: the script\n"
+        "was used up while the program waited for a key; 2: a bad option or key script;\n"
+        "130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
@@ -421,6 +424,7 @@ int host_start(int argc, char** argv) {
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
+    signal_end_start();
     if (o.headless) {
         port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.

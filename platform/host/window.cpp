@@ -8,6 +8,7 @@
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/window_title.h"
+#include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
 #include "platform/host/virtual_time.h"
 #include "platform/vga_render.h"
@@ -273,27 +274,11 @@ int quit_confirmed() {
     return chosen == 1;
 }
 
-// Closing the window switches the PC off. Once the run has written a file, the user is
-// asked first; on quit the files it was still making are removed and the run ends
-// with status 1, as the installation did not finish.
-void close_requested() {
-    if (!host_run_created_files()) {
-        window_close();
-        run_end(0);
-    }
-    if (!quit_confirmed()) {
-        must_present = 1;
-        return;
-    }
-    host_remove_open_created_files();
-    window_close();
-    run_end(1);
-}
-
 void handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        close_requested();
+        close_requested(quit_confirmed);
+        must_present = 1;
         break;
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;

@@ -89,7 +89,7 @@ std::string status_of(const WindowRun& run, double seconds) {
     return wait_for_file(run.disks + "/window.status", seconds);
 }
 
-TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
+TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEndFinishes) {
     std::string disks = disk_folders();
     XDisplay x(disks);
     if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
@@ -104,6 +104,15 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
 
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    // At the prompt for disk 2, temp.arj is still being written: closing asks, and Go on
+    // goes on.
+    ASSERT_TRUE(close_window(x, run.window_id));
+    std::string box = find_message_box(x, "install_vga", 10);
+    ASSERT_FALSE(box.empty()) << "no question when the window was closed";
+    ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Escape")), 0);
+    EXPECT_EQ(status_of(run, 2), "") << "Go on ended the program";
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
+    EXPECT_TRUE(file_exists(temp));
     for (int disk = 2; disk <= 3; ++disk) {
         // At the prompt for the next disk: it goes in, and the title says so, followed
         // by the prompt in English.
@@ -123,18 +132,11 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
               "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
               "instead, with 128K of EMS on, for the game...<installation complete>");
 
-    // At the closing message, temp.arj is still open: closing asks, and Go on goes on.
+    // At the closing message the installation is done: closing ends it as the closing
+    // message's key does, with no question: temp.arj deleted, status 0.
     ASSERT_TRUE(close_window(x, run.window_id));
-    std::string box = find_message_box(x, "install_vga", 10);
-    ASSERT_FALSE(box.empty()) << "no question when the window was closed";
-    ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Escape")), 0);
-    EXPECT_EQ(status_of(run, 2), "") << "Go on ended the program";
-    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
-    EXPECT_TRUE(file_exists(temp));
-
-    // The key the closing message waits for ends the installation as usual.
-    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 

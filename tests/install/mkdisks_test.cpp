@@ -2,6 +2,9 @@
 // checked by fsck.fat, mtools and the installer's own FAT reader, and what it refuses.
 #include "install/install_e2e.h"
 #include "platform/fat_volume.h"
+#include "support/signal_run.h"
+
+#include <csignal>
 
 using namespace install_e2e;
 
@@ -189,6 +192,33 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
             joined += data_of(disk, n);
         }
         EXPECT_TRUE(joined == archive);
+    }
+}
+
+// A signal while a large disk is written: its part file is removed, no disk is left,
+// and mkdisks ends as shells expect of the signal. Sent as soon as the part file is there.
+// Whether disk 1 is being written: its part file, Source.001 and a unique ending, stands
+// beside where it goes.
+static bool has_part_of_disk_1(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("Source.001.", 0) == 0) return true;
+    return false;
+}
+
+TEST(Mkdisks, ASignalLeavesNoPartFile) {
+    std::string dir = make_temp_dir("mkdisks_signal");
+    std::string archive = make_archive(dir, 1000, 40000000);
+    const struct { int signal_number; int status; } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        std::string out = make_temp_dir("mkdisks_signal_out"), run_dir = make_temp_dir("mkdisks_signal_run");
+        SignalledRun run = run_until_signalled({bin_path("mkdisks"), archive, out, "--capacity", "100000000"},
+                                               run_dir, c.signal_number,
+                                               [&] { return has_part_of_disk_1(out); });
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+        EXPECT_EQ(run.status, c.status) << read_file(run_dir + "/output.txt");
+        EXPECT_TRUE(fs::is_empty(out));
     }
 }
 

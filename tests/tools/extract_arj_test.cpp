@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/signal_run.h"
 #include "tests/archive/arj_fixture.h"
+
+#include <csignal>
 
 using namespace arj_fixture;
 
@@ -253,6 +256,30 @@ TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
             << run.output;
     EXPECT_EQ(files_below(out),
               (std::map<std::string, std::string>{{"small.bin", noise(20000, 20000)}}));
+}
+
+// A signal in the middle of a large entry: the tool removes its temporary file, leaves
+// nothing else and ends as shells expect of the signal. The signal is sent as soon as the
+// temporary file is there.
+TEST(ExtractArj, SignalsRemoveThePartFile) {
+    std::string dir = make_temp_dir("xarj_signal");
+    ASSERT_TRUE(write_file(dir + "/R2.BIN", noise(40000000, 9)));
+    ASSERT_EQ(arj(dir, "a -m0 t.arj R2.BIN"), 0);
+    const struct { int signal_number; int status; } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        std::string out = make_temp_dir("xarj_signal_out"), run_dir = make_temp_dir("xarj_signal_run");
+        auto part_file_there = [&] {
+            for (const auto& entry : fs::directory_iterator(out))
+                if (entry.path().filename().string().rfind(".R2.BIN.part", 0) == 0) return true;
+            return false;
+        };
+        SignalledRun run = run_until_signalled({bin_path("extract_arj"), "-d", out, dir + "/t.arj"}, run_dir,
+                                               c.signal_number, part_file_there);
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+        EXPECT_EQ(run.status, c.status) << read_file(run_dir + "/output.txt");
+        EXPECT_TRUE(fs::is_empty(out)) << files_below(out).size() << " files left";
+    }
 }
 
 // Volumes made by arj -v are read in order and an entry split over them is joined;

@@ -17,6 +17,7 @@
 #include "archive/extract.h"
 #include "platform/command_line/command_options.h"
 #include "platform/host.h"
+#include "platform/host/signal_end.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/input_reading.h"
 
@@ -42,7 +43,8 @@ static const char USAGE[] =
     "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
     "entry was damaged, passed over, unsafe or not written, 2 for usage errors and inputs\n"
-    "or folders that cannot be used.\n";
+    "or folders that cannot be used; 130, 143, 129 on SIGINT, SIGTERM, SIGHUP (the file\n"
+    "being written removed).\n";
 
 enum Mode { EXTRACT, LIST, TEST, INSTALLER };
 
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
     if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
         return 2;
     host_start_headless();
+    signal_end_start();
     for (size_t i = 0; i < options.inputs.size(); i++) {
         if (options.mode == INSTALLER) {
             extract_as_installer(options.inputs[i]);

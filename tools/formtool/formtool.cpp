@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/command_line/command_options.h"
+#include "platform/host/signal_end.h"
 #include "screen/form_format.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
@@ -190,6 +191,7 @@ int read_options(int argc, char** argv, const char* shorts, const option* longs,
 
 int main(int argc, char** argv)
 {
+    signal_end_start();
     begin_options();
     bool quantize = false;
     std::string word;

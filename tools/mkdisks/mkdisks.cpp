@@ -18,6 +18,7 @@
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/dos_names.h"
+#include "platform/host/signal_end.h"
 #include "tools/whole_files/whole_files.h"
 
 #include <sys/stat.h>
@@ -236,6 +237,7 @@ bool write_outputs(const std::vector<Output>& outputs) {
     for (const std::string& part : written) {
         std::error_code ignored;
         fs::remove(part, ignored);
+        forget_beside(part);
     }
     return ok;
 }
@@ -298,6 +300,7 @@ int remove_older_disks(const std::string& out_dir, const std::vector<Output>& ou
 }  // namespace
 
 int main(int argc, char** argv) {
+    signal_end_start();
     Options o;
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     const FloppyFormat& format = *floppy_format(int(o.format));

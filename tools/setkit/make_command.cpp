@@ -8,6 +8,7 @@
 
 #include "platform/command_line/command_options.h"
 #include "platform/dos_names.h"
+#include "platform/signal_removals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -319,10 +320,13 @@ int make_command(int argc, char** argv) {
     if (int status = list_game_files(o.game_dir, &names)) return status;
     std::string work;
     if (int status = start_output(o.out_dir, &work)) return status;
+    // Until the set is complete under its name, a signal takes the folder away with it.
+    int removal_slot = signal_removal_add_folder(work.c_str());
     int status = build_set(o, names, work);
     if (status != 0) {
         std::error_code error;
         fs::remove_all(work, error);
     }
+    signal_removal_drop(removal_slot);
     return status;
 }

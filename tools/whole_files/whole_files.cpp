@@ -1,8 +1,11 @@
 #include "tools/whole_files/whole_files.h"
 
+#include "platform/signal_removals.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +41,25 @@ int open_input_file(const std::string& path, FILE** file)
     }
     return WHOLE_FILE_READ;
 }
+
+
+namespace {
+
+// The temporary files open_beside made and finish_beside has not yet taken care of,
+// with their listings for removal on a signal.
+std::map<std::string, int> listed_temps;
+
+}  // namespace
+
+void forget_beside(const std::string& temp)
+{
+    auto found = listed_temps.find(temp);
+    if (found == listed_temps.end())
+        return;
+    signal_removal_drop(found->second);
+    listed_temps.erase(found);
+}
+
 
 int read_whole_file(const std::string& path, size_t limit, std::vector<uint8_t>* data)
 {
@@ -86,12 +108,14 @@ FILE* open_beside(const std::string& path, unsigned mode, std::string* temp)
     int fd = mkstemp(&(*temp)[0]);
     if (fd < 0)
         return nullptr;
+    listed_temps[*temp] = signal_removal_add_file(AT_FDCWD, temp->c_str());
     // The target's permissions, not the private ones of a temporary file.
     FILE* file = fchmod(fd, mode_t(mode)) == 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
         int error = errno;
         close(fd);
         unlink(temp->c_str());
+        forget_beside(*temp);
         errno = error;
     }
     return file;
@@ -109,10 +133,11 @@ bool finish_beside(FILE* file, const std::string& temp, const std::string& path,
         whole = false;
         error = errno;
     }
-    if (!whole) {
+    if (!whole)
         unlink(temp.c_str());
+    forget_beside(temp);
+    if (!whole)
         errno = error;
-    }
     return whole;
 }
 

@@ -38,6 +38,9 @@ FILE* open_beside(const std::string& path, unsigned mode, std::string* temp);
 // Closes the file and, when written is true and the close succeeds, renames it to path;
 // otherwise removes it. true when path now holds the whole output (else errno says why).
 bool finish_beside(FILE* file, const std::string& temp, const std::string& path, bool written);
+// A file of open_beside that its caller renamed or removed itself: a signal no longer
+// removes it.
+void forget_beside(const std::string& temp);
 
 // Why a tool may not put its output at path, or an empty string. The output is renamed
 // into place, which would replace whatever is there: a path that exists and is neither
