@@ -16,6 +16,11 @@ enum MediumKind { MEDIUM_NONE, MEDIUM_FOLDER, MEDIUM_FAT_IMAGE, MEDIUM_DEVICE };
 // damaged image is a disk the drive fails to read); the tools read only what has no
 // reason against it.
 MediumKind classify_medium(const std::string& host_path, std::string* reason);
+// Why a program cannot read host_path as an input file, or "" when it can: only a
+// regular file or a block device can be read ("no such file or folder", "a folder",
+// "a FIFO, not a file or a block device"). Only the path is looked at, so that a FIFO
+// is never opened (its open would wait for a writer).
+std::string input_file_problem(const std::string& host_path);
 // Adds the medium at host_path (an absolute path) of a kind other than MEDIUM_NONE to
 // the medium table.
 Medium add_medium_of_kind(const std::string& host_path, MediumKind kind);
