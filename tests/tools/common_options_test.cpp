@@ -24,7 +24,8 @@ Outcome run(const std::string& program, const std::string& arguments) {
 }
 
 TEST(CommonOptions, EveryProgramAnswersVersionHelpAndABadOption) {
-    for (const char* program : {"install_vga", "install_ega", "extract_arj", "mkdisks", "formtool", "setkit"}) {
+    for (const char* program : {"install_vga", "install_ega", "extract_arj", "mkdisks", "formtool", "setkit",
+                                "demoart", "demofiles"}) {
         Outcome version = run(program, "--version");
         EXPECT_EQ(version.status, 0) << program;
         EXPECT_EQ(version.out, std::string(program) + " 1.0\n");
