@@ -507,6 +507,12 @@ TEST(ExtractArj, FifosAreRefusedUnopened) {
             EXPECT_TRUE(has(run, std::string(c.fifo) + ": a FIFO, not a file or a block device"))
                 << c.input << " " << mode << "\n" << run.output;
         }
+    Extraction run;
+    run.status = run_command_output("timeout 10 " + bin_path("extract_arj") + " --installer '" +
+                                        dir + "/p.arj' '" + dir + "/installed'", &run.output);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(has(run, "p.arj: a FIFO, not a file or a block device")) << run.output;
+    EXPECT_FALSE(file_exists(dir + "/installed"));
 }
 
 // A test checks all that extraction checks: a volume copied over the one before it

@@ -198,6 +198,8 @@ static int take_output_folder(const std::string& word) {
 static int sort_operands() {
     const std::vector<std::string>& words = options.operands;
     size_t i = 0;
+    if (options.mode == INSTALLER && !options.excluded.empty())
+        return usage_fault("extract_arj", "--installer extracts every entry; -x cannot be used with it", USAGE);
     options.input.push_back(words[i++]);
     if (options.mode != INSTALLER && is_disk_image(words[0]))
         while (i < words.size() && is_disk_image(words[i])) options.input.push_back(words[i++]);
@@ -281,6 +283,12 @@ static bool writes_entries() { return options.mode == EXTRACT || options.mode ==
 
 static int run() {
     if (options.mode == INSTALLER) {
+        // A FIFO is refused unopened, and no folder is made for an input that is not there.
+        std::string problem = input_file_problem(options.input[0]);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "extract_arj: %s: %s\n", options.input[0].c_str(), problem.c_str());
+            return 2;
+        }
         if (open_output_root() != 0) return 2;
         extract_as_installer(options.input[0]);
         return exit_status;
