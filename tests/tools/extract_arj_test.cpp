@@ -515,6 +515,21 @@ TEST(ExtractArj, FifosAreRefusedUnopened) {
     EXPECT_FALSE(file_exists(dir + "/installed"));
 }
 
+// One run with standard output and standard error apart.
+struct Piped {
+    int status;
+    std::string out, err;
+};
+Piped run_piped(const std::string& arguments) {
+    std::string dir = make_temp_dir("xarj_piped_run");
+    Piped p;
+    p.status = run_command(bin_path("extract_arj") + " " + arguments + " >'" + dir + "/out' 2>'" +
+                           dir + "/err'");
+    p.out = read_file(dir + "/out");
+    p.err = read_file(dir + "/err");
+    return p;
+}
+
 // A test checks all that extraction checks: a volume copied over the one before it
 // holds a continuation that does not join; -t, -p and extraction all pass the entry
 // over with that reason, status 1.
@@ -527,7 +542,9 @@ TEST(ExtractArj, TestFindsASubstitutedVolume) {
     fs::copy_file(dir + "/v.a02", dir + "/v.a01", fs::copy_options::overwrite_existing);
     for (const char* mode : {"-t", "-p", ""}) {
         std::string out = make_temp_dir("xarj_substituted_out");
-        Extraction run = run_tool(std::string(mode) + " -d '" + out + "' '" + dir + "/v.arj' 2>&1 >/dev/null");
+        Piped piped = run_piped(std::string(mode) + " -d '" + out + "' '" + dir + "/v.arj'");
+        // -p tells on standard error alone; the others say each entry on standard output.
+        Extraction run = {piped.status, std::string(mode) == "-p" ? piped.err : piped.out + piped.err};
         EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
         EXPECT_TRUE(has(run, "big.bin  method 0")) << mode << "\n" << run.output;
         EXPECT_TRUE(has(run, "passed over: continued from a volume not read")) << mode << "\n" << run.output;
@@ -622,21 +639,6 @@ TEST(ExtractArj, EntriesChosenByName) {
     run = run_tool("-d '" + out + "' " + archive + " '" + dir + "/'");
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_TRUE(has(run, "two output folders")) << run.output;
-}
-
-// One run with standard output and standard error apart.
-struct Piped {
-    int status;
-    std::string out, err;
-};
-Piped run_piped(const std::string& arguments) {
-    std::string dir = make_temp_dir("xarj_piped_run");
-    Piped p;
-    p.status = run_command(bin_path("extract_arj") + " " + arguments + " >'" + dir + "/out' 2>'" +
-                           dir + "/err'");
-    p.out = read_file(dir + "/out");
-    p.err = read_file(dir + "/err");
-    return p;
 }
 
 // -p: the chosen entries' bytes, in the archive's order, and nothing else on standard

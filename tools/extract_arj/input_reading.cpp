@@ -160,12 +160,8 @@ static bool begin_target(const std::vector<std::string>& components, const std::
     return true;
 }
 
-static void file_entry(std::vector<std::string> components, std::string path) {
+static void file_entry(const std::vector<std::string>& components, const std::string& path) {
     const char* why = nullptr;
-    if (options.junk && options.mode == READ_EXTRACT) {
-        components.erase(components.begin(), components.end() - 1);
-        path = components.back();
-    }
     bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
     if (continuation && path == passed_over_path) return skip_entry();  // told already
     passed_over_path.clear();
@@ -198,28 +194,27 @@ static void file_entry(std::vector<std::string> components, std::string path) {
                 options.mode == READ_TEST ? "verified" : "extracted", false);
 }
 
-// Lists, tests or extracts the entry just read when it is chosen; the stream then
+// Lists, tests, pipes or extracts the entry just read when it is chosen; the stream then
 // stands at the next header (or stream_failure says why it cannot). Its path is the
-// stored one made safe, or as stored when it is unsafe: what names are matched against.
+// stored one made safe, or as stored when it is unsafe: what names are matched against
+// (before -j takes the folders off).
 static void handle_entry() {
     std::vector<std::string> components;
     const char* unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
                                    entry_header.entry_flags, &components);
     std::string path = unsafe ? entry_name_as_stored() : joined_path(components);
     if (!entry_chosen(path) || options.mode == READ_MATCH) return skip_entry();
+    if (options.junk && options.mode == READ_EXTRACT && !unsafe) {
+        components.erase(components.begin(), components.end() - 1);
+        path = components.back();
+    }
     if (options.mode == READ_LIST) {
         list_entry();
         return skip_entry();
     }
-    if (const char* refusal = tool_refusal()) {
-        skip_entry();
-        return print_entry_problem("passed over", refusal);
-    }
+    if (const char* refusal = tool_refusal()) return pass_over(path, "passed over", refusal);
     // Only extraction puts the entry anywhere by its name.
-    if (unsafe && options.mode == READ_EXTRACT) {
-        skip_entry();
-        return print_entry_problem("unsafe, passed over", unsafe);
-    }
+    if (unsafe && options.mode == READ_EXTRACT) return pass_over(path, "unsafe, passed over", unsafe);
     if (entry_header.entry_kind == KIND_DIRECTORY) return folder_entry(components);
     file_entry(components, path);
 }
