@@ -553,6 +553,25 @@ TEST(ExtractArj, TestFindsASubstitutedVolume) {
     }
 }
 
+// An entry passed over in its first volume (here garbled, and so are its parts in
+// the next volumes) is told once, by -t and by extraction, also with -j.
+TEST(ExtractArj, AnEntryPassedOverIsToldOnceOverItsVolumes) {
+    std::string dir = make_temp_dir("xarj_split_refused");
+    write_file(dir + "/big.bin", noise(30000, 10));
+    ASSERT_EQ(arj(dir, "a -gsecret -m0 -v10k g.arj big.bin"), 0);
+    ASSERT_TRUE(file_exists(dir + "/g.a02"));
+    for (const char* mode : {"-t", "", "-j"}) {
+        std::string out = make_temp_dir("xarj_split_refused_out");
+        Extraction run = run_tool(std::string(mode) + " -d '" + out + "' '" + dir + "/g.arj'");
+        EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
+        size_t first = run.output.find("big.bin  method 0");
+        EXPECT_NE(first, std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("big.bin", first + 1), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_TRUE(has(run, "passed over: password-protected")) << mode << "\n" << run.output;
+        EXPECT_TRUE(files_below(out).empty()) << mode;
+    }
+}
+
 // --installer's status tells what the installer's extraction did: 1 when it passed
 // any entry over (a name that is not bare, a newer version), 0 when it extracted all.
 TEST(ExtractArj, InstallerStatusTellsEntriesPassedOver) {

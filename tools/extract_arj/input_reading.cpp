@@ -163,8 +163,6 @@ static bool begin_target(const std::vector<std::string>& components, const std::
 static void file_entry(const std::vector<std::string>& components, const std::string& path) {
     const char* why = nullptr;
     bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
-    if (continuation && path == passed_over_path) return skip_entry();  // told already
-    passed_over_path.clear();
     if (continuation && !joins_pending(path)) {
         drop_pending();
         return pass_over(path, "passed over", "continued from a volume not read");
@@ -212,6 +210,10 @@ static void handle_entry() {
         list_entry();
         return skip_entry();
     }
+    // The rest of an entry passed over in an earlier volume was told with it.
+    bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
+    if (continuation && path == passed_over_path) return skip_entry();
+    passed_over_path.clear();
     if (const char* refusal = tool_refusal()) return pass_over(path, "passed over", refusal);
     // Only extraction puts the entry anywhere by its name.
     if (unsafe && options.mode == READ_EXTRACT) return pass_over(path, "unsafe, passed over", unsafe);
