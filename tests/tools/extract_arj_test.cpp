@@ -658,6 +658,12 @@ TEST(ExtractArj, EntriesChosenByName) {
     run = run_tool("-d '" + out + "' " + archive + " '" + dir + "/'");
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_TRUE(has(run, "two output folders")) << run.output;
+    // A folder not there yet, written without its '/', is a name: nothing is made or
+    // extracted, and the message says how to write the folder.
+    run = run_tool(archive + " '" + dir + "/newdir'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "is written " + dir + "/newdir/ or given with -d")) << run.output;
+    EXPECT_FALSE(file_exists(dir + "/newdir"));
 }
 
 // -p: the chosen entries' bytes, in the archive's order, and nothing else on standard

@@ -274,8 +274,13 @@ static int open_output_root() {
 // is wrong.
 static int report_unmatched() {
     std::vector<std::string> unmatched = unmatched_patterns();
-    for (const std::string& name : unmatched)
-        std::fprintf(stderr, "extract_arj: no entry matches %s\n", name.c_str());
+    for (const std::string& name : unmatched) {
+        // A folder that is not there yet is a name too, unless written with its '/'.
+        bool folder_meant = options.mode == EXTRACT && name.find_first_of("*?") == std::string::npos;
+        std::fprintf(stderr, "extract_arj: no entry matches %s%s%s%s\n", name.c_str(),
+                     folder_meant ? " (a folder to extract into is written " : "",
+                     folder_meant ? name.c_str() : "", folder_meant ? "/ or given with -d)" : "");
+    }
     return unmatched.empty() ? 0 : 1;
 }
 
