@@ -216,3 +216,24 @@ int add_media_of_kind(const std::string& host_path, MediumKind kind, std::vector
     stat(host_path.c_str(), &info);
     return k->add(host_path, info, media, reason);
 }
+
+// What a path that is neither a regular file nor a block device is, by its type.
+static const struct {
+    mode_t type;
+    const char* text;
+} OTHER_FILE_TYPES[] = {
+    {S_IFDIR, "a folder"},
+    {S_IFIFO, "a FIFO, not a file or a block device"},
+    {S_IFSOCK, "a socket, not a file or a block device"},
+    {S_IFCHR, "a character device, not a file or a block device"},
+};
+
+std::string input_file_problem(const std::string& host_path) {
+    struct stat info;
+    if (stat(host_path.c_str(), &info) != 0)
+        return errno == ENOENT ? "no such file or folder" : "cannot be looked at";
+    if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return "";
+    for (const auto& t : OTHER_FILE_TYPES)
+        if ((info.st_mode & S_IFMT) == t.type) return t.text;
+    return "not a file or a block device";
+}

@@ -40,3 +40,8 @@ struct KindMedium {
 // 2 with *reason when a packed image or a container cannot be read.
 int add_media_of_kind(const std::string& host_path, MediumKind kind, std::vector<KindMedium>* media,
                       std::string* reason);
+// Why a program cannot read host_path as an input file, or "" when it can: only a
+// regular file or a block device can be read ("no such file or folder", "a folder",
+// "a FIFO, not a file or a block device"). Only the path is looked at, so that a FIFO
+// is never opened (its open would wait for a writer).
+std::string input_file_problem(const std::string& host_path);

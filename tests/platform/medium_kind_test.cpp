@@ -1,7 +1,8 @@
 // The one medium classifier: what a host path is as a drive's medium, and why a tool
 // cannot read it; real folders, images made by mformat, images converted by dsktrans or
-// compressed, containers made by zip and tar, and files that are no image. What a file
-// is comes from its content: the names here say nothing of it.
+// compressed, containers made by zip and tar, files that are no image, and the kinds of
+// path no program reads as an input file. What a file is comes from its content: the
+// names here say nothing of it.
 #include "platform/medium_kind.h"
 #include "platform/host.h"
 #include "support/test_support.h"
@@ -101,6 +102,26 @@ TEST(MediumKind, AContainerIsEveryDiskOfItsDrive) {
     ASSERT_EQ(host_medium_count('A'), 5);
     for (int i = 0; i < 5; ++i) EXPECT_STREQ(host_medium_name('A', i), names[i]);
     host_unmap_all_drives();
+}
+
+// What a program may read as an input file: regular files and block devices; the
+// others are named for what they are, and none of them is opened to find out.
+TEST(MediumKind, InputFilesAreRegularFilesOrBlockDevices) {
+    std::string dir = make_temp_dir("input_file_problem");
+    ASSERT_TRUE(write_file(dir + "/file.arj", "x"));
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(run_command("python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' " +
+                          shell_quoted(dir + "/socket")), 0);
+    struct Case { std::string path; const char* problem; };
+    const Case cases[] = {
+        {dir + "/file.arj", ""},
+        {dir + "/missing.arj", "no such file or folder"},
+        {dir, "a folder"},
+        {dir + "/pipe", "a FIFO, not a file or a block device"},
+        {dir + "/socket", "a socket, not a file or a block device"},
+        {"/dev/null", "a character device, not a file or a block device"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(input_file_problem(c.path), c.problem) << c.path;
 }
 
 }  // namespace

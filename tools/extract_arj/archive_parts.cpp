@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "disk_set/disk_set_format.h"
 #include "platform/disk_set_media.h"
@@ -11,6 +12,31 @@
 constexpr uint8_t ARJ_FIRST_BYTE = 0x60, ARJ_SECOND_BYTE = 0xEA;
 
 static int32_t file_length(uint16_t handle) { return dos_set_position(handle, 0, DOS_SEEK_END); }
+
+// 2 with *error set for a path that is there but is no file (a FIFO, a folder), which
+// is refused unopened; 0 for a file, or for nothing at all.
+static int refuse_unreadable(const std::string& path, std::string* error) {
+    std::string problem = input_file_problem(path);
+    if (problem.empty() || problem == "no such file or folder") return 0;
+    *error = path + ": " + problem;
+    return 2;
+}
+
+// The path beside first whose name has its number (the last run of digits in the
+// name) raised by step, in as many digits at least: Source.001 gives Source.002,
+// disk1.img disk2.img. "" when the name holds no digits.
+static std::string numbered_sibling(const std::string& first, int step) {
+    size_t name_start = first.rfind('/') == std::string::npos ? 0 : first.rfind('/') + 1;
+    size_t end = first.size();
+    while (end > name_start && !std::isdigit(uint8_t(first[end - 1]))) end--;
+    size_t begin = end;
+    while (begin > name_start && std::isdigit(uint8_t(first[begin - 1]))) begin--;
+    if (begin == end || end - begin > 6) return "";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", int(end - begin),
+                  std::atoi(first.substr(begin, end - begin).c_str()) + step);
+    return first.substr(0, begin) + digits + first.substr(end);
+}
 
 // The number in a part's disk label, or 0.
 static int part_disk_number(const ArchivePart& p) {
@@ -27,6 +53,7 @@ void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle,
 }
 
 bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
+    if (!input_file_problem(path).empty()) return false;
     uint16_t handle = host_open_file(path.c_str());
     if (handle == 0) return false;
     if (file_length(handle) < offset) {
@@ -52,28 +79,33 @@ static void drop_last_part(ArchiveStream* s) {
 // The disks beside the first one, found in its folder by their Source.NNN names (any
 // letter case), from disk 2 on while each next one is there. A disk whose label does not
 // name the number expected ends the set before it.
-static void add_disks(ArchiveStream* s, const std::string& first, std::string* warning) {
+static int add_disks(ArchiveStream* s, const std::string& first, std::string* warning,
+                     std::string* error) {
     size_t slash = first.rfind('/');
     std::string folder = slash == std::string::npos ? "." : first.substr(0, slash + 1);
     MediumKind kind;
     std::vector<SetMedium> media;
     std::string reason;
-    if (open_set_media(folder, &kind, &media, &reason) != 0 || kind != MEDIUM_FOLDER) return;
+    if (open_set_media(folder, &kind, &media, &reason) != 0 || kind != MEDIUM_FOLDER) return 0;
     int expected = 2;
     for (const SetDiskFile& f : set_disk_files(media[0].medium)) {
         if (f.number < expected) continue;
-        int open_error = 0;
-        uint16_t handle = f.number == expected ? open_set_disk(media[0].medium, f, &open_error) : 0;
-        if (handle == 0) return;
         std::string path = (slash == std::string::npos ? "" : folder) + f.host_name;
+        if (f.number != expected) break;
+        int open_error = 0;
+        uint16_t handle = open_set_disk(media[0].medium, f, &open_error);
+        if (handle == 0) return 0;
         add_handle_part(s, path, handle, DISK_LABEL_SIZE);
         if (part_disk_number(s->parts.back()) != expected) {
             drop_last_part(s);
             *warning = path + ": not disk " + std::to_string(expected) + " of the set";
-            return;
+            return 0;
         }
         expected++;
     }
+    // The folder shows only files: a FIFO or a folder where the next disk belongs is
+    // refused by name rather than taken for the end of the set.
+    return refuse_unreadable(numbered_sibling(first, expected - 1), error);
 }
 
 // The Source.NNN files of one disk, in the order of their numbers, while each is the
@@ -119,6 +151,7 @@ static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& ima
                            std::string* warning, std::string* error) {
     int expected = 1;
     for (const std::string& path : images) {
+        if (int refused = refuse_unreadable(path, error)) return refused;
         MediumKind kind;
         std::vector<SetMedium> disks;
         std::string reason;
@@ -135,6 +168,7 @@ static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& ima
 }
 
 bool is_disk_image(const std::string& path) {
+    if (!input_file_problem(path).empty()) return false;
     // An archive or a set's disk is read as itself, whatever its first sector says.
     if (uint16_t handle = host_open_file(path.c_str())) {
         uint8_t start[DISK_LABEL_SIZE] = {};
@@ -150,22 +184,41 @@ bool is_disk_image(const std::string& path) {
     return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_DEVICE) && reason.empty();
 }
 
+// An archive file, or the first disk of a set with the disks beside it.
+static int add_archive_or_disks(ArchiveStream* s, const std::string& path, std::string* warning,
+                                std::string* error) {
+    if (int refused = refuse_unreadable(path, error)) return refused;
+    if (!add_file_part(s, path, 0)) {
+        *error = "cannot open " + path;
+        return 1;
+    }
+    if (part_disk_number(s->parts[0]) != 1) return 0;
+    // The first disk: its data after the label, then the disks beside it.
+    s->parts[0].offset = DISK_LABEL_SIZE;
+    s->parts[0].length -= DISK_LABEL_SIZE;
+    s->size = s->parts[0].length;
+    return add_disks(s, path, warning, error);
+}
+
+// The images of a set named by its first: the ones beside it by number, while they
+// are there.
+static std::vector<std::string> images_beside(const std::string& first) {
+    std::vector<std::string> images = {first};
+    for (int step = 1; step < DISK_NUMBER_MAX; step++) {
+        std::string next = numbered_sibling(first, step);
+        if (next.empty() || input_file_problem(next) == "no such file or folder") break;
+        images.push_back(next);
+    }
+    return images;
+}
+
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s,
                         std::string* warning, std::string* error) {
     *s = ArchiveStream();
     int status = 0;
-    if (inputs.size() > 1 || is_disk_image(inputs[0])) {
-        status = add_image_disks(s, inputs, warning, error);
-    } else if (!add_file_part(s, inputs[0], 0)) {
-        *error = "cannot open " + inputs[0];
-        status = 2;
-    } else if (part_disk_number(s->parts[0]) == 1) {
-        // The first disk: its data after the label, then the disks beside it.
-        s->parts[0].offset = DISK_LABEL_SIZE;
-        s->parts[0].length -= DISK_LABEL_SIZE;
-        s->size = s->parts[0].length;
-        add_disks(s, inputs[0], warning);
-    }
+    if (inputs.size() > 1) status = add_image_disks(s, inputs, warning, error);
+    else if (is_disk_image(inputs[0])) status = add_image_disks(s, images_beside(inputs[0]), warning, error);
+    else status = add_archive_or_disks(s, inputs[0], warning, error);
     if (status != 0) close_archive_stream(s);
     return status;
 }
