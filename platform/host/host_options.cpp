@@ -338,8 +338,16 @@ int default_drives(Options* o) {
     return 0;
 }
 
-// A folder, a disk image or a floppy device: anything a drive can hold.
-bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
+// Each medium is read as its drive will read it before the form shows: one that is
+// nothing a drive can hold, or whose boot sector cannot be read or is no FAT volume,
+// ends the program with one line naming it and why. Damage further in (a cut image, a
+// broken chain) is met when it is read, as on a real disk.
+int check_medium(char letter, const std::string& path) {
+    std::string reason;
+    if (classify_medium(path, &reason) != MEDIUM_NONE && reason.empty()) return 0;
+    std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), reason.c_str());
+    return STATUS_USAGE;
+}
 
 int map_drives(const Options& o) {
     std::string line = "drives:";
@@ -350,9 +358,9 @@ int map_drives(const Options& o) {
         for (size_t m = 0; m < o.drives[d].size(); ++m) {
             std::error_code error;
             fs::path path = fs::absolute(o.drives[d][m], error);
-            if (error || !is_medium(path))
-                return bad(std::string("drive ") + letter + ": " + o.drives[d][m] +
-                           " is not a folder, a disk image or a floppy device");
+            if (error) return bad(std::string("drive ") + letter + ": " + o.drives[d][m] + " cannot be looked at");
+            int status = check_medium(letter, path.string());
+            if (status != 0) return status;
             int mapped = m == 0 ? host_map_drive(letter, path.string().c_str())
                                 : host_add_medium(letter, path.string().c_str());
             if (mapped != 0) return bad(std::string("cannot map drive ") + letter + ": to " + path.string());
