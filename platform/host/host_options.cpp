@@ -68,8 +68,9 @@ void usage(FILE* out) {
         "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
         "                         device. Repeated for one letter, the drive holds several\n"
         "                         disks, the first one in. Default: A: is the current folder,\n"
-        "                         or the disk images in it (*.img, *.ima, *.vfd) when it has\n"
-        "                         no Source.001; C: is $HOME/%s\n"
+        "                         or, when it has no Source.001, the disk images in it (any\n"
+        "                         file read as a FAT disk, whatever its name, and every\n"
+        "                         *.img, *.ima, *.vfd); C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
         "  --quiet                the texts on the screen are not written on standard error\n"
@@ -291,7 +292,10 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
+constexpr uintmax_t MAX_DISK_FILE_BYTES = uintmax_t(64) << 20;  // a small hard disk; floppies are far less
+
+// True for a host name ending in ".img", ".ima" or ".vfd" in any case: a file that says
+// it is a disk.
 bool is_image_name(const std::string& name) {
     static const char* const endings[] = {".img", ".ima", ".vfd"};
     if (name.size() <= 4) return false;
@@ -302,8 +306,18 @@ bool is_image_name(const std::string& name) {
     return false;
 }
 
-// The media of the default A: drive: the disk images of the folder, in natural order,
-// when it holds some and no Source.001; else the folder itself.
+// A regular file no larger than a small hard disk that the medium classifier reads as a
+// disk with nothing against it, whatever its name.
+bool is_disk_file(const fs::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_regular_file(error) || entry.file_size(error) > MAX_DISK_FILE_BYTES || error) return false;
+    std::string reason;
+    return classify_medium(entry.path().string(), &reason) != MEDIUM_NONE && reason.empty();
+}
+
+// The media of the default A: drive: the folder's disks (files read as disks by their
+// contents, and those named as images, which the start's check then judges), in natural
+// order, when it holds some and no Source.001; else the folder itself.
 std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     std::vector<std::string> images;
     std::error_code error;
@@ -311,7 +325,7 @@ std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (source_disk_number(name) == 1) has_source = true;
-        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+        if (is_disk_file(*it) || (is_image_name(name) && classify_medium(it->path().string(), nullptr) != MEDIUM_NONE))
             images.push_back(it->path().string());
     }
     if (has_source || images.empty()) return {folder.string()};

@@ -81,3 +81,22 @@ TEST(StartupMedia, TheCurrentFoldersImagesAreCheckedToo) {
 }
 
 }  // namespace
+
+// Without a Source.001, every file of the current folder that reads as a FAT disk is a
+// disk of A:, whatever its name, in natural order; other files, of any size, are not.
+TEST(StartupMedia, TheCurrentFoldersDisksAreFoundByTheirContents) {
+    std::string dir = make_temp_dir("startup_media_content");
+    const char* names[] = {"Disk1", "disk2.flp", "disk10.144"};
+    for (int disk = 0; disk < 3; ++disk)
+        fs::copy_file(demo_set() + "/A/disk" + std::to_string(disk + 1) + ".img", dir + "/" + names[disk]);
+    write_file(dir + "/notes.txt", "read me\n");
+    write_file(dir + "/noise.bin", noise(1474560, 3));
+    write_file(dir + "/empty.dsk", "");
+    std::string target = target_folder();
+    std::string output;
+    ASSERT_EQ(run_in(dir, "F1 Enter Enter Enter", "--drive C=" + target, &output), 0) << output;
+    EXPECT_NE(output.find("drives: A: = " + dir + "/Disk1 + " + dir + "/disk2.flp + " + dir + "/disk10.144, C: = "),
+              std::string::npos)
+        << output;
+    expect_installed(demo_set() + "/files", target + "/VEXO");
+}
