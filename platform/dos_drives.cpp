@@ -195,9 +195,11 @@ void host_unmap_all_drives() {
     dos_reset_memory();
 }
 
+// A floppy drive may be the current one while it is empty: the program then finds it
+// not ready until a disk is put in.
 int host_set_current_drive(char letter) {
     int drive = dos_drive_of_letter(letter);
-    if (!dos_drive_is_mapped(drive)) return -1;
+    if (drive < 0 || (drive >= DRIVE_C && !dos_drive_is_mapped(drive))) return -1;
     current_drive = drive;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/host/headless.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/host/disk_insertion.h"
 #include "platform/host/virtual_time.h"
 
 #include <cstdio>
@@ -99,6 +100,8 @@ void headless_feed(int blocking) {
             take_shot(item.name);
         } else if (item.kind == SCRIPT_SWAP) {
             host_change_media();
+        } else if (item.kind == SCRIPT_INSERT) {
+            insert_disks(char(item.code), {item.name});
         } else {
             key_queue_push(item.code);
             return;

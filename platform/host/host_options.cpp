@@ -5,8 +5,7 @@
 #include "platform/command_line/number_text.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/medium_kind.h"
-#include "platform/natural_order.h"
+#include "platform/host/folder_disks.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
 #include "platform/host/window.h"
@@ -61,9 +60,10 @@ const char* program_name = "install";
 
 void usage(FILE* out) {
     std::fprintf(out,
-        "Usage: %s [options]\n"
+        "Usage: %s [options] [DISK...]\n"
         "Runs the installer on an emulated PC: host folders, disk images and floppy devices\n"
-        "are its drives; the screen is a window, or nothing at all with --headless.\n"
+        "are its drives; the screen is a window, or nothing at all with --headless. Each\n"
+        "DISK (an image, a folder, a floppy device) is a disk of the start drive.\n"
         "\n"
         "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
         "                         device. Repeated for one letter, the drive holds several\n"
@@ -96,7 +96,9 @@ void usage(FILE* out) {
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
-        "that holds several, as Ctrl+F4 does in the window). Exit status 3: the script was used up\n"
+        "that holds several, as Ctrl+F4 does in the window); insert=X:PATH (the disks of PATH,\n"
+        "an image or a folder, are added to drive X and the first put in, as files dropped on\n"
+        "the window are added to the drive asked for). Exit status 3: the script was used up\n"
         "while the program waited for a key; 2: a bad option or key script.\n",
         program_name, DEFAULT_C_FOLDER);
 }
@@ -267,8 +269,14 @@ int take_option(int id, const std::string& value, Options* o) {
 int parse_options(int argc, char** argv, Options* o) {
     begin_options();
     std::string word;
-    // "+": the installer takes no operands, so the first one ends the options and is refused.
-    for (int id; (id = next_option(argc, argv, "+", LONG_OPTIONS, &word)) != -1;) {
+    // "-": each operand in its turn, a disk of the start drive (a file manager's "Open
+    // with" passes the disks so), after those --drive gives it.
+    std::vector<std::string> disks;
+    for (int id; (id = next_option(argc, argv, "-", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 1) {
+            disks.push_back(optarg);
+            continue;
+        }
         if (is_option_fault(id))
             return bad(option_fault_text(id, word));
         if (id == OPT_HELP) {
@@ -279,7 +287,8 @@ int parse_options(int argc, char** argv, Options* o) {
         int status = take_option(id, optarg ? optarg : "", o);
         if (status) return status;
     }
-    if (optind < argc) return bad(std::string("the installer takes no arguments, not '") + argv[optind] + "'");
+    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
+    start.insert(start.end(), disks.begin(), disks.end());
     if (o->keys_given && !o->headless) return bad("--keys needs --headless");
     if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
     return STATUS_GO_ON;
@@ -292,55 +301,12 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-constexpr uintmax_t MAX_DISK_FILE_BYTES = uintmax_t(64) << 20;  // a small hard disk; floppies are far less
-
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case: a file that says
-// it is a disk.
-bool is_image_name(const std::string& name) {
-    static const char* const endings[] = {".img", ".ima", ".vfd"};
-    if (name.size() <= 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* e : endings)
-        if (end == e) return true;
-    return false;
-}
-
-// A regular file no larger than a small hard disk that the medium classifier reads as a
-// disk with nothing against it, whatever its name.
-bool is_disk_file(const fs::directory_entry& entry) {
-    std::error_code error;
-    if (!entry.is_regular_file(error) || entry.file_size(error) > MAX_DISK_FILE_BYTES || error) return false;
-    std::string reason;
-    return classify_medium(entry.path().string(), &reason) != MEDIUM_NONE && reason.empty();
-}
-
-// The media of the default A: drive: the folder's disks (files read as disks by their
-// contents, and those named as images, which the start's check then judges), in natural
-// order, when it holds some and no Source.001; else the folder itself.
-std::vector<std::string> folder_or_its_images(const fs::path& folder) {
-    std::vector<std::string> images;
-    std::error_code error;
-    bool has_source = false;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (source_disk_number(name) == 1) has_source = true;
-        if (is_disk_file(*it) || (is_image_name(name) && classify_medium(it->path().string(), nullptr) != MEDIUM_NONE))
-            images.push_back(it->path().string());
-    }
-    if (has_source || images.empty()) return {folder.string()};
-    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
-        return natural_less(fs::path(a).filename().string(), fs::path(b).filename().string());
-    });
-    return images;
-}
-
 // Fills in the default drives: A: the current folder (or its disk images), C: a folder
 // under the home folder, created when it is missing. Returns 0, or the exit status of a
 // failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = folder_or_its_images(fs::current_path(error));
+    if (o->drives[0].empty()) o->drives[0] = disks_of_folder(fs::current_path(error).string());
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
@@ -357,8 +323,8 @@ int default_drives(Options* o) {
 // ends the program with one line naming it and why. Damage further in (a cut image, a
 // broken chain) is met when it is read, as on a real disk.
 int check_medium(char letter, const std::string& path) {
-    std::string reason;
-    if (classify_medium(path, &reason) != MEDIUM_NONE && reason.empty()) return 0;
+    std::string reason = disk_problem(path);
+    if (reason.empty()) return 0;
     std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), reason.c_str());
     return STATUS_USAGE;
 }

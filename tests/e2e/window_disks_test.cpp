@@ -106,12 +106,12 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
     for (int disk = 2; disk <= 3; ++disk) {
         // At the prompt for the next disk: it goes in, and the title says so, followed
-        // by the prompt in English.
+        // by the prompt in English and how to change the disk.
         ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(window_title(x, run.window_id),
                   "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
-                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on..");
+                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         if (disk < 3) {
             ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));

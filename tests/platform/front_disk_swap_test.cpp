@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/host/window_title.h"
+#include "platform/screen_words.h"
 
 #include "support/drive_c_fixture.h"
 #include "support/test_support.h"
@@ -61,3 +62,29 @@ TEST_F(DiskSwap, WithoutSeveralMediaNothingChangesAndTheTitleIsTheProgram) {
 }
 
 }  // namespace
+
+// While a disk is asked for, the title says how to give it from the window: Ctrl+F4 for
+// a drive of several disks, a drop for an empty drive (also an empty start drive before
+// anything was asked); the next panel message ends the request.
+TEST_F(DiskSwap, TheTitleSaysHowToGiveTheDiskAskedFor) {
+    std::string set = make_temp_dir("swap-asked");
+    for (const char* name : {"disk1", "disk2", "b1"}) ASSERT_EQ(run_command("mkdir -p " + set + "/" + name), 0);
+    ASSERT_EQ(host_map_drive('A', (set + "/disk1").c_str()), 0);
+    ASSERT_EQ(host_add_medium('A', (set + "/disk2").c_str()), 0);
+    const std::string disks = "install_vga - A: disk1 (1 of 2)";
+    const struct { const char* current; const char* asked; const char* panel; const char* b_disk; std::string title; } steps[] = {
+        {"C", nullptr, nullptr, nullptr, disks},
+        {"B", nullptr, nullptr, nullptr, disks + " - Drop the game's disk images on this window"},
+        {"B", nullptr, nullptr, "b1", disks},
+        {"C", "A:", "Insert disk 2 into A:", nullptr, disks + " - Insert disk 2 into A: - Ctrl+F4: next disk"},
+        {"C", "b:", "Insert disk 2 into B:", nullptr, disks + " - Insert disk 2 into B:"},
+        {"C", nullptr, "", nullptr, disks},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(host_set_current_drive(step.current[0]), 0) << step.title;
+        if (step.b_disk) ASSERT_EQ(host_insert_medium('B', (set + "/" + step.b_disk).c_str()), 0);
+        if (step.panel) tell_screen_text(step.panel, step.panel, SCREEN_PANEL);
+        if (step.asked) tell_disk_asked(step.asked);
+        EXPECT_EQ(title_of_window("install_vga"), step.title);
+    }
+}

@@ -37,7 +37,7 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
     const struct { const char* args; const char* message; } cases[] = {
         {"--bogus", "unknown option '--bogus'"},
         {"-x", "unknown option '-x'"},
-        {"SETUP.CFG", "takes no arguments"},
+        {"SETUP.CFG", "/SETUP.CFG: no such file or folder"},
         {"--drive", "--drive needs a value"},
         {"--drive A", "--drive needs X=PATH"},
         {"--drive 1=/tmp", "--drive needs X=PATH"},
@@ -220,7 +220,7 @@ TEST(HostOptions, ParsingAloneJudgesTheFormAndTouchesNothing) {
         {{"--scale", "17"}, 2},
         {{"--keys", "k.txt"}, 2},
         {{"--drive"}, 2},
-        {{"LEFTOVER"}, 2},
+        {{"LEFTOVER"}, -1},  // a disk of the start drive, looked at only when it is mapped
     };
     host_start_headless();
     std::string home = make_temp_dir("front-parse-home");
