@@ -1,5 +1,6 @@
 // The real window with the demo set on three disks, keys typed through the X server:
-// Ctrl+F4 puts the next disk in A: and the title says which is in; once the run has
+// Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
+// a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
 // Quit removes the half-made temp.arj and ends with status 1.
 #include "install/install_e2e.h"
@@ -158,6 +159,21 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
     EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+}
+
+// Started with an empty floppy drive as the start drive, the title asks for the disks
+// to be dropped on the window.
+TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
+    std::string dir = make_temp_dir("window-no-disk");
+    XDisplay x(dir);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
+    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
+    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--start-drive B --drive C=" + dir);
+    ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images on this window");
+    ASSERT_TRUE(close_window(x, window_id));
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
 }
 
 }  // namespace
