@@ -40,7 +40,8 @@ std::string fat_unreadable(const std::string& path) {
     fat_close(&volume);
     switch (result) {
     case 0: return "";
-    case FAT_NOT_READY: return open_error == EACCES ? "permission denied" : "cannot be opened";
+    case FAT_NOT_READY:
+        return open_error == EACCES ? "permission denied" : "not ready: it cannot be opened or holds no disk";
     case FAT_UNKNOWN_MEDIA: return "not a FAT12/FAT16 image: its boot sector makes no sense";
     case FAT_SECTOR_NOT_FOUND: return "not a FAT12/FAT16 image: it ends before its FAT";
     default: return "cannot be read";

@@ -176,4 +176,51 @@ TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
     EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
 }
 
+// A loop device attached for a test, detached at its end.
+struct LoopDevice {
+    std::string path;
+    ~LoopDevice() {
+        if (!path.empty()) run_command("losetup -d " + path + " 2>/dev/null");
+    }
+};
+
+// A loop device as A:, the disks changed as on a floppy drive: at each disk prompt the
+// program holds nothing open on the device, so it is detached and the next disk attached
+// to the same device; a key, and the install goes on and is exact. A key while the device
+// is detached finds a drive that is not ready, not a sector that is missing.
+TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
+    std::string disks = disk_folders();
+    LoopDevice device;
+    if (run_command_output("losetup -f --show " + demo_set() + "/A/disk1.img 2>&1", &device.path) != 0)
+        GTEST_SKIP() << "loop devices are not permitted here: " << device.path;
+    device.path = trim(device.path);
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    WindowRun run{disks, disks + "/C", ""};
+    fs::create_directories(run.target);
+    run.window_id = start_window(x, disks, bin_path("install_vga"), "--drive C=" + run.target + " --drive A=" + device.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    for (int disk = 2; disk <= 3; ++disk) {
+        ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk - 1), 20)) << read_file(disks + "/window.err");
+        EXPECT_EQ(run_command("losetup -d " + device.path), 0);
+        if (disk == 2) {
+            ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_NE(window_title(x, run.window_id).find("drive not ready. a) abort r) retry"), std::string::npos)
+                << window_title(x, run.window_id);
+        }
+        // Attaching again fails while anything holds the device open.
+        ASSERT_EQ(run_command("losetup " + device.path + " " + demo_set() + "/A/disk" + std::to_string(disk) + ".img"), 0)
+            << read_file(disks + "/window.err");
+        ASSERT_TRUE(press_key(x, run.window_id, disk == 2 ? "r" : "Return"));
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    expect_installed(demo_set() + "/files", run.target + "/VEXO");
+}
+
 }  // namespace
