@@ -195,11 +195,18 @@ void host_unmap_all_drives() {
     dos_reset_memory();
 }
 
-// A floppy drive may be the current one while it is empty: the program then finds it
-// not ready until a disk is put in.
 int host_set_current_drive(char letter) {
     int drive = dos_drive_of_letter(letter);
-    if (drive < 0 || (drive >= DRIVE_C && !dos_drive_is_mapped(drive))) return -1;
+    if (!dos_drive_is_mapped(drive)) return -1;
+    current_drive = drive;
+    return 0;
+}
+
+// An empty floppy drive may be where the program starts: it finds the drive not ready
+// until a disk is put in.
+int host_set_start_drive(char letter) {
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0 || drive >= DRIVE_C) return host_set_current_drive(letter);
     current_drive = drive;
     return 0;
 }

@@ -51,6 +51,7 @@ const char* host_medium_name(char letter, int index);
 void host_set_auto_swap(int on);
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
+int host_set_start_drive(char letter);  // the same, or an empty floppy drive (A:, B:)
 char host_current_drive();
 // Opens a host file outside every drive for reading, as a DOS handle (tools that read an
 // archive named on their command line); 0 on failure.

@@ -99,7 +99,8 @@ void usage(FILE* out) {
         "that holds several, as Ctrl+F4 does in the window); insert=X:PATH (the disks of PATH,\n"
         "an image or a folder, are added to drive X and the first put in, as files dropped on\n"
         "the window are added to the drive asked for). Exit status 3: the script was used up\n"
-        "while the program waited for a key; 2: a bad option or key script.\n",
+        "while the program waited for a key; 2: a bad option or key script, or a disk that\n"
+        "cannot be read.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
@@ -347,7 +348,7 @@ int map_drives(const Options& o) {
             line += (m == 0 ? " " : " + ") + path.string();
         }
     }
-    if (host_set_current_drive(o.start_drive) != 0)
+    if (host_set_start_drive(o.start_drive) != 0)
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
