@@ -4,6 +4,7 @@
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
 // Quit removes the half-made temp.arj and ends with status 1.
 #include "install/install_e2e.h"
+#include "support/x_drop.h"
 #include "support/x_window.h"
 
 #include <chrono>
@@ -174,6 +175,31 @@ TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
     EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images on this window");
     ASSERT_TRUE(close_window(x, window_id));
     EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+}
+
+// Files dropped on the window at a disk prompt go into the drive asked for, the first
+// one in, and the title says so; the install goes on from them.
+TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    WindowRun run = start_install(x, disks, {1});
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(drop_files(x, run.window_id, {disks + "/disk2", disks + "/disk3"})) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(window_title(x, run.window_id),
+              "install_vga - A: disk2 (2 of 3) - Insert disk 2 into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+    for (int disk = 2; disk <= 3; ++disk) {
+        ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+        ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20)) << read_file(disks + "/window.err");
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 
 // A loop device attached for a test, detached at its end.
