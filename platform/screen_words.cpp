@@ -1,6 +1,7 @@
 // The screen in words: Big5 texts converted to UTF-8 with iconv for standard error,
 // the panel's message kept for the window's title, the installed folder for the end.
 #include "platform/screen_words.h"
+#include "platform/dos_critical.h"
 #include "platform/host.h"
 
 #include <iconv.h>
@@ -83,7 +84,12 @@ void tell_disk_asked(const char* drive) {
     disk_asked = char(std::toupper(static_cast<unsigned char>(drive[0])));
 }
 
-char host_disk_asked() { return disk_asked; }
+// A disk error's prompt on a floppy drive asks for that drive's disk too.
+char host_disk_asked() {
+    int drive = dos_critical_drive();
+    if (drive == 0 || drive == 1) return char('A' + drive);
+    return disk_asked;
+}
 
 void tell_installation(const char* dos_path) {
     installed_host = dos_path ? host_path_of(dos_path) : "";
