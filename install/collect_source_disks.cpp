@@ -28,6 +28,7 @@ int prompt_for_disk(const char* format, const char* english_format, uint16_t dis
     std::snprintf(english, sizeof english, english_format, int(disk), source_drive);
     dos_write_char(BELL);
     show_message(text, english);
+    tell_disk_asked(source_drive);
     return wait_character_key() == CHAR_ESC;
 }
 

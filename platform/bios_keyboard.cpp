@@ -1,6 +1,7 @@
 // The BIOS keyboard service: a queue of 16-bit key codes, filled by the window's key
 // events, the headless runner's key script or host_queue_key.
 #include "platform/bios.h"
+#include "platform/dos_image_medium.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 
@@ -37,12 +38,16 @@ void key_queue_clear() { queue_head = queue_count = 0; }
 
 void host_queue_key(uint16_t code) { key_queue_push(code); }
 
+// A program that waits for a key holds no block device open (a disk prompt: the user may
+// change the disk, detach a loop device).
 int bios_key_waiting() {
+    if (queue_count == 0) image_medium_let_go_devices(true);
     front_end.poll(queue_count == 0);
     return queue_count != 0;
 }
 
 uint16_t bios_read_key() {
+    if (queue_count == 0) image_medium_let_go_devices(false);
     while (queue_count == 0) front_end.wait_key();
     front_end.key_taken();
     ++keys_read;

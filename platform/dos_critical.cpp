@@ -22,6 +22,7 @@ const int MAX_FAULTS = 32;
 Fault faults[MAX_FAULTS];
 int fault_count = 0;
 CriticalErrorHandler handler = nullptr;
+int asking_drive = -1;  // the drive of the error the handler is answering
 
 bool changes_disk(HostOperation operation) {
     return operation == HOST_OP_CREATE || operation == HOST_OP_WRITE ||
@@ -73,15 +74,21 @@ int dos_take_fault(int drive, HostOperation operation) {
     return -1;
 }
 
-bool dos_ask_retry(uint8_t code) {
+bool dos_ask_retry(int drive, uint8_t code) {
     // Read the handler before the call: the handler may reset the machine itself.
     CriticalErrorHandler current = handler;
     if (current == nullptr) return false;
-    return current(0, code) == 1;
+    asking_drive = drive;
+    bool retry = current(0, code) == 1;
+    asking_drive = -1;
+    return retry;
 }
+
+int dos_critical_drive() { return asking_drive; }
 
 void dos_reset_critical() {
     handler = nullptr;
+    asking_drive = -1;
     fault_count = 0;
 }
 

@@ -33,9 +33,11 @@ int dos_error_number(int error);
 // one of its times, or -1 when none is pending.
 int dos_take_fault(int drive, HostOperation operation);
 
-// Calls the installed handler for a disk error; true when it answered retry. With no
-// handler installed the operation simply fails.
-bool dos_ask_retry(uint8_t code);
+// Calls the installed handler for a disk error on drive; true when it answered retry.
+// With no handler installed the operation simply fails.
+bool dos_ask_retry(int drive, uint8_t code);
+// The drive whose disk error the handler is answering now, -1 when none.
+int dos_critical_drive();
 
 // Back to the start state: no handler, no pending faults.
 void dos_reset_critical();
@@ -53,6 +55,6 @@ int dos_drive_call(int drive, HostOperation operation, Attempt attempt) {
             code = dos_critical_code(error, operation);
             if (code < 0) return error;
         }
-        if (!dos_ask_retry(uint8_t(code))) return DOS_ERROR_FAILED;
+        if (!dos_ask_retry(drive, uint8_t(code))) return DOS_ERROR_FAILED;
     }
 }

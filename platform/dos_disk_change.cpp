@@ -57,6 +57,14 @@ int dos_medium_for(int drive, const DosNames& names, const MediumHolds& holds, M
     return 0;
 }
 
+int host_insert_medium(char letter, const char* host_path) {
+    int drive = dos_drive_of_letter(letter);
+    if (host_add_medium(letter, host_path) != 0) return -1;
+    dos_put_medium_in(drive, dos_drive_media_count(drive) - 1);
+    std::fprintf(stderr, "disk change: %s put in\n", medium_text(drive).c_str());
+    return 0;
+}
+
 void dos_reset_disk_change() { auto_change = true; }
 
 void host_set_auto_swap(int on) { auto_change = on != 0; }

@@ -209,6 +209,15 @@ int host_set_current_drive(char letter) {
     return 0;
 }
 
+// An empty floppy drive may be where the program starts: it finds the drive not ready
+// until a disk is put in.
+int host_set_start_drive(char letter) {
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0 || drive >= DRIVE_C) return host_set_current_drive(letter);
+    current_drive = drive;
+    return 0;
+}
+
 char host_current_drive() { return char('A' + current_drive); }
 
 const char* host_path_of(const char* dos_path) {

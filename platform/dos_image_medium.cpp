@@ -23,6 +23,7 @@ struct Image {
     int state;              // the result of the last read of the volume (0: readable)
     std::vector<uint8_t> system_area;  // of the disk last read
     uint32_t disk;          // which disk the volume is: counts the changes seen
+    bool used;              // read since the last image_medium_let_go_devices
 };
 
 struct ImageFile {
@@ -58,6 +59,7 @@ int volume_of(int medium, Image** out) {
     if (medium < 0 || size_t(medium) >= images.size()) return DOS_ERROR_NOT_READY;
     Image& image = *images[size_t(medium)];
     if (image.state != 0) read_disk(&image);
+    image.used = true;
     *out = &image;
     return medium_error(image.state);
 }
@@ -202,7 +204,7 @@ const MediumOps image_medium_ops = {look_up, open_file, create_file, read_file, 
                                     free_space, look_again};
 
 int image_medium_add(const std::string& host_path, bool device) {
-    std::unique_ptr<Image> image(new Image{device, FatVolume(), 0, {}, 0});
+    std::unique_ptr<Image> image(new Image{device, FatVolume(), 0, {}, 0, false});
     image->volume.host_path = host_path;
     read_disk(image.get());
     images.push_back(std::move(image));
@@ -210,12 +212,24 @@ int image_medium_add(const std::string& host_path, bool device) {
 }
 
 int image_medium_add_bytes(const std::string& name, FatImageBytes bytes) {
-    std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0});
+    std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0, false});
     image->volume.host_path = name;
     image->volume.bytes = std::move(bytes);
     read_disk(image.get());
     images.push_back(std::move(image));
     return int(images.size() - 1);
+}
+
+void image_medium_let_go_devices(bool only_unused) {
+    for (std::unique_ptr<Image>& image : images) {
+        bool used = image->used;
+        image->used = false;
+        if (!image->device || !fat_is_open(image->volume) || (only_unused && used)) continue;
+        std::string path = image->volume.host_path;
+        fat_close(&image->volume);
+        image->volume.host_path = path;
+        image->state = FAT_NOT_READY;  // read again when next used, and compared with the disk before
+    }
 }
 
 void image_medium_reset() {

@@ -19,5 +19,12 @@ int image_medium_add(const std::string& host_path, bool device);
 // The medium of an image held in memory (name: what messages call it, e.g.
 // "game.zip:disk2.img"); it is the same disk for the whole run.
 int image_medium_add_bytes(const std::string& name, FatImageBytes bytes);
+// Closes every handle on a block device, while the program waits for a key (a disk
+// prompt): the kernel then sees the disk change and a loop device can be detached and
+// attached again. A device is opened and read again when next used; files opened on it
+// go on at their positions when the same disk is found there. only_unused: only the
+// devices not read since the last call (a program that polls the keyboard between reads
+// keeps its device; one that only polls lets it go at the second poll).
+void image_medium_let_go_devices(bool only_unused);
 // Forgets every image medium (the drives' reset).
 void image_medium_reset();

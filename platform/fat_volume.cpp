@@ -15,6 +15,8 @@
 #include "platform/fat_volume.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,9 +272,20 @@ int fat_open(FatVolume* volume, const char* host_path) {
         close(fd);
         return FAT_NOT_READY;
     }
-    volume->fd = fd;
+    // A device's disk may have changed since it was last read: its cached blocks are
+    // dropped so that the new disk is read (only a privileged user may; otherwise the
+    // kernel's own check of the change has to do).
+    if (S_ISBLK(info.st_mode)) ioctl(fd, BLKFLSBUF, 0);
     // lseek gives a block device's size too, where st_size is 0.
-    return open_source(volume, int64_t(lseek(fd, 0, SEEK_END)));
+    int64_t size = int64_t(lseek(fd, 0, SEEK_END));
+    // A device without a disk (a floppy drive left empty, a loop device let go) has no
+    // size: the drive is not ready.
+    if (S_ISBLK(info.st_mode) && size == 0) {
+        close(fd);
+        return FAT_NOT_READY;
+    }
+    volume->fd = fd;
+    return open_source(volume, size);
 }
 
 int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes) {

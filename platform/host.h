@@ -38,6 +38,9 @@ int host_change_medium(char letter);
 // Puts the next medium into every drive that holds several (the window's Ctrl+F4, the
 // key script's swap) and says so on standard error. The number of drives changed.
 int host_change_media();
+// Adds a medium to the drive's list and puts it in (a disk the user brings at run time)
+// and says so on standard error; 0 on success.
+int host_insert_medium(char letter, const char* host_path);
 // The media of a drive: how many (0 when it is not mapped), which one is in (0 for the
 // first, -1 when not mapped), and each one's name (its file or folder name; "" for none).
 int host_medium_count(char letter);
@@ -48,6 +51,7 @@ const char* host_medium_name(char letter, int index);
 void host_set_auto_swap(int on);
 void host_unmap_all_drives();
 int host_set_current_drive(char letter);                  // 0 on success
+int host_set_start_drive(char letter);  // the same, or an empty floppy drive (A:, B:)
 char host_current_drive();
 // Opens a host file outside every drive for reading, as a DOS handle (tools that read an
 // archive named on their command line); 0 on failure.
@@ -78,6 +82,7 @@ void host_remove_open_created_files();
 // ---- The screen in words (platform/screen_words.cpp) ----
 void host_set_quiet(int on);         // 1: no "screen:" lines on standard error
 const char* host_panel_english();    // the English of the panel's message ("" for none)
+char host_disk_asked();              // the drive the panel asks a disk for ('A'), 0 for none
 // Writes "installed: FOLDER" (the host folder of the installation) or "installed:
 // nothing" on standard error.
 void host_report_installation();

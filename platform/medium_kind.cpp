@@ -6,6 +6,7 @@
 #include "platform/medium_kind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -105,16 +106,21 @@ bool is_container(const std::string& path, const struct stat& info) {
     return S_ISREG(info.st_mode) && content_of(path, info).kind == MEDIUM_CONTAINER;
 }
 
-std::string folder_unreadable(const std::string&, const struct stat&) { return ""; }
+std::string folder_unreadable(const std::string& path, const struct stat&) {
+    return access(path.c_str(), R_OK | X_OK) != 0 && errno == EACCES ? "permission denied" : "";
+}
 
 // The FAT reader's verdict on the boot sector and the first FAT.
 std::string fat_unreadable(const std::string& path, const struct stat&) {
     FatVolume volume;
+    errno = 0;
     int result = fat_open(&volume, path.c_str());
+    int open_error = errno;
     fat_close(&volume);
     switch (result) {
     case 0: return "";
-    case FAT_NOT_READY: return "cannot be opened";
+    case FAT_NOT_READY:
+        return open_error == EACCES ? "permission denied" : "not ready: it cannot be opened or holds no disk";
     case FAT_UNKNOWN_MEDIA: return "not a FAT12/FAT16 image: its boot sector makes no sense";
     case FAT_SECTOR_NOT_FOUND: return "not a FAT12/FAT16 image: it ends before its FAT";
     default: return "cannot be read";

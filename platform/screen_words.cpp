@@ -1,10 +1,12 @@
 // The screen in words: Big5 texts converted to UTF-8 with iconv for standard error,
 // the panel's message kept for the window's title, the installed folder for the end.
 #include "platform/screen_words.h"
+#include "platform/dos_critical.h"
 #include "platform/host.h"
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@ namespace {
 int quiet = 0;               // --quiet: no screen lines
 std::string panel_english;   // the English of the panel's message; "" for none
 std::string installed_host;  // the host folder of the installation; "" for none
+char disk_asked = 0;         // the drive letter the panel's message asks a disk for; 0 for none
 
 // The glyphs the font shows for the control bytes 0x18-0x1B: arrows up, down, right, left.
 const char* const ARROWS[4] = {"\xE2\x86\x91", "\xE2\x86\x93", "\xE2\x86\x92", "\xE2\x86\x90"};
@@ -66,12 +69,26 @@ std::string utf8_of_big5(const char* big5) {
 // A caption drawn again as it was (the extraction's, at each entry) is told once.
 void tell_screen_text(const char* big5, const char* english, ScreenPlace place) {
     static std::string last_line;
-    if (place == SCREEN_PANEL) panel_english = english;
+    if (place == SCREEN_PANEL) {
+        panel_english = english;
+        disk_asked = 0;
+    }
     if (big5[0] == '\0' || quiet) return;
     std::string line = "screen: " + utf8_of_big5(big5) + " (" + english + ")";
     if (place == SCREEN_FORM && line == last_line) return;
     last_line = line;
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void tell_disk_asked(const char* drive) {
+    disk_asked = char(std::toupper(static_cast<unsigned char>(drive[0])));
+}
+
+// A disk error's prompt on a floppy drive asks for that drive's disk too.
+char host_disk_asked() {
+    int drive = dos_critical_drive();
+    if (drive == 0 || drive == 1) return char('A' + drive);
+    return disk_asked;
 }
 
 void tell_installation(const char* dos_path) {

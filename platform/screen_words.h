@@ -11,6 +11,9 @@ enum ScreenPlace {
 // Writes "screen: TEXT (ENGLISH)" on standard error, TEXT in UTF-8 (unless the host
 // was told to be quiet); a panel message also becomes the window title's message.
 void tell_screen_text(const char* big5, const char* english, ScreenPlace place);
+// The panel's message asks for a disk in drive ("A:") until the panel's next message: a
+// disk the user brings goes there.
+void tell_disk_asked(const char* drive);
 // The installation now lies in dos_path (a folder on a drive), or nothing was
 // installed (nullptr); the end of the run names it on standard error.
 void tell_installation(const char* dos_path);

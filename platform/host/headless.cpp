@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
+#include "platform/host/disk_insertion.h"
 #include "platform/host/virtual_time.h"
 
 #include <cstdio>
@@ -124,6 +125,8 @@ void headless_feed(int blocking) {
         } else if (item.kind == SCRIPT_CLOSE) {
             close_requested(answer_from_script);
             if (key_queue_length() > 0) return;  // the closing message's key
+        } else if (item.kind == SCRIPT_INSERT) {
+            insert_disks(char(item.code), {item.name});
         } else {
             key_queue_push(item.code);
             return;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP, SCRIPT_CLOSE };
+enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP, SCRIPT_CLOSE, SCRIPT_INSERT };
 
 struct ScriptItem {
     ScriptItemKind kind;
-    uint16_t code;      // SCRIPT_KEY: the key code
+    uint16_t code;      // SCRIPT_KEY: the key code; SCRIPT_INSERT: the drive letter
     uint32_t ticks;     // SCRIPT_WAIT: ticks that pass before the next item
-    std::string name;   // SCRIPT_SHOT: file name without ".png"
+    std::string name;   // SCRIPT_SHOT: file name without ".png"; SCRIPT_INSERT: the disk's path
 };
 
 // The longest key script read: 1 MB, far more than any run needs; a longer file, or an

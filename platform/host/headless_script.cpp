@@ -9,6 +9,8 @@
 //   swap                         the next disk goes into each drive that holds several
 //   close                        the window's close request; when the close question
 //                                comes, the next token answers it (Enter Quit, Esc Go on)
+//   insert=X:PATH                the disks of PATH are added to drive X, the first put in
+//                                (as a drop on the window does)
 #include "platform/host/headless.h"
 #include "platform/host/key_table.h"
 
@@ -117,6 +119,13 @@ int parse_word(const Reader& in, const std::string& token, std::vector<ScriptIte
         if (!is_safe_name(name))
             return fail(in, token, "a shot's name may hold only letters, digits, '_', '-' and '.', not first", error);
         items->push_back({SCRIPT_SHOT, 0, 0, name});
+        return 0;
+    }
+    if (token.compare(0, 7, "insert=") == 0) {
+        if (token.size() < 10 || !std::isalpha(static_cast<unsigned char>(token[7])) || token[8] != ':')
+            return fail(in, token, "insert needs a drive letter and a path: insert=X:PATH", error);
+        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[7])));
+        items->push_back({SCRIPT_INSERT, static_cast<uint16_t>(letter), 0, token.substr(9)});
         return 0;
     }
     if (token == "swap" || token == "close") {

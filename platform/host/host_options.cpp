@@ -3,11 +3,9 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
-#include "platform/disk_file_names.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/medium_kind.h"
-#include "platform/natural_order.h"
+#include "platform/host/folder_disks.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
 #include "platform/host/signal_end.h"
@@ -63,15 +61,17 @@ const char* program_name = "install";
 
 void usage(FILE* out) {
     std::fprintf(out,
-        "Usage: %s [options]\n"
+        "Usage: %s [options] [DISK...]\n"
         "Runs the installer on an emulated PC: host folders, disk images and floppy devices\n"
-        "are its drives; the screen is a window, or nothing at all with --headless.\n"
+        "are its drives; the screen is a window, or nothing at all with --headless. Each\n"
+        "DISK (an image, a folder, a floppy device) is a disk of the start drive.\n"
         "\n"
         "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
         "                         device. Repeated for one letter, the drive holds several\n"
         "                         disks, the first one in. Default: A: is the current folder,\n"
-        "                         or the disk images in it (*.img, *.ima, *.vfd) when it has\n"
-        "                         no Source.001; C: is $HOME/%s\n"
+        "                         or, when it has no Source.001, the disk images in it (any\n"
+        "                         file read as a FAT disk, whatever its name, and every\n"
+        "                         *.img, *.ima, *.vfd); C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
         "  --quiet                the texts on the screen are not written on standard error\n"
@@ -98,9 +98,11 @@ void usage(FILE* out) {
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
         "that holds several, as Ctrl+F4 does in the window); close (the window's close request;\n"
-        "the next token answers its question: Enter Quit, Esc Go on). Exit status 3: the script\n"
-        "was used up while the program waited for a key; 2: a bad option or key script;\n"
-        "130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
+        "the next token answers its question: Enter Quit, Esc Go on); insert=X:PATH (the disks\n"
+        "of PATH, an image or a folder, are added to drive X and the first put in, as files\n"
+        "dropped on the window are added to the drive asked for). Exit status 3: the script\n"
+        "was used up while the program waited for a key; 2: a bad option or key script, or a\n"
+        "disk that cannot be read; 130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
@@ -273,8 +275,14 @@ int take_option(int id, const std::string& value, Options* o) {
 int parse_options(int argc, char** argv, Options* o) {
     begin_options();
     std::string word;
-    // "+": the installer takes no operands, so the first one ends the options and is refused.
-    for (int id; (id = next_option(argc, argv, "+", LONG_OPTIONS, &word)) != -1;) {
+    // "-": each operand in its turn, a disk of the start drive (a file manager's "Open
+    // with" passes the disks so), after those --drive gives it.
+    std::vector<std::string> disks;
+    for (int id; (id = next_option(argc, argv, "-", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 1) {
+            disks.push_back(optarg);
+            continue;
+        }
         if (is_option_fault(id))
             return bad(option_fault_text(id, word));
         if (id == OPT_HELP) {
@@ -285,7 +293,8 @@ int parse_options(int argc, char** argv, Options* o) {
         int status = take_option(id, optarg ? optarg : "", o);
         if (status) return status;
     }
-    if (optind < argc) return bad(std::string("the installer takes no arguments, not '") + argv[optind] + "'");
+    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
+    start.insert(start.end(), disks.begin(), disks.end());
     if (o->keys_given && !o->headless) return bad("--keys needs --headless");
     if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
     return STATUS_GO_ON;
@@ -298,51 +307,12 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// A folder, a disk image or a floppy device: anything a drive can hold.
-bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
-
-// Why a medium that must be read whole to be a disk (a packed image, a container)
-// cannot be; "" for one that can, and for every other kind.
-std::string unreadable_at_start(const fs::path& path) {
-    std::string reason;
-    if (drive_holds_unreadable(classify_medium(path.string(), nullptr))) return "";
-    classify_medium(path.string(), &reason);
-    return reason;
-}
-
-// A file named as a disk image or a container that holds disks: a raw image (even a
-// damaged one, a disk the drive fails to read), or a packed image or container that reads.
-bool is_disk_file(const fs::path& path) {
-    MediumKind kind = classify_medium(path.string(), nullptr);
-    return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) &&
-           unreadable_at_start(path).empty();
-}
-
-// The media of the default A: drive: the disk images and containers of disks of the
-// folder, in natural order, when it holds some and no Source.001; else the folder itself.
-std::vector<std::string> folder_or_its_images(const fs::path& folder) {
-    std::vector<std::string> images;
-    std::error_code error;
-    bool has_source = false;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (source_disk_number(name) == 1) has_source = true;
-        if ((has_image_name(name) || has_container_name(name)) && is_disk_file(it->path()))
-            images.push_back(it->path().string());
-    }
-    if (has_source || images.empty()) return {folder.string()};
-    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
-        return natural_less(fs::path(a).filename().string(), fs::path(b).filename().string());
-    });
-    return images;
-}
-
 // Fills in the default drives: A: the current folder (or its disk images), C: a folder
 // under the home folder, created when it is missing. Returns 0, or the exit status of a
 // failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = folder_or_its_images(fs::current_path(error));
+    if (o->drives[0].empty()) o->drives[0] = disks_of_folder(fs::current_path(error).string());
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
@@ -354,6 +324,17 @@ int default_drives(Options* o) {
     return 0;
 }
 
+// Each medium is read as its drive will read it before the form shows: one that is
+// nothing a drive can hold, or whose boot sector cannot be read or is no FAT volume,
+// ends the program with one line naming it and why. Damage further in (a cut image, a
+// broken chain) is met when it is read, as on a real disk.
+int check_medium(char letter, const std::string& path) {
+    std::string reason = disk_problem(path);
+    if (reason.empty()) return 0;
+    std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), reason.c_str());
+    return STATUS_USAGE;
+}
+
 int map_drives(const Options& o) {
     std::string line = "drives:";
     for (int d = 0; d < 26; ++d) {
@@ -363,19 +344,16 @@ int map_drives(const Options& o) {
         for (size_t m = 0; m < o.drives[d].size(); ++m) {
             std::error_code error;
             fs::path path = fs::absolute(o.drives[d][m], error);
-            if (error || !is_medium(path))
-                return bad(std::string("drive ") + letter + ": " + o.drives[d][m] +
-                           " is not a folder, a disk image or a floppy device");
-            std::string reason = unreadable_at_start(path);
-            if (!reason.empty())
-                return refused(std::string("drive ") + letter + ": " + o.drives[d][m] + ": " + reason);
+            if (error) return bad(std::string("drive ") + letter + ": " + o.drives[d][m] + " cannot be looked at");
+            int status = check_medium(letter, path.string());
+            if (status != 0) return status;
             int mapped = m == 0 ? host_map_drive(letter, path.string().c_str())
                                 : host_add_medium(letter, path.string().c_str());
             if (mapped != 0) return bad(std::string("cannot map drive ") + letter + ": to " + path.string());
             line += (m == 0 ? " " : " + ") + path.string();
         }
     }
-    if (host_set_current_drive(o.start_drive) != 0)
+    if (host_set_start_drive(o.start_drive) != 0)
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);

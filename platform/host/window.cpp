@@ -7,6 +7,7 @@
 #include "platform/host/window.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/host/disk_insertion.h"
 #include "platform/host/window_title.h"
 #include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
@@ -54,6 +55,7 @@ SDL_Texture* sharp_texture = nullptr;  // the picture scaled by whole factors, f
 int sharp_w = 0, sharp_h = 0;
 std::string program = "install";
 std::string shown_title;           // the title the window has
+std::vector<std::string> dropped;  // the paths of the drop under way
 std::vector<uint8_t> picture;      // 640 x rows x 3 bytes as the adapter renders them
 std::vector<uint8_t> shown_picture;  // the picture on screen, to find the rows that changed
 uint8_t shown_border[3] = {0, 0, 0};  // the overscan colour on screen
@@ -296,6 +298,17 @@ void handle(const SDL_Event& event) {
         idle_reads = 0;
         break;
     }
+    case SDL_DROPBEGIN:
+        dropped.clear();
+        break;
+    case SDL_DROPFILE:
+        dropped.push_back(event.drop.file);
+        SDL_free(event.drop.file);
+        break;
+    case SDL_DROPCOMPLETE:
+        if (insert_disks(disk_drive_asked() ? disk_drive_asked() : 'A', dropped) > 0) show_title();
+        dropped.clear();
+        break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The renderer lost what its textures held: they are made again.

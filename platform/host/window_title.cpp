@@ -3,6 +3,7 @@
 #include "platform/host/window_title.h"
 
 #include "platform/host.h"
+#include "platform/host/disk_insertion.h"
 
 namespace {
 
@@ -24,5 +25,10 @@ std::string title_of_window(const char* program) {
     }
     const char* message = host_panel_english();
     if (message[0] != '\0') title += std::string(" - ") + message;
+    // How to answer a disk prompt from the window: the next disk of the drive, or disks
+    // dropped on it when the drive is empty.
+    char asked = disk_drive_asked();
+    if (asked != 0 && host_medium_count(asked) == 0) title += " - Drop the game's disk images on this window";
+    else if (asked != 0 && host_medium_count(asked) > 1) title += " - Ctrl+F4: next disk";
     return title;
 }

@@ -1,8 +1,10 @@
 // The real window with the demo set on three disks, keys typed through the X server:
-// Ctrl+F4 puts the next disk in A: and the title says which is in; once the run has
+// Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
+// a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
 // Quit removes the half-made temp.arj and ends with status 1.
 #include "install/install_e2e.h"
+#include "support/x_drop.h"
 #include "support/x_window.h"
 
 #include <chrono>
@@ -115,12 +117,12 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     EXPECT_TRUE(file_exists(temp));
     for (int disk = 2; disk <= 3; ++disk) {
         // At the prompt for the next disk: it goes in, and the title says so, followed
-        // by the prompt in English.
+        // by the prompt in English and how to change the disk.
         ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(window_title(x, run.window_id),
                   "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
-                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on..");
+                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         if (disk < 3) {
             ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
@@ -160,6 +162,93 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
     EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+}
+
+// Started with an empty floppy drive as the start drive, the title asks for the disks
+// to be dropped on the window.
+TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
+    std::string dir = make_temp_dir("window-no-disk");
+    XDisplay x(dir);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
+    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
+    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--start-drive B --drive C=" + dir);
+    ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images on this window");
+    ASSERT_TRUE(close_window(x, window_id));
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+}
+
+// Files dropped on the window at a disk prompt go into the drive asked for, the first
+// one in, and the title says so; the install goes on from them.
+TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    WindowRun run = start_install(x, disks, {1});
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(drop_files(x, run.window_id, {disks + "/disk2", disks + "/disk3"})) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(window_title(x, run.window_id),
+              "install_vga - A: disk2 (2 of 3) - Insert disk 2 into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+    for (int disk = 2; disk <= 3; ++disk) {
+        ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+        ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20)) << read_file(disks + "/window.err");
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    expect_installed(demo_set() + "/files", run.target + "/VEXO");
+}
+
+// A loop device attached for a test, detached at its end.
+struct LoopDevice {
+    std::string path;
+    ~LoopDevice() {
+        if (!path.empty()) run_command("losetup -d " + path + " 2>/dev/null");
+    }
+};
+
+// A loop device as A:, the disks changed as on a floppy drive: at each disk prompt the
+// program holds nothing open on the device, so it is detached and the next disk attached
+// to the same device; a key, and the install goes on and is exact. A key while the device
+// is detached finds a drive that is not ready, not a sector that is missing.
+TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
+    std::string disks = disk_folders();
+    LoopDevice device;
+    if (run_command_output("losetup -f --show " + demo_set() + "/A/disk1.img 2>&1", &device.path) != 0)
+        GTEST_SKIP() << "loop devices are not permitted here: " << device.path;
+    device.path = trim(device.path);
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    WindowRun run{disks, disks + "/C", ""};
+    fs::create_directories(run.target);
+    run.window_id = start_window(x, disks, bin_path("install_vga"), "--drive C=" + run.target + " --drive A=" + device.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::string temp = run.target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    for (int disk = 2; disk <= 3; ++disk) {
+        ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk - 1), 20)) << read_file(disks + "/window.err");
+        EXPECT_EQ(run_command("losetup -d " + device.path), 0);
+        if (disk == 2) {
+            ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_NE(window_title(x, run.window_id).find("drive not ready. a) abort r) retry"), std::string::npos)
+                << window_title(x, run.window_id);
+        }
+        // Attaching again fails while anything holds the device open.
+        ASSERT_EQ(run_command("losetup " + device.path + " " + demo_set() + "/A/disk" + std::to_string(disk) + ".img"), 0)
+            << read_file(disks + "/window.err");
+        ASSERT_TRUE(press_key(x, run.window_id, disk == 2 ? "r" : "Return"));
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 
 }  // namespace

@@ -37,20 +37,20 @@ TEST(HostOptions, BadOptionsEndWithStatus2AndAMessage) {
     const struct { const char* args; const char* message; } cases[] = {
         {"--bogus", "unknown option '--bogus'"},
         {"-x", "unknown option '-x'"},
-        {"SETUP.CFG", "takes no arguments"},
+        {"SETUP.CFG", "/SETUP.CFG: no such file or folder"},
         {"--drive", "--drive needs a value"},
         {"--drive A", "--drive needs X=PATH"},
         {"--drive 1=/tmp", "--drive needs X=PATH"},
         {"--drive A=", "--drive needs X=PATH"},
-        {"--drive A=/no/such/folder --headless", "is not a folder"},
-        {"--drive A=/tmp --drive A=/dev/null --headless", "/dev/null is not a folder, a disk image or a floppy device"},
+        {"--drive A=/no/such/folder --headless", "drive A: /no/such/folder: no such file or folder"},
+        {"--drive A=/tmp --drive A=/dev/null --headless", "/dev/null: not a folder, a disk image or a floppy device"},
         {"--start-drive AB", "--start-drive needs a drive letter"},
         {"--start-drive Q --headless", "start drive Q: is not mapped"},
         {"--scale 0", "--scale needs"},
         {"--scale=two", "--scale needs"},
         {"--scaling blurry", "--scaling needs sharp or nearest"},
         {"--scaling", "--scaling needs a value"},
-        {"--drive A=/tmp --drive A=/no/such/folder --headless", "is not a folder"},
+        {"--drive A=/tmp --drive A=/no/such/folder --headless", "/no/such/folder: no such file or folder"},
         {"--fault A:open:1", "--fault needs"},
         {"--fault A:zap:1:2", "--fault needs"},
         {"--fault A:read:1:256", "--fault needs"},
@@ -220,7 +220,7 @@ TEST(HostOptions, ParsingAloneJudgesTheFormAndTouchesNothing) {
         {{"--scale", "17"}, 2},
         {{"--keys", "k.txt"}, 2},
         {{"--drive"}, 2},
-        {{"LEFTOVER"}, 2},
+        {{"LEFTOVER"}, -1},  // a disk of the start drive, looked at only when it is mapped
     };
     host_start_headless();
     std::string home = make_temp_dir("front-parse-home");
