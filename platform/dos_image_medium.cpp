@@ -13,6 +13,7 @@
 
 #include "platform/dos_critical.h"
 #include "platform/dos_names.h"
+#include "platform/dos_write_protected.h"
 #include "platform/fat_volume.h"
 
 namespace {
@@ -102,34 +103,18 @@ int open_file(int medium, const DosNames& names, int* file) {
     return 0;
 }
 
-// What would write the disk is refused as by a write-protected floppy, once DOS has found
-// that the write is needed: a directory missing on the way, or a name that cannot be
-// created, are the ordinary errors they are on any disk.
+// Writes are refused as on a write-protected floppy (dos_write_protected.h).
 int create_file(int medium, const DosNames& names, int*, int64_t*) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    return entry.is_dir ? EACCES : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_create(look_up, medium, names);
 }
-
 int make_directory(int medium, const DosNames& names) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    return entry.exists ? EEXIST : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_make_directory(look_up, medium, names);
 }
-
 int remove_file(int medium, const DosNames& names, int64_t*) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    if (!entry.exists) return ENOENT;
-    return entry.is_dir ? EACCES : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_remove(look_up, medium, names);
 }
-
 int write_file(int, int, int64_t, const uint8_t*, uint32_t, uint32_t* moved) {
-    *moved = 0;
-    return dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_write(moved);
 }
 
 // A file of a disk that is no longer in the drive is a general failure (ESTALE).

@@ -9,6 +9,7 @@
 
 #include "platform/dos_critical.h"
 #include "platform/dos_names.h"
+#include "platform/dos_write_protected.h"
 
 namespace {
 
@@ -79,32 +80,18 @@ int open_file(int medium, const DosNames& names, int* file) {
     return 0;
 }
 
-// Writes are refused as on a write-protected floppy, once DOS has found them needed.
+// Writes are refused as on a write-protected floppy (dos_write_protected.h).
 int create_file(int medium, const DosNames& names, int*, int64_t*) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    return entry.is_dir ? EACCES : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_create(look_up, medium, names);
 }
-
 int make_directory(int medium, const DosNames& names) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    return entry.exists ? EEXIST : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_make_directory(look_up, medium, names);
 }
-
 int remove_file(int medium, const DosNames& names, int64_t*) {
-    MediumEntry entry;
-    int error = look_up(medium, names, &entry);
-    if (error != 0) return error;
-    if (!entry.exists) return ENOENT;
-    return entry.is_dir ? EACCES : dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_remove(look_up, medium, names);
 }
-
 int write_file(int, int, int64_t, const uint8_t*, uint32_t, uint32_t* moved) {
-    *moved = 0;
-    return dos_critical_error(CODE_WRITE_PROTECTED);
+    return write_protected_write(moved);
 }
 
 int read_file(int medium, int file, int64_t position, uint8_t* dest, uint32_t count, uint32_t* moved) {
