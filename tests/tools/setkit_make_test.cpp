@@ -162,6 +162,61 @@ TEST(MakeRefuses, AndLeavesNothingHalfMade) {
     EXPECT_EQ(folder_names(dir + "/full"), std::vector<std::string>{"KEEP.ME"});
 }
 
+// The form file on disk 1 of a set made with --media folders.
+std::string set_form(const std::string& out) { return out + "/disks/INSTALL.FRM"; }
+
+// --artwork takes a picture of many colours with --quantize, and a ready form file that is
+// shipped byte for byte when the installer's loader takes it. Refusals name the picture.
+TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
+    std::string dir = make_temp_dir("make_artwork");
+    std::string game = make_game(dir + "/game");
+    Picture gradient;
+    gradient.width = 640;
+    gradient.height = 400;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            gradient.rgb.insert(gradient.rgb.end(), {uint8_t(x * 255 / 639), uint8_t(y * 255 / 399), 60});
+    ASSERT_TRUE(write_png(dir + "/many.png", gradient));
+    std::string output;
+    ASSERT_EQ(run_command_output(shell_quoted(bin_path("formtool")) + " pack --quantize " +
+                                     shell_quoted(dir + "/READY.FRM") + " " + shell_quoted(dir + "/many.png"),
+                                 &output), 0) << output;
+    std::string ready = read_file(dir + "/READY.FRM");
+    ASSERT_TRUE(write_file(dir + "/BROKEN.FRM", ready.substr(0, 20)));   // its directory cut short
+    ASSERT_TRUE(write_file(dir + "/SHORT.FRM", ready.substr(0, ready.size() / 2)));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::string says;   // in make's output
+    } cases[] = {
+        {"many colours", {"--artwork", dir + "/many.png"}, 1, dir + "/many.png: has "},
+        {"quantized", {"--artwork", dir + "/many.png", "--quantize"}, 0, "set of 2 disks"},
+        {"ready form", {"--artwork", dir + "/READY.FRM"}, 0, "set of 2 disks"},
+        {"damaged form", {"--artwork", dir + "/BROKEN.FRM"}, 1, dir + "/BROKEN.FRM: "},
+        {"loads, with a note", {"--artwork", dir + "/SHORT.FRM"}, 0, dir + "/SHORT.FRM: note: truncated"},
+    };
+    for (const Case& c : cases) {
+        std::string out = dir + "/set_" + std::to_string(&c - cases);
+        std::vector<std::string> args = {"make", game, out, "--media", "folders"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(run.output.find(".setkit-"), std::string::npos) << c.name << ": " << run.output;
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(out)) << c.name;
+            continue;
+        }
+        if (c.options[1] == dir + "/READY.FRM") {
+            EXPECT_TRUE(read_file(set_form(out)) == ready) << c.name;
+        }
+        std::string info;
+        EXPECT_EQ(run_command_output(shell_quoted(bin_path("formtool")) + " info " +
+                                         shell_quoted(set_form(out)), &info), 0) << c.name << info;
+    }
+}
+
 TEST(Setkit, EveryCommandAnswersHelp) {
     for (const char* command : {"", "stamp", "make", "check"}) {
         std::vector<std::string> args;

@@ -9,6 +9,7 @@
 #include "platform/dos_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +22,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const char USAGE[] =
-    "usage: setkit make GAMEDIR OUTDIR [--method 0-4] [--artwork PNG]\n"
+    "usage: setkit make GAMEDIR OUTDIR [--method 0-4] [--artwork PNG|FRM] [--quantize]\n"
     "                   [--media 1440|720|folders] [--install-path PATH]\n"
     "                   [--source-drive A:|B:]\n"
     "\n"
     "Packs every file of GAMEDIR with arj (--method, default 1, the best), the form file\n"
-    "INSTALL.FRM from --artwork (a 640x400 PNG of at most 16 colours; default the demo\n"
-    "artwork) and splits the archive over disks with the form on disk 1: 1440 (the\n"
+    "INSTALL.FRM from --artwork (a 640x400 PNG of at most 16 colours, of any number with\n"
+    "--quantize, or a ready .FRM form file shipped as it is; default the demo artwork;\n"
+    "formtool's notes on the picture are shown) and splits the archive over disks with the form on disk 1: 1440 (the\n"
     "default) and 720 make FAT12 floppy images OUTDIR/disks/disk1.img, ... of that size;\n"
     "--media folders puts Source.001, Source.002, ... and INSTALL.FRM into OUTDIR/disks,\n"
     "each disk's files within a 1.44 MB floppy. OUTDIR also gets\n"
@@ -47,6 +49,7 @@ struct MakeOptions {
     std::string media = "1440";
     std::string install_path = "C:\\GAME";
     std::string source_drive = "A:";
+    bool quantize = false;
 };
 
 int usage_error() {
@@ -54,7 +57,10 @@ int usage_error() {
     return 2;
 }
 
-enum OptionId { OPT_HELP = 256, OPT_METHOD, OPT_ARTWORK, OPT_MEDIA, OPT_INSTALL_PATH, OPT_SOURCE_DRIVE };
+enum OptionId {
+    OPT_HELP = 256, OPT_METHOD, OPT_ARTWORK, OPT_MEDIA, OPT_INSTALL_PATH, OPT_SOURCE_DRIVE,
+    OPT_QUANTIZE
+};
 
 const option LONG_OPTIONS[] = {
     {"help", no_argument, nullptr, OPT_HELP},
@@ -63,6 +69,7 @@ const option LONG_OPTIONS[] = {
     {"media", required_argument, nullptr, OPT_MEDIA},
     {"install-path", required_argument, nullptr, OPT_INSTALL_PATH},
     {"source-drive", required_argument, nullptr, OPT_SOURCE_DRIVE},
+    {"quantize", no_argument, nullptr, OPT_QUANTIZE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -79,6 +86,10 @@ int parse_options(int argc, char** argv, MakeOptions* o) {
         }
         if (is_option_fault(id))
             return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        if (id == OPT_QUANTIZE) {
+            o->quantize = true;
+            continue;
+        }
         std::string* target = id == OPT_METHOD         ? &o->method
                               : id == OPT_ARTWORK      ? &o->artwork
                               : id == OPT_MEDIA        ? &o->media
@@ -176,21 +187,50 @@ std::string installed_demo_form() {
     return sibling_program("../share/floppy-installer/") + FORM_NAME;
 }
 
+// A ready form file, given as --artwork NAME.FRM, is shipped as it is.
+bool is_form_file(const std::string& artwork) {
+    std::string extension = fs::path(artwork).extension().string();
+    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    return extension == ".FRM";
+}
+
+// A form file is shipped only when formtool, which refuses what the installer's loader
+// refuses, reads every image of it.
+int copy_form(const std::string& from, const std::string& form) {
+    std::string output;
+    if (int status = run_step({sibling_program("formtool"), "info", from}, "", &output))
+        return status;
+    // What loads but shows otherwise than it may be meant, as formtool notes it.
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("note: ") != std::string::npos)
+            std::fprintf(stderr, "setkit: %s: %s\n", from.c_str(),
+                         line.substr(line.find("note: ")).c_str());
+    std::error_code error;
+    fs::copy_file(from, form, error);
+    return error ? kit_error(1, from + ": cannot be copied: " + error.message()) : 0;
+}
+
 int make_form(const MakeOptions& o, const std::string& work, std::string* form) {
     std::string output;
     std::string artwork = o.artwork;
     *form = work + "/" + FORM_NAME;
     std::error_code error;
-    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error)) {
-        fs::copy_file(installed_demo_form(), *form, error);
-        return error ? kit_error(1, installed_demo_form() + ": cannot be copied") : 0;
-    }
+    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error))
+        return copy_form(installed_demo_form(), *form);
+    if (is_form_file(artwork)) return copy_form(artwork, *form);
     if (artwork.empty()) {
         artwork = work + "/artwork.png";
         if (int status = run_step({sibling_program("demoart"), artwork}, "", &output))
             return status;
     }
-    return run_step({sibling_program("formtool"), "pack", *form, artwork}, "", &output);
+    std::vector<std::string> argv = {sibling_program("formtool"), "pack"};
+    if (o.quantize) argv.push_back("--quantize");
+    argv.insert(argv.end(), {*form, artwork});
+    if (int status = run_step(argv, "", &output)) return status;
+    // formtool's notes on the picture: what will show otherwise than it may be meant.
+    std::fputs(output.c_str(), stderr);
+    return 0;
 }
 
 // mkdisks writes the disks into OUTDIR's disks folder and reports the set's sizes.
