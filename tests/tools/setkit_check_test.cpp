@@ -24,10 +24,21 @@ const std::string& sound_set() {
     return out;
 }
 
+// The set's disks, made one folder per floppy, gathered into one folder.
+const std::string& flat_disks() {
+    static std::string flat;
+    if (flat.empty()) {
+        flat = make_temp_dir("check_flat");
+        for (const char* disk : {"disk1", "disk2", "disk3"})
+            fs::copy(sound_set() + "/disks/" + disk, flat);
+    }
+    return flat;
+}
+
 // A copy of the set's disks, to be damaged.
 std::string disks_copy() {
     std::string dir = make_temp_dir("check_disks");
-    fs::copy(sound_set() + "/disks", dir);
+    fs::copy(flat_disks(), dir);
     return dir;
 }
 
@@ -43,7 +54,7 @@ bool has_line(const std::string& output, const std::string& line) {
 }
 
 TEST(Check, SoundSet) {
-    std::string disks = sound_set() + "/disks";
+    std::string disks = flat_disks();
     KitRun run = setkit({"check", "--program", sound_set() + "/install_ega", disks});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has_line(run.output, disks + "/Source.001: disk 1, 1428976 bytes: ok")) << run.output;
@@ -51,9 +62,14 @@ TEST(Check, SoundSet) {
     for (const char* entry : {"FIRST.BIN: ok", "SECOND.BIN: ok", "THIRD.TXT: ok"})
         EXPECT_TRUE(has_line(run.output, entry)) << run.output;
     EXPECT_NE(run.output.find("bytes: ok, the archive_size of"), std::string::npos) << run.output;
-    // The disks named one by one give the same.
+    // The disks named one by one give the same, and so do the folders make wrote.
     KitRun files = setkit({"check", disks + "/Source.003", disks + "/Source.001", disks + "/Source.002"});
     EXPECT_EQ(files.status, 0) << files.output;
+    std::string floppies = sound_set() + "/disks/";
+    KitRun folders = setkit({"check", floppies + "disk1", floppies + "disk2", floppies + "disk3"});
+    EXPECT_EQ(folders.status, 0) << folders.output;
+    EXPECT_TRUE(has_line(folders.output, floppies + "disk2/Source.002: disk 2, 1457648 bytes: ok"))
+        << folders.output;
 }
 
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
@@ -188,7 +204,7 @@ TEST(Check, TotalAgainstTheProgram) {
     ASSERT_GT(size, 0) << shown.output;
     ASSERT_EQ(setkit({"stamp", sound_set() + "/install_vga", "-o", dir + "/wrong",
                       "--archive-size", std::to_string(size + 1)}).status, 0);
-    KitRun run = setkit({"check", "--program", dir + "/wrong", sound_set() + "/disks"});
+    KitRun run = setkit({"check", "--program", dir + "/wrong", flat_disks()});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(has_line(run.output, "total " + std::to_string(size) + " bytes, but the archive_size of " +
                                          dir + "/wrong is " + std::to_string(size + 1)))
@@ -199,9 +215,9 @@ TEST(Check, RefusesMediaItCannotRead) {
     std::string empty = make_temp_dir("check_empty");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check"}, {"check", empty}, {"check", empty + "/none"},
-          {"check", "--program", empty + "/none", sound_set() + "/disks"},
-          {"check", "--program", sound_set() + "/disks/INSTALL.FRM", sound_set() + "/disks"},
-          {"check", sound_set() + "/disks/INSTALL.FRM"}}) {
+          {"check", "--program", empty + "/none", flat_disks()},
+          {"check", "--program", flat_disks() + "/INSTALL.FRM", flat_disks()},
+          {"check", flat_disks() + "/INSTALL.FRM"}}) {
         KitRun run = setkit(args);
         EXPECT_EQ(run.status, 2) << args.back() << ": " << run.output;
     }

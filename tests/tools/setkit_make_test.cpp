@@ -68,6 +68,10 @@ TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
                                        printed_options(m.run.output, target));
         ASSERT_EQ(run.status, 0) << m.run.output << run.output;
         expect_installed(m.game, target + "/" + c.folder);
+        // A path of two levels works here, on a fresh drive, and is warned of.
+        EXPECT_EQ(m.run.output.find("warning: the install path D:\\MY\\GAME has more than one level") !=
+                      std::string::npos,
+                  std::string(c.folder) == "MY/GAME") << m.run.output;
         EXPECT_TRUE(panel_shows(run.shot("done"), text_install_done));
     }
 }
@@ -78,13 +82,14 @@ INSTANTIATE_TEST_SUITE_P(Builds, MakeSet, ::testing::Values("vga", "ega"));
 // A:, fsck.fat finds each image sound, and setkit check finds the set sound, program total
 // included.
 TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
-    struct Case { const char* media; size_t images; };
-    const Case cases[] = {{"1440", 2}, {"720", 3}};
+    struct Case { const char* media; size_t images; const char* label; std::string volume_1; };
+    const Case cases[] = {{"1440", 2, "", "DISK 1     "}, {"720", 3, "Saga Part 2", "SAGA PART 2"}};
     for (const Case& c : cases) {
         std::string dir = make_temp_dir("make_images");
         std::string game = make_game(dir + "/game");
         std::vector<std::string> args = {"make", game, dir + "/set"};
         if (std::string(c.media) != "1440") args.insert(args.end(), {"--media", c.media});
+        if (*c.label) args.insert(args.end(), {"--label", c.label});
         KitRun made = setkit(args);
         ASSERT_EQ(made.status, 0) << c.media << ": " << made.output;
         std::vector<std::string> options = printed_options(made.output, dir + "/target");
@@ -99,6 +104,8 @@ TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
         std::string output;
         for (const std::string& image : images)
             EXPECT_EQ(run_command_output("fsck.fat -n " + shell_quoted(image), &output), 0) << output;
+        EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(images[0]) + " ::", &output), 0);
+        EXPECT_NE(output.find("Volume in drive : is " + c.volume_1), std::string::npos) << output;
         std::vector<std::string> check = {"check", "--program", dir + "/set/install_vga"};
         check.insert(check.end(), images.begin(), images.end());
         KitRun checked = setkit(check);
@@ -107,6 +114,86 @@ TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
             << checked.output;
         for (const char* entry : {"GAME.EXE: ok", "README.TXT: ok", "CHUNK.DAT: ok", "EMPTY: ok"})
             EXPECT_NE(checked.output.find(entry), std::string::npos) << checked.output;
+    }
+}
+
+// --media folders: one folder per floppy, disk1 with Source.001 and the form, each whose
+// files take no more clusters than the floppy of --format has, given to the installer as
+// a media list for the source drive.
+TEST(MakeMedia, OneFolderPerFloppyWithinItsFormat) {
+    struct Case { const char* format; int disks; uint64_t cluster, clusters; };
+    const Case cases[] = {{"1440", 2, 512, 2847}, {"720", 3, 1024, 713}};
+    for (const Case& c : cases) {
+        std::string dir = make_temp_dir("make_folders");
+        std::string game = make_game(dir + "/game");
+        KitRun made = setkit({"make", game, dir + "/set", "--media", "folders", "--format", c.format});
+        ASSERT_EQ(made.status, 0) << c.format << ": " << made.output;
+        std::vector<std::string> expected;
+        for (int n = 1; n <= c.disks; ++n) {
+            std::string folder = dir + "/set/disks/disk" + std::to_string(n);
+            expected.insert(expected.end(), {"--drive", "A=" + folder});
+            std::vector<std::string> names = folder_names(folder);
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> wanted = {n == 1 ? "INSTALL.FRM" : "", "Source.00" + std::to_string(n)};
+            if (n != 1) wanted.erase(wanted.begin());
+            EXPECT_EQ(names, wanted) << c.format << ": disk " << n;
+            uint64_t clusters = 0;
+            for (const std::string& name : names)
+                clusters += (fs::file_size(folder + "/" + name) + c.cluster - 1) / c.cluster;
+            EXPECT_LE(clusters, c.clusters) << c.format << ": disk " << n;
+        }
+        EXPECT_EQ(folder_names(dir + "/set/disks").size(), size_t(c.disks)) << c.format;
+        expected.insert(expected.end(), {"--drive", "C=" + dir + "/target"});
+        EXPECT_EQ(printed_options(made.output, dir + "/target"), expected) << made.output;
+    }
+}
+
+// --dry-run prints the plan, the same counts and sizes that make then makes, and writes
+// nothing, not even scratch in the temporary folder; values past the config block are
+// named with what to cut, and the dry run's status says the set cannot be made.
+TEST(MakeDryRun, PrintsThePlanAndWritesNothing) {
+    const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, 0, {"plan (nothing written): a set on 1440 KB floppy images", "disks 2",
+                 "disks on 720 KB floppies: 3", "install path C:\\GAME: fits"}},
+        {{"--media", "folders", "--format", "720"}, 0,
+         {"plan (nothing written): a set on folders of 720 KB floppies", "disks 3",
+          "disks on 1440 KB floppies: 2"}},
+        {{"--install-path", path25}, 2,
+         {"install path " + path25 + ": does not fit",
+          "config block: 57 of 54 bytes; the five values need 57 bytes with their terminators; "
+          "the block holds 54: cut 3 characters from the install path \"" + path25 + "\" (at most 22)"}},
+    };
+    for (const Case& c : cases) {
+        std::string dir = make_temp_dir("make_dry");
+        std::string game = make_game(dir + "/game");
+        fs::create_directories(dir + "/tmp");
+        std::string line = "TMPDIR=" + shell_quoted(dir + "/tmp") + " " + shell_quoted(bin_path("setkit")) +
+                           " make " + shell_quoted(game) + " " + shell_quoted(dir + "/set") + " --dry-run";
+        for (const std::string& option : c.options) line += " " + shell_quoted(option);
+        std::string output;
+        EXPECT_EQ(run_command_output(line, &output), c.status) << output;
+        for (const std::string& wanted : c.lines)
+            EXPECT_NE(("\n" + output).find("\n" + wanted + "\n"), std::string::npos) << wanted << "\n" << output;
+        EXPECT_TRUE(folder_names(dir + "/tmp").empty()) << output;
+        EXPECT_FALSE(fs::exists(dir + "/set")) << output;
+        if (c.status != 0) continue;
+        // The plan's sizes are those of the set make makes.
+        std::vector<std::string> args = {"make", game, dir + "/set"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun made = setkit(args);
+        ASSERT_EQ(made.status, 0) << made.output;
+        KitRun shown = setkit({"stamp", dir + "/set/install_vga", "--show"});
+        for (const char* key : {"archive_size ", "unpacked_size "}) {
+            size_t at = shown.output.find(key);
+            ASSERT_NE(at, std::string::npos) << shown.output;
+            std::string value_line = shown.output.substr(at, shown.output.find('\n', at) - at);
+            EXPECT_NE(("\n" + output).find("\n" + value_line + "\n"), std::string::npos) << value_line << output;
+        }
     }
 }
 
@@ -123,6 +210,8 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
         {"media", {"A.TXT"}, {"--media", "360"}, "--media is"},
         {"install path", {"A.TXT"}, {"--install-path", "A:\\GAME"}, "hard-disk drive"},
         {"source drive", {"A.TXT"}, {"--source-drive", "C:"}, "A: or B:"},
+        {"format of images", {"A.TXT"}, {"--media", "720", "--format", "720"}, "--format is the floppy of"},
+        {"label of folders", {"A.TXT"}, {"--label", "GAME"}, "--label names the images"},
         {"unknown option", {"A.TXT"}, {"--disks", "3"}, "usage"},
     };
     for (const Case& c : cases) {
@@ -141,6 +230,23 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
     }
 }
 
+// Values the config block cannot hold are refused before anything is packed, with what
+// to cut: here the sizes of a sparse file of 99,999,999 bytes, which arj would take long
+// to pack.
+TEST(MakeRefuses, ValuesPastTheBlockBeforePacking) {
+    std::string dir = make_temp_dir("make_block");
+    fs::create_directories(dir + "/game");
+    ASSERT_TRUE(write_file(dir + "/game/BIG.DAT", ""));
+    fs::resize_file(dir + "/game/BIG.DAT", 99999999);
+    const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    KitRun run = setkit({"make", dir + "/game", dir + "/set", "--install-path", path25});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("the block holds 54: cut 5 characters from the install path \"" + path25 +
+                              "\" (at most 20); the files take 99999999 bytes"),
+              std::string::npos) << run.output;
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"game"});
+}
+
 // An OUTDIR that holds something is never written into; a step that fails (here formtool,
 // given a picture that is no PNG) leaves no OUTDIR and no scratch folder.
 TEST(MakeRefuses, AndLeavesNothingHalfMade) {
@@ -155,6 +261,14 @@ TEST(MakeRefuses, AndLeavesNothingHalfMade) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"art.png", "game"}));
 
+    // A set inside the game folder would be packed into the next set made from it.
+    for (const std::string& inside : {game + "/set", game + "/sub/set"}) {
+        KitRun nested = setkit({"make", game, inside, "--media", "folders"});
+        EXPECT_EQ(nested.status, 2) << nested.output;
+        EXPECT_NE(nested.output.find("is inside the game folder"), std::string::npos) << nested.output;
+        EXPECT_FALSE(fs::exists(game + "/set") || fs::exists(game + "/sub"));
+    }
+
     fs::create_directories(dir + "/full");
     ASSERT_TRUE(write_file(dir + "/full/KEEP.ME", "mine"));
     KitRun full = setkit({"make", game, dir + "/full", "--media", "folders"});
@@ -163,7 +277,7 @@ TEST(MakeRefuses, AndLeavesNothingHalfMade) {
 }
 
 // The form file on disk 1 of a set made with --media folders.
-std::string set_form(const std::string& out) { return out + "/disks/INSTALL.FRM"; }
+std::string set_form(const std::string& out) { return out + "/disks/disk1/INSTALL.FRM"; }
 
 // --artwork takes a picture of many colours with --quantize, and a ready form file that is
 // shipped byte for byte when the installer's loader takes it. Refusals name the picture.

@@ -38,7 +38,7 @@ namespace {
 
 constexpr uint64_t LABEL_SIZE = DISK_LABEL_SIZE;
 constexpr uint64_t MAX_CONFIG_NUMBER = CONFIG_NUMBER_LARGEST;
-constexpr size_t MAX_VOLUME_TEXT = 7;                // the label's text, a blank, 3 digits
+constexpr size_t MAX_VOLUME_TEXT = 11;               // a FAT volume label's length
 
 const char USAGE[] =
     "usage: mkdisks ARCHIVE OUTDIR [options]\n"
@@ -46,9 +46,12 @@ const char USAGE[] =
     "  --form FILE          put the form file on disk 1 (room is left for it)\n"
     "  --images             write FAT12 images OUTDIR/disk1.img, ... instead of files\n"
     "  --format 1440|720    the floppy each disk must fit (default 1440)\n"
-    "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK)\n"
+    "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK);\n"
+    "                       up to 11 characters, the number left out where it has no room\n"
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
+    "  --plan               write nothing; print the sizes and the disks it would take,\n"
+    "                       also past the 127 a set may have\n"
     "  --help               show this text\n"
     "  --version            show the version\n";
 
@@ -70,10 +73,14 @@ int fail(const std::string& reason) {
 struct Options {
     std::string archive_path, out_dir, form_path, label = "DISK";
     bool images = false;
+    bool plan = false;
     uint64_t format = 1440, capacity = 0, padded_size = 0;
 };
 
-enum OptionId { OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_PLAN, OPT_HELP,
+    OPT_VERSION
+};
 
 const option LONG_OPTIONS[] = {
     {"form", required_argument, nullptr, OPT_FORM},
@@ -82,6 +89,7 @@ const option LONG_OPTIONS[] = {
     {"label", required_argument, nullptr, OPT_LABEL},
     {"capacity", required_argument, nullptr, OPT_CAPACITY},
     {"archive-size", required_argument, nullptr, OPT_ARCHIVE_SIZE},
+    {"plan", no_argument, nullptr, OPT_PLAN},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -131,6 +139,7 @@ int parse_options(int argc, char** argv, Options* o) {
             return -1;
         }
         else if (id == OPT_IMAGES) o->images = true;
+        else if (id == OPT_PLAN) o->plan = true;
         else if (id == OPT_FORM) o->form_path = optarg;
         else if (id == OPT_LABEL) o->label = optarg;
         else if (number_option(id)) status = take_number(*number_option(id), optarg, o);
@@ -144,7 +153,7 @@ int parse_options(int argc, char** argv, Options* o) {
     if (!floppy_format(int(o->format))) return refuse("--format is 1440 or 720");
     if (o->images && o->capacity) return refuse("--capacity is for disks as files; an image holds its format");
     if (o->label.empty() || o->label.size() > MAX_VOLUME_TEXT)
-        return refuse("--label takes 1 to 7 characters");
+        return refuse("--label takes 1 to 11 characters");
     for (char& c : o->label) {
         c = char(std::toupper(uint8_t(c)));
         if (!std::isalnum(uint8_t(c)) && c != ' ' && c != '_' && c != '-')
@@ -173,6 +182,13 @@ bool form_name(const std::string& path, std::string* name) {
     std::string upper = base;
     for (char& c : upper) c = char(std::toupper(uint8_t(c)));
     return dos_normalize_name(base.data(), base.size(), false, name) == 0 && *name == upper;
+}
+
+// A volume label: the text, a blank and the disk's number while they fit FAT's 11
+// characters, else the text alone.
+std::string volume_label(const std::string& text, int number) {
+    std::string numbered = text + " " + std::to_string(number);
+    return numbered.size() <= MAX_VOLUME_TEXT ? numbered : text;
 }
 
 std::string disk_label(int number) {
@@ -269,15 +285,25 @@ int main(int argc, char** argv) {
     const uint64_t form_clusters = (form.size() + unit - 1) / unit;
     if ((disk_clusters - std::min(disk_clusters, form_clusters)) * unit <= LABEL_SIZE)
         return fail("disk 1 has no room for Source.001");
+    // Every disk is counted, also past the most a set may have, so that the refusal can
+    // say how many the archive would need.
     std::vector<std::string> shares;
-    for (uint64_t start = 0; shares.empty() || start < archive.size();) {
-        if (shares.size() == DISK_NUMBER_MAX)
-            return fail("more than " + std::to_string(DISK_NUMBER_MAX) + " disks needed");
-        uint64_t clusters = disk_clusters - (shares.empty() ? form_clusters : 0);
+    uint64_t disks = 0;
+    for (uint64_t start = 0; disks == 0 || start < archive.size(); ++disks) {
+        uint64_t clusters = disk_clusters - (disks == 0 ? form_clusters : 0);
         uint64_t length = std::min<uint64_t>(clusters * unit - LABEL_SIZE, archive.size() - start);
-        shares.push_back(archive.substr(start, length));
+        if (disks < DISK_NUMBER_MAX) shares.push_back(archive.substr(start, length));
         start += length;
     }
+    if (o.plan) {
+        std::printf("archive_size %llu\nunpacked_size %llu\ndisks %llu\n",
+                    (unsigned long long)archive.size(), (unsigned long long)sizes.unpacked_size,
+                    (unsigned long long)disks);
+        return 0;
+    }
+    if (disks > DISK_NUMBER_MAX)
+        return fail("the archive needs " + std::to_string(disks) + " disks; a set has at most " +
+                    std::to_string(DISK_NUMBER_MAX) + " disks");
 
     std::error_code error;
     fs::create_directories(o.out_dir, error);
@@ -303,7 +329,7 @@ int main(int argc, char** argv) {
         for (char& c : upper_name) c = char(std::toupper(uint8_t(c)));
         files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
-        std::string image = make_fat12_image(format, o.label + " " + std::to_string(number),
+        std::string image = make_fat12_image(format, volume_label(o.label, number),
                                              serial_of(source, number), date, time, files);
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
