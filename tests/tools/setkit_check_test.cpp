@@ -72,6 +72,35 @@ TEST(Check, SoundSet) {
         << folders.output;
 }
 
+// A disk whose label names another set's identity (its last byte) is named as such; two
+// sets made from the same folder get identities of their own, seen in the images' volume
+// serial numbers (the labels' one byte of it differs but for 1 pair in 255).
+TEST(Check, NamesADiskFromAnotherSet) {
+    std::string mixed = disks_copy();
+    std::string theirs = read_file(mixed + "/Source.002");
+    EXPECT_EQ(theirs[15], read_file(mixed + "/Source.001")[15]);
+    EXPECT_NE(theirs[15], 0) << "a set made by make has an identity";
+    poke(mixed + "/Source.002", 15, char(theirs[15] == '\x01' ? 2 : 1));
+    KitRun run = setkit({"check", mixed});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has_line(run.output, mixed + "/Source.002: disk 2: from another set")) << run.output;
+    EXPECT_NE(run.output.find(mixed + "/Source.003: disk 3, "), std::string::npos) << run.output;
+
+    std::string dir = make_temp_dir("check_other_set");
+    fs::create_directories(dir + "/small");
+    ASSERT_TRUE(write_file(dir + "/small/ONE.TXT", text_data(1000, 4)));
+    std::vector<std::string> serials;
+    for (const char* set : {"/a", "/b"}) {
+        ASSERT_EQ(setkit({"make", dir + "/small", dir + set}).status, 0);
+        std::string output;
+        ASSERT_EQ(run_command_output("mdir -i " + shell_quoted(dir + set + "/disks/disk1.img") + " ::", &output), 0);
+        size_t at = output.find("Serial Number is ");
+        ASSERT_NE(at, std::string::npos) << output;
+        serials.push_back(output.substr(at + 17, 9));
+    }
+    EXPECT_NE(serials[0], serials[1]);
+}
+
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
     struct Case { const char* disk; size_t at; std::vector<std::string> lines; const char* damaged; };
     const Case cases[] = {

@@ -7,7 +7,9 @@
 // really fit: disk 1 also carries the form file. The disks go into OUTDIR as files, or
 // with --images as FAT12 images OUTDIR/disk1.img, disk2.img, ... with volume labels.
 // --archive-size pads the archive with zero bytes after its end-of-archive header up to
-// exactly that many bytes. Prints the two numbers the installer's config block must
+// exactly that many bytes. The set's identity (--set-id, else one drawn from the archive's
+// bytes) goes into each label's last byte and the images' volume serial numbers, so that
+// a disk of another set is told apart. Prints the two numbers the installer's config block must
 // hold: the archive's size on the disks and the size it unpacks to.
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
@@ -50,6 +52,7 @@ const char USAGE[] =
     "                       up to 11 characters, the number left out where it has no room\n"
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
+    "  --set-id N           the set's identity, 1 to 4294967295 (default: from the archive)\n"
     "  --plan               write nothing; print the sizes and the disks it would take,\n"
     "                       also past the 127 a set may have\n"
     "  --help               show this text\n"
@@ -74,12 +77,12 @@ struct Options {
     std::string archive_path, out_dir, form_path, label = "DISK";
     bool images = false;
     bool plan = false;
-    uint64_t format = 1440, capacity = 0, padded_size = 0;
+    uint64_t format = 1440, capacity = 0, padded_size = 0, set_id = 0;
 };
 
 enum OptionId {
-    OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_PLAN, OPT_HELP,
-    OPT_VERSION
+    OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_PLAN, OPT_SET_ID,
+    OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -90,6 +93,7 @@ const option LONG_OPTIONS[] = {
     {"capacity", required_argument, nullptr, OPT_CAPACITY},
     {"archive-size", required_argument, nullptr, OPT_ARCHIVE_SIZE},
     {"plan", no_argument, nullptr, OPT_PLAN},
+    {"set-id", required_argument, nullptr, OPT_SET_ID},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -106,6 +110,7 @@ const NumberOption NUMBER_OPTIONS[] = {
     {OPT_FORMAT, "--format", 0, 9999, &Options::format},
     {OPT_CAPACITY, "--capacity", LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &Options::capacity},
     {OPT_ARCHIVE_SIZE, "--archive-size", 1, MAX_CONFIG_NUMBER, &Options::padded_size},
+    {OPT_SET_ID, "--set-id", 1, UINT32_MAX, &Options::set_id},
 };
 
 const NumberOption* number_option(int id) {
@@ -191,9 +196,12 @@ std::string volume_label(const std::string& text, int number) {
     return numbered.size() <= MAX_VOLUME_TEXT ? numbered : text;
 }
 
-std::string disk_label(int number) {
+// The label's byte of the identity: never 0, which stands for a set without one.
+uint8_t label_identity(uint32_t set_id) { return uint8_t(1 + set_id % 255); }
+
+std::string disk_label(int number, uint32_t set_id) {
     uint8_t label[LABEL_SIZE];
-    write_disk_label(number, label);
+    write_disk_label(number, label_identity(set_id), label);
     return std::string(reinterpret_cast<char*>(label), LABEL_SIZE);
 }
 
@@ -208,11 +216,17 @@ void dos_stamp(const std::string& path, uint16_t* date, uint16_t* time) {
     *time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
 
-// A volume serial number that differs from disk to disk of a set.
-uint32_t serial_of(const std::string& data, int number) {
-    uint32_t hash = 2166136261u ^ uint32_t(number);
+// An identity drawn from the archive's bytes, for a set made without --set-id.
+uint32_t identity_of(const std::string& data) {
+    uint32_t hash = 2166136261u;
     for (char c : data) hash = (hash ^ uint8_t(c)) * 16777619u;
-    return hash;
+    return hash ? hash : 1;
+}
+
+// A volume serial number: the set's identity in its upper three bytes, the disk's number
+// in the last, so that it differs from disk to disk of a set, as DOS expects of disks.
+uint32_t serial_of(uint32_t set_id, int number) {
+    return (set_id & 0xFFFFFF00u) | uint8_t(number);
 }
 
 // Writes each output under a temporary name first and renames them all at the end, so
@@ -310,11 +324,12 @@ int main(int argc, char** argv) {
     if (error || !fs::is_directory(o.out_dir)) return fail("cannot make the folder " + o.out_dir);
     uint16_t date, time;
     dos_stamp(o.archive_path, &date, &time);
+    const uint32_t set_id = o.set_id ? uint32_t(o.set_id) : identity_of(archive);
     std::vector<Output> outputs;
     for (size_t d = 0; d < shares.size(); ++d) {
         int number = int(d + 1);
         std::string name = source_disk_name(number);
-        std::string source = disk_label(number) + shares[d];
+        std::string source = disk_label(number, set_id) + shares[d];
         if (!o.images) {
             outputs.push_back({o.out_dir + "/" + name, source});
             if (d == 0 && !o.form_path.empty())
@@ -330,7 +345,7 @@ int main(int argc, char** argv) {
         files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
         std::string image = make_fat12_image(format, volume_label(o.label, number),
-                                             serial_of(source, number), date, time, files);
+                                             serial_of(set_id, number), date, time, files);
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }

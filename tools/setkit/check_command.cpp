@@ -29,7 +29,8 @@ const char USAGE[] =
     "\n"
     "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
     "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
-    "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
+    "number are checked, that all are of one set (a disk of another set is named), then\n"
+    "that disks 1, 2, ... follow without a gap and, with\n"
     "--program, that their data adds up to the program's archive_size. When the disks are\n"
     "sound, the archive they make up is tested with the installer's own extractor: every\n"
     "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
@@ -43,6 +44,7 @@ struct Disk {
     int open_error = 0;        // the medium's error when it cannot
     int named = 0;             // the NNN of its name
     int number = 0;            // the number its label gives, 0 for no label
+    uint8_t set_identity = 0;  // the identity of the set its label names
     uint64_t length = 0;       // the data after the label
     std::string problem;       // empty when the disk is sound
 };
@@ -117,20 +119,40 @@ void read_label(Disk* disk) {
         return;
     }
     disk->number = disk_label_number(label);
+    disk->set_identity = disk_label_set_identity(label);
     disk->length = uint64_t(length) - DISK_LABEL_SIZE;
     if (disk->number != disk->named)
         disk->problem = "its label says disk " + std::to_string(disk->number) +
                         ", its name disk " + std::to_string(disk->named);
 }
 
-// The disks' labels, numbers and sequence; the count of faults.
+// The set the disks are of: the identity most of the readable labels give, on a tie the
+// one of the lowest-numbered disk among them.
+uint8_t set_of_most(const std::vector<Disk>& disks) {
+    std::map<uint8_t, int> votes;
+    for (const Disk& d : disks)
+        if (d.problem.empty()) ++votes[d.set_identity];
+    uint8_t chosen = 0;
+    int most = 0;
+    for (const Disk& d : disks)
+        if (d.problem.empty() && votes[d.set_identity] > most) {
+            most = votes[d.set_identity];
+            chosen = d.set_identity;
+        }
+    return chosen;
+}
+
+// The disks' labels, numbers, sets and sequence; the count of faults.
 int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total) {
     std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
         return a.named != b.named ? a.named < b.named : a.path < b.path;
     });
+    for (Disk& d : *disks) read_label(&d);
+    uint8_t set = set_of_most(*disks);
     int faults = 0;
     for (Disk& d : *disks) {
-        read_label(&d);
+        if (d.problem.empty() && d.set_identity != set)
+            d.problem = "disk " + std::to_string(d.number) + ": from another set";
         if (d.problem.empty() && sound->count(d.number))
             d.problem = "a second disk " + std::to_string(d.number);
         if (d.problem.empty()) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -42,10 +43,18 @@ std::string floppy_of(const SetOutput& set) {
     return set.media == "folders" ? set.format : set.media;
 }
 
+// Each set made gets an identity of its own, also one made again from the same files,
+// so that check tells a disk of another set.
+std::string new_set_identity() {
+    std::random_device random;
+    uint32_t identity = random();
+    return std::to_string(identity ? identity : 1);
+}
+
 std::vector<std::string> mkdisks_argv(const SetOutput& set, const std::string& archive,
                                       const std::string& form, const std::string& to) {
     std::vector<std::string> argv = {sibling_program("mkdisks"), archive, to, "--form", form,
-                                     "--format", floppy_of(set)};
+                                     "--format", floppy_of(set), "--set-id", new_set_identity()};
     if (set.media != "folders") argv.push_back("--images");
     if (!set.label.empty()) argv.insert(argv.end(), {"--label", set.label});
     return argv;
