@@ -1,6 +1,7 @@
 #include "platform/disk_set_media.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "disk_set/disk_set_format.h"
@@ -8,6 +9,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
 #include "platform/fat_volume.h"
+#include "platform/natural_order.h"
 
 int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medium,
                     std::string* reason) {
@@ -53,4 +55,38 @@ std::string set_disk_open_problem(int error) {
     if (error == dos_critical_error(FAT_SECTOR_NOT_FOUND))
         return "damaged: its size is more than its clusters hold";
     return "cannot be read";
+}
+
+namespace {
+
+// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
+bool is_image_name(const std::string& name) {
+    static const char* const endings[] = {".img", ".ima", ".vfd"};
+    if (name.size() <= 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* e : endings)
+        if (end == e) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> folder_or_its_images(const std::string& folder) {
+    std::vector<std::string> images;
+    std::error_code error;
+    bool has_source = false;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (source_disk_number(name) == 1) has_source = true;
+        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+            images.push_back(it->path().string());
+    }
+    if (has_source || images.empty()) return {folder};
+    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
+        return natural_less(std::filesystem::path(a).filename().string(),
+                            std::filesystem::path(b).filename().string());
+    });
+    return images;
 }

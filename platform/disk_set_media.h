@@ -27,3 +27,7 @@ std::vector<SetDiskFile> set_disk_files(const Medium& medium);
 uint16_t open_set_disk(const Medium& medium, const SetDiskFile& file, int* error);
 // What an error of open_set_disk says of the disk: "cannot be read", or the damage.
 std::string set_disk_open_problem(int error);
+
+// The media of a folder given as a set's source: the disk images of the folder, in
+// natural order, when it holds some and no Source.001; else the folder itself.
+std::vector<std::string> folder_or_its_images(const std::string& folder);

@@ -3,6 +3,7 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
+#include "platform/disk_set_media.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/medium_kind.h"
@@ -287,42 +288,12 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
-bool is_image_name(const std::string& name) {
-    static const char* const endings[] = {".img", ".ima", ".vfd"};
-    if (name.size() <= 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* e : endings)
-        if (end == e) return true;
-    return false;
-}
-
-// The media of the default A: drive: the disk images of the folder, in natural order,
-// when it holds some and no Source.001; else the folder itself.
-std::vector<std::string> folder_or_its_images(const fs::path& folder) {
-    std::vector<std::string> images;
-    std::error_code error;
-    bool has_source = false;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (source_disk_number(name) == 1) has_source = true;
-        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
-            images.push_back(it->path().string());
-    }
-    if (has_source || images.empty()) return {folder.string()};
-    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
-        return natural_less(fs::path(a).filename().string(), fs::path(b).filename().string());
-    });
-    return images;
-}
-
 // Fills in the default drives: A: the current folder (or its disk images), C: a folder
 // under the home folder, created when it is missing. Returns 0, or the exit status of a
 // failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = folder_or_its_images(fs::current_path(error));
+    if (o->drives[0].empty()) o->drives[0] = folder_or_its_images(fs::current_path(error).string());
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");

@@ -35,23 +35,6 @@ Made make_set(const std::vector<std::string>& options) {
 
 class MakeSet : public ::testing::TestWithParam<std::string> {};
 
-// The host options of the install command make printed, with DIR replaced by target.
-std::vector<std::string> printed_options(const std::string& output, const std::string& target) {
-    size_t at = output.find("install it with:\n  ");
-    EXPECT_NE(at, std::string::npos) << output;
-    if (at == std::string::npos) return {};
-    std::istringstream words(output.substr(at, output.find('\n', at + 20) - at).substr(20));
-    std::vector<std::string> options;
-    std::string word;
-    words >> word;   // the program
-    while (words >> word) {
-        if (word.size() >= 4 && word.compare(word.size() - 4, 4, "=DIR") == 0)
-            word = word.substr(0, word.size() - 3) + target;
-        options.push_back(word);
-    }
-    return options;
-}
-
 // Installed with the options make printed, from the disks it made, with its programs.
 TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
     struct Case { std::vector<std::string> options; const char* folder; };
@@ -332,7 +315,7 @@ TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
 }
 
 TEST(Setkit, EveryCommandAnswersHelp) {
-    for (const char* command : {"", "stamp", "make", "check"}) {
+    for (const char* command : {"", "stamp", "make", "remake", "check"}) {
         std::vector<std::string> args;
         if (*command) args.push_back(command);
         args.push_back("--help");

@@ -6,29 +6,25 @@
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
+#include "tools/setkit/set_disks.h"
 
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
-#include "platform/disk_set_media.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
-    "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
-    "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
+    "MEDIA are folders holding Source.NNN files, Source.NNN files, FAT disk images\n"
+    "holding Source.NNN files (as mkdisks --images makes them), or folders of such images\n"
+    "(taken, as the installer takes them, when the folder has no Source.001). Each disk's label and\n"
     "number are checked, that all are of one set (a disk of another set is named), then\n"
     "that disks 1, 2, ... follow without a gap and, with\n"
     "--program, that their data adds up to the program's archive_size. When the disks are\n"
@@ -37,17 +33,6 @@ const char USAGE[] =
     "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
-
-struct Disk {
-    std::string path;          // the host file, or MEDIUM:NAME
-    uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
-    int open_error = 0;        // the medium's error when it cannot
-    int named = 0;             // the NNN of its name
-    int number = 0;            // the number its label gives, 0 for no label
-    uint8_t set_identity = 0;  // the identity of the set its label names
-    uint64_t length = 0;       // the data after the label
-    std::string problem;       // empty when the disk is sound
-};
 
 enum OptionId { OPT_HELP = 256, OPT_PROGRAM };
 
@@ -60,118 +45,6 @@ const option LONG_OPTIONS[] = {
 int usage_error() {
     std::fputs(USAGE, stderr);
     return 2;
-}
-
-Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_error = 0) {
-    Disk d;
-    d.path = path;
-    d.handle = handle;
-    d.open_error = open_error;
-    d.named = named;
-    return d;
-}
-
-// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
-// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
-int add_medium(const std::string& path, std::vector<Disk>* disks) {
-    int named = source_disk_number(fs::path(path).filename().string());
-    if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
-        disks->push_back(opened_disk(path, host_open_file(path.c_str()), named));
-        return 0;
-    }
-    MediumKind kind;
-    Medium medium;
-    std::string reason;
-    if (open_set_medium(path, &kind, &medium, &reason) != 0)
-        return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
-                                                         : ": is neither a Source.NNN file nor a disk image"));
-    std::vector<SetDiskFile> files = set_disk_files(medium);
-    if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
-    for (const SetDiskFile& f : files) {
-        std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
-                                                      : path + ":" + f.host_name;
-        int error = 0;
-        uint16_t handle = open_set_disk(medium, f, &error);
-        disks->push_back(opened_disk(disk_path, handle, f.number, error));
-    }
-    return 0;
-}
-
-// The label as the installer reads it: the text in any letter case, the number a signed
-// byte that must be the one in the file's name, under which the installer asks for it.
-void read_label(Disk* disk) {
-    if (disk->handle == 0 && disk->open_error != 0) {
-        disk->problem = set_disk_open_problem(disk->open_error);
-        return;
-    }
-    uint8_t label[DISK_LABEL_SIZE];
-    int32_t length = disk->handle ? dos_set_position(disk->handle, 0, DOS_SEEK_END) : -1;
-    if (length < 0 || dos_set_position(disk->handle, 0, DOS_SEEK_START) != 0) {
-        disk->problem = "cannot be read";
-        return;
-    }
-    if (length < DISK_LABEL_SIZE || dos_read_file(disk->handle, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) {
-        disk->problem = "shorter than its 16-byte label";
-        return;
-    }
-    if (!has_disk_label_text(label)) {
-        disk->problem = std::string("no ") + DISK_LABEL_TEXT + " label";
-        return;
-    }
-    disk->number = disk_label_number(label);
-    disk->set_identity = disk_label_set_identity(label);
-    disk->length = uint64_t(length) - DISK_LABEL_SIZE;
-    if (disk->number != disk->named)
-        disk->problem = "its label says disk " + std::to_string(disk->number) +
-                        ", its name disk " + std::to_string(disk->named);
-}
-
-// The set the disks are of: the identity most of the readable labels give, on a tie the
-// one of the lowest-numbered disk among them.
-uint8_t set_of_most(const std::vector<Disk>& disks) {
-    std::map<uint8_t, int> votes;
-    for (const Disk& d : disks)
-        if (d.problem.empty()) ++votes[d.set_identity];
-    uint8_t chosen = 0;
-    int most = 0;
-    for (const Disk& d : disks)
-        if (d.problem.empty() && votes[d.set_identity] > most) {
-            most = votes[d.set_identity];
-            chosen = d.set_identity;
-        }
-    return chosen;
-}
-
-// The disks' labels, numbers, sets and sequence; the count of faults.
-int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total) {
-    std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
-        return a.named != b.named ? a.named < b.named : a.path < b.path;
-    });
-    for (Disk& d : *disks) read_label(&d);
-    uint8_t set = set_of_most(*disks);
-    int faults = 0;
-    for (Disk& d : *disks) {
-        if (d.problem.empty() && d.set_identity != set)
-            d.problem = "disk " + std::to_string(d.number) + ": from another set";
-        if (d.problem.empty() && sound->count(d.number))
-            d.problem = "a second disk " + std::to_string(d.number);
-        if (d.problem.empty()) {
-            (*sound)[d.number] = &d;
-            *total += d.length;
-            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
-                        (unsigned long long)d.length);
-        } else {
-            std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
-            ++faults;
-        }
-    }
-    int last = sound->empty() ? 0 : sound->rbegin()->first;
-    for (int n = 1; n < last; ++n)
-        if (!sound->count(n)) {
-            std::printf("disk %d: missing\n", n);
-            ++faults;
-        }
-    return faults;
 }
 
 // The sound disks in order as the parts of the set's stream, each after its label; the
