@@ -108,7 +108,7 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
     // 11-character one is every disk's label as it is.
     struct Format { const char* option; size_t image_size; int disks; const char* label; bool numbered; };
     for (const Format& f : {Format{"", 1474560, 2, "Game", true},
-                            Format{"--format 720", 737280, 3, "SAGA PART 2", false}}) {
+                            Format{"--format 720", 737280, 3, "SAGA VOL 02", false}}) {
         SCOPED_TRACE(f.option);
         std::string label = f.label;
         for (char& c : label) c = char(std::toupper(uint8_t(c)));

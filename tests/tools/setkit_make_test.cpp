@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, MakeSet, ::testing::Values("vga", "ega"));
 // included.
 TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
     struct Case { const char* media; size_t images; const char* label; std::string volume_1; };
-    const Case cases[] = {{"1440", 2, "", "DISK 1     "}, {"720", 3, "Saga Part 2", "SAGA PART 2"}};
+    const Case cases[] = {{"1440", 2, "", "DISK 1     "}, {"720", 3, "Saga Vol 02", "SAGA VOL 02"}};
     for (const Case& c : cases) {
         std::string dir = make_temp_dir("make_images");
         std::string game = make_game(dir + "/game");
