@@ -1,18 +1,19 @@
 #include "platform/disk_set_media.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "disk_set/disk_set_format.h"
+#include "platform/disk_file_names.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
 #include "platform/fat_volume.h"
 #include "platform/natural_order.h"
 
-int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medium,
-                    std::string* reason) {
+int open_set_media(const std::string& host_path, MediumKind* kind, std::vector<SetMedium>* media,
+                   std::string* reason) {
+    media->clear();
     *kind = classify_medium(host_path, reason);
     if (*kind == MEDIUM_NONE || !reason->empty()) return 2;
     std::error_code error;
@@ -21,7 +22,10 @@ int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medi
         *reason = "cannot be looked at";
         return 2;
     }
-    *medium = add_medium_of_kind(absolute, *kind);
+    std::vector<KindMedium> added;
+    if (add_media_of_kind(absolute, *kind, &added, reason) != 0) return 2;
+    for (const KindMedium& m : added)
+        media->push_back({m.medium, m.member.empty() ? host_path : host_path + ":" + m.member});
     return 0;
 }
 
@@ -57,17 +61,21 @@ std::string set_disk_open_problem(int error) {
     return "cannot be read";
 }
 
+std::string unreadable_at_start(const std::string& path) {
+    std::string reason;
+    if (drive_holds_unreadable(classify_medium(path, nullptr))) return "";
+    classify_medium(path, &reason);
+    return reason;
+}
+
 namespace {
 
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
-bool is_image_name(const std::string& name) {
-    static const char* const endings[] = {".img", ".ima", ".vfd"};
-    if (name.size() <= 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* e : endings)
-        if (end == e) return true;
-    return false;
+// A file named as a disk image or a container that holds disks: a raw image (even a
+// damaged one, a disk the drive fails to read), or a packed image or container that reads.
+bool is_disk_file(const std::string& path) {
+    MediumKind kind = classify_medium(path, nullptr);
+    return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) &&
+           unreadable_at_start(path).empty();
 }
 
 }  // namespace
@@ -80,7 +88,7 @@ std::vector<std::string> folder_or_its_images(const std::string& folder) {
          it.increment(error)) {
         std::string name = it->path().filename().string();
         if (source_disk_number(name) == 1) has_source = true;
-        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+        if ((has_image_name(name) || has_container_name(name)) && is_disk_file(it->path().string()))
             images.push_back(it->path().string());
     }
     if (has_source || images.empty()) return {folder};

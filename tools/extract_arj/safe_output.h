@@ -24,6 +24,7 @@ struct PendingFile {
     std::string name;     // the target's name in folder
     std::string temp;     // the temporary name in folder
     std::vector<uint8_t> gathered;  // written bytes not yet in the file
+    int removal_slot = -1;  // the temporary file's listing for removal on a signal
 };
 // Creates a temporary file beside name in folder; 0, or -1 with *why set.
 int begin_file(int folder, const std::string& name, PendingFile* file, const char** why);

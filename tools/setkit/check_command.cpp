@@ -1,10 +1,12 @@
 // setkit check [--program PROGRAM] MEDIA...: reads a set's disks as the installer would,
 // checks each label, its number and the sequence and, with a program, the total against
-// its archive_size; then tests the archive the disks make up, entry by entry, straight
-// from the disks.
+// its archive_size and that disk 1 holds the form file it names, loaded as the installer
+// loads it; then tests the archive the disks make up, entry by entry, straight from the
+// disks.
 #include "tools/setkit/archive_test.h"
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
+#include "tools/setkit/form_check.h"
 #include "tools/setkit/kit_files.h"
 #include "tools/setkit/set_disks.h"
 
@@ -23,14 +25,18 @@ const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
     "MEDIA are folders holding Source.NNN files, Source.NNN files, FAT disk images\n"
-    "holding Source.NNN files (as mkdisks --images makes them), or folders of such\n"
-    "images (taken, as the installer takes them, when the folder has no Source.001).\n"
-    "Each disk's label and number are checked, that all are of one set (a disk of\n"
-    "another set is named), then that disks 1, 2, ... follow without a gap and, with\n"
-    "--program, that their data adds up to the program's archive_size. When the disks are\n"
-    "sound, the archive they make up is tested with the installer's own extractor: every\n"
-    "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
-    "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
+    "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
+    "CopyQM, CFI, each also gzip, bzip2 or xz), ZIP, 7z, tar or RAR files of such images\n"
+    "or of a set's files, or folders of such images and containers (taken, as the\n"
+    "installer takes them, when the folder has no Source.001). Each disk's label and\n"
+    "number are checked, that all are of one set (a disk of another set is named), then\n"
+    "that disks 1, 2, ... follow without a gap and, with --program, that their data adds\n"
+    "up to the program's archive_size and that disk 1 holds the form file the program\n"
+    "names, loaded with the installer's own loader (a missing or damaged one leaves its\n"
+    "screen black). When the disks are sound, the archive they make up is tested with the\n"
+    "installer's own extractor: every entry decoded and its CRC-32 compared, nothing\n"
+    "written. One line per disk and per entry: ok, or what is wrong, naming the disks\n"
+    "that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
@@ -82,11 +88,11 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
             ++faults;
         }
     }
-    if (faults) {
-        std::printf("archive: not tested, the disks are not a whole set\n");
-        return 1;
-    }
-    return test_disks(sound, set);
+    if (faults) std::printf("archive: not tested, the disks are not a whole set\n");
+    else faults = test_disks(sound, set);
+    // The start disk is disk 1, which the installer reads from the start drive.
+    if (!program.empty() && sound.count(1)) faults += check_form_file(sound[1]->medium, values.form_file);
+    return faults ? 1 : 0;
 }
 
 }  // namespace

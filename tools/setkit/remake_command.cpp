@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/signal_removals.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -115,13 +116,15 @@ int join_archive(const std::map<int, Disk*>& sound, const std::string& path) {
 // The form file from the medium disk 1 lies in, as the installer opens it there.
 int copy_form(const Disk& first, const std::string& name, const std::string& path) {
     MediumKind kind;
-    Medium medium;
+    std::vector<SetMedium> media;
     std::string reason, dos;
     int error = 0;
     uint16_t handle = 0;
-    if (open_set_medium(first.medium, &kind, &medium, &reason) == 0 &&
+    // A container holds several disks: the form file is on the first that has it.
+    if (open_set_media(first.medium, &kind, &media, &reason) == 0 &&
         dos_name_of_host_entry(name.c_str(), &dos) == 0)
-        handle = dos_open_medium_file(medium, {dos}, &error);
+        for (size_t i = 0; i < media.size() && handle == 0; ++i)
+            handle = dos_open_medium_file(media[i].medium, {dos}, &error);
     if (handle == 0)
         return kit_error(1, first.medium + ": disk 1 holds no form file " + name +
                                 " (--program names the old set's program and its form file)");
@@ -156,6 +159,8 @@ int remake_command(int argc, char** argv) {
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     std::string work;
     if (int status = start_output(o.set.out_dir, &work)) return status;
+    // Until the set is complete under its name, a signal takes the folder away with it.
+    int removal_slot = signal_removal_add_folder(work.c_str());
     // The old disks are read through the emulated PC's DOS handles and medium table.
     host_start_headless();
     std::vector<Disk> disks;
@@ -167,5 +172,6 @@ int remake_command(int argc, char** argv) {
         std::error_code error;
         fs::remove_all(work, error);
     }
+    signal_removal_drop(removal_slot);
     return status;
 }

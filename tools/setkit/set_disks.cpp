@@ -27,8 +27,9 @@ Disk opened_disk(const std::string& path, const std::string& medium, uint16_t ha
 
 }  // namespace
 
-// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
-// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
+// A Source.NNN file, a folder of them, a disk image holding them or a container of
+// such disks, each opened. A regular file (what the classifier takes as a raw image)
+// named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     // A folder of disk images without a Source.001 of its own stands for its images, as
     // it does for the installer's source drive.
@@ -48,19 +49,22 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
         return 0;
     }
     MediumKind kind;
-    Medium medium;
+    std::vector<SetMedium> media;
     std::string reason;
-    if (open_set_medium(path, &kind, &medium, &reason) != 0)
-        return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
-                                                         : ": is neither a Source.NNN file nor a disk image"));
-    std::vector<SetDiskFile> files = set_disk_files(medium);
-    if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
-    for (const SetDiskFile& f : files) {
-        std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
-                                                      : path + ":" + f.host_name;
-        int error = 0;
-        uint16_t handle = open_set_disk(medium, f, &error);
-        disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+    if (open_set_media(path, &kind, &media, &reason) != 0)
+        return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
+                                   : !drive_holds_unreadable(kind) ? ": " + reason
+                                       : ": is neither a Source.NNN file nor a disk image"));
+    for (const SetMedium& m : media) {
+        std::vector<SetDiskFile> files = set_disk_files(m.medium);
+        if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
+        for (const SetDiskFile& f : files) {
+            std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
+                                                          : m.name + ":" + f.host_name;
+            int error = 0;
+            uint16_t handle = open_set_disk(m.medium, f, &error);
+            disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+        }
     }
     return 0;
 }
