@@ -171,6 +171,22 @@ TEST(Check, DiskImages) {
     EXPECT_EQ(checked.status, 0) << checked.output;
     EXPECT_TRUE(has_line(checked.output, "form file INSTALL.FRM on disk 1: ok")) << checked.output;
 
+    // A folder of images without a Source.001 stands for its images, packed ones and
+    // containers of them too, as it does for the installer's drive A:.
+    std::string packed = dir + "/packed", disks = dir + "/set/disks";
+    fs::create_directories(packed);
+    fs::copy_file(disks + "/disk1.img", packed + "/disk1.img");
+    ASSERT_EQ(run_command("cd " + shell_quoted(disks) + " && gzip -c disk2.img >" +
+                          shell_quoted(packed + "/disk2.img.gz") + " && zip -q " +
+                          shell_quoted(packed + "/disk3.zip") + " disk3.img"), 0);
+    KitRun folder = setkit({"check", packed});
+    EXPECT_EQ(folder.status, 0) << folder.output;
+    EXPECT_TRUE(has_line(folder.output, packed + "/disk2.img.gz:SOURCE.002: disk 2, 1457648 bytes: ok"))
+        << folder.output;
+    EXPECT_NE(folder.output.find(packed + "/disk3.zip:disk3.img:SOURCE.003: disk 3, "), std::string::npos)
+        << folder.output;
+    fs::remove_all(packed);
+
     struct Case { const char* image; std::string find; size_t past; std::string line; };
     const Case cases[] = {
         {"disk2.img", std::string("BRISKLOOM DISK\x02", 15), 16 + 100000, "SECOND.BIN: damaged ("},
