@@ -13,11 +13,14 @@ char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c
 
 }  // namespace
 
-void write_disk_label(int number, uint8_t* label) {
+void write_disk_label(int number, uint8_t set_identity, uint8_t* label) {
     std::memset(label, 0, DISK_LABEL_SIZE);
     std::memcpy(label, DISK_LABEL_TEXT, DISK_LABEL_TEXT_SIZE);
     label[DISK_LABEL_NUMBER_OFFSET] = uint8_t(number);
+    label[DISK_LABEL_SET_OFFSET] = set_identity;
 }
+
+uint8_t disk_label_set_identity(const uint8_t* label) { return label[DISK_LABEL_SET_OFFSET]; }
 
 bool has_disk_label_text(const uint8_t* label) {
     for (int i = 0; i < DISK_LABEL_TEXT_SIZE; ++i)

@@ -1,7 +1,8 @@
 // The source disk set as every reader and writer of it sees it: each disk is a file
 // Source.NNN (NNN its number in three digits) that starts with a 16-byte label, the
-// text "BRISKLOOM DISK", the disk number as a signed byte and one spare byte, followed
-// by that disk's share of the archive. The installer's config block holds the set's
+// text "BRISKLOOM DISK", the disk number as a signed byte and one byte the installer
+// does not read, which holds the set's identity, followed by that disk's share of the
+// archive. The identity tells a disk of another set (0: a set made without one). The installer's config block holds the set's
 // sizes as decimal numbers of at most 9 digits. Needs only the standard library, so
 // that the tools share it without linking the installer.
 #pragma once
@@ -12,6 +13,7 @@ constexpr int DISK_LABEL_SIZE = 16;
 constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";
 constexpr int DISK_LABEL_TEXT_SIZE = 14;
 constexpr int DISK_LABEL_NUMBER_OFFSET = 14;  // the signed byte after the text
+constexpr int DISK_LABEL_SET_OFFSET = 15;     // the set's identity, the label's last byte
 // The label's number is a signed byte, so a set has at most 127 disks.
 constexpr int DISK_NUMBER_MAX = 127;
 
@@ -20,8 +22,11 @@ constexpr int DISK_NUMBER_MAX = 127;
 constexpr int CONFIG_NUMBER_DIGITS_MAX = 9;
 constexpr uint64_t CONFIG_NUMBER_LARGEST = 999999999;
 
-// The label of disk number (1 to DISK_NUMBER_MAX), written into label[DISK_LABEL_SIZE].
-void write_disk_label(int number, uint8_t* label);
+// The label of disk number (1 to DISK_NUMBER_MAX) of the set with this identity, written
+// into label[DISK_LABEL_SIZE].
+void write_disk_label(int number, uint8_t set_identity, uint8_t* label);
+// The identity of the set a label's disk belongs to.
+uint8_t disk_label_set_identity(const uint8_t* label);
 // True when the label starts with the label's text, in any letter case.
 bool has_disk_label_text(const uint8_t* label);
 // The number a label gives (its text in any letter case, the byte read as signed, as

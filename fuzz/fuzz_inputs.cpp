@@ -24,7 +24,7 @@ static fs::path work_dir;
 
 static std::string disk_label(size_t number) {
     uint8_t label[DISK_LABEL_SIZE];
-    write_disk_label(int(number), label);
+    write_disk_label(int(number), 0, label);
     return std::string(reinterpret_cast<const char*>(label), DISK_LABEL_SIZE);
 }
 

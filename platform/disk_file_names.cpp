@@ -6,7 +6,6 @@ namespace {
 
 const char* const IMAGE_ENDINGS[] = {".img", ".ima", ".vfd", ".imd", ".td0", ".cqm", ".cfi", ".dsk", ".flp"};
 const char* const COMPRESSED_ENDINGS[] = {".gz", ".bz2", ".xz"};
-const char* const CONTAINER_ENDINGS[] = {".zip", ".7z", ".tar", ".tgz", ".tbz2", ".txz", ".rar"};
 
 // The file's name in lower case, without its folders.
 std::string lower_base_name(const std::string& path) {
@@ -37,8 +36,4 @@ bool ends_in_one_of(const std::string& name, const char* const (&endings)[N]) {
 
 bool has_image_name(const std::string& path) {
     return ends_in_one_of(without_compression(lower_base_name(path)), IMAGE_ENDINGS);
-}
-
-bool has_container_name(const std::string& path) {
-    return ends_in_one_of(without_compression(lower_base_name(path)), CONTAINER_ENDINGS);
 }

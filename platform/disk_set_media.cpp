@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "disk_set/disk_set_format.h"
+#include "platform/disk_file_names.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
 #include "platform/fat_volume.h"
+#include "platform/natural_order.h"
 
 int open_set_media(const std::string& host_path, MediumKind* kind, std::vector<SetMedium>* media,
                    std::string* reason) {
@@ -57,4 +59,43 @@ std::string set_disk_open_problem(int error) {
     if (error == dos_critical_error(FAT_SECTOR_NOT_FOUND))
         return "damaged: its size is more than its clusters hold";
     return "cannot be read";
+}
+
+std::string disk_problem(const std::string& path) {
+    std::string reason;
+    classify_medium(path, &reason);
+    return reason;
+}
+
+namespace {
+
+constexpr uintmax_t MAX_DISK_FILE_BYTES = uintmax_t(64) << 20;  // a small hard disk; floppies are far less
+
+// A regular file no larger than a small hard disk that the medium classifier reads as a
+// disk with nothing against it, whatever its name.
+bool is_disk_file(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_regular_file(error) || entry.file_size(error) > MAX_DISK_FILE_BYTES || error) return false;
+    return disk_problem(entry.path().string()).empty();
+}
+
+}  // namespace
+
+std::vector<std::string> disks_of_folder(const std::string& folder) {
+    std::vector<std::string> images;
+    std::error_code error;
+    bool has_source = false;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (source_disk_number(name) == 1) has_source = true;
+        if (is_disk_file(*it) || (has_image_name(name) && classify_medium(it->path().string(), nullptr) != MEDIUM_NONE))
+            images.push_back(it->path().string());
+    }
+    if (has_source || images.empty()) return {folder};
+    std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
+        return natural_less(std::filesystem::path(a).filename().string(),
+                            std::filesystem::path(b).filename().string());
+    });
+    return images;
 }

@@ -35,3 +35,13 @@ std::vector<SetDiskFile> set_disk_files(const Medium& medium);
 uint16_t open_set_disk(const Medium& medium, const SetDiskFile& file, int* error);
 // What an error of open_set_disk says of the disk: "cannot be read", or the damage.
 std::string set_disk_open_problem(int error);
+
+// Why a drive cannot read the medium at path (as the medium classifier reads it: "no such
+// file or folder", "permission denied", "not a FAT12/FAT16 image: ..."), "" when it can.
+std::string disk_problem(const std::string& path);
+// The disks a folder stands for, as the default drive A:, a disk operand, a folder
+// dropped on the window and the kit's sources take it: its disks in natural order of
+// their names (every regular file up to 64 MB read as a disk by its contents, whatever
+// its name, and every file named as an image, which disk_problem then judges) when it
+// holds some and no Source.001; else the folder itself.
+std::vector<std::string> disks_of_folder(const std::string& folder);

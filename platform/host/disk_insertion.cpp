@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/host.h"
-#include "platform/host/folder_disks.h"
+#include "platform/disk_set_media.h"
 
 namespace fs = std::filesystem;
 

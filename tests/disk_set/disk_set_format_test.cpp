@@ -8,15 +8,19 @@
 
 namespace {
 
-TEST(DiskSetFormat, EveryWrittenLabelReadsAsItsNumber) {
-    for (int number = 1; number <= DISK_NUMBER_MAX; ++number) {
-        uint8_t label[DISK_LABEL_SIZE];
-        std::memset(label, 0xAA, sizeof label);
-        write_disk_label(number, label);
-        EXPECT_EQ(disk_label_number(label), number);
-        EXPECT_EQ(label[DISK_LABEL_SIZE - 1], 0) << "the spare byte is written as 0";
-        EXPECT_EQ(source_disk_number(source_disk_name(number)), number);
-    }
+// The set's identity sits in the last byte and changes neither the text nor the number.
+TEST(DiskSetFormat, EveryWrittenLabelReadsAsItsNumberAndSet) {
+    for (int number = 1; number <= DISK_NUMBER_MAX; ++number)
+        for (uint8_t set : {0x00, 0x01, 0x80, 0xFF}) {
+            uint8_t label[DISK_LABEL_SIZE];
+            std::memset(label, 0xAA, sizeof label);
+            write_disk_label(number, set, label);
+            EXPECT_EQ(disk_label_number(label), number);
+            EXPECT_EQ(disk_label_set_identity(label), set);
+            EXPECT_EQ(label[DISK_LABEL_SIZE - 1], set) << "the last byte holds the set";
+            EXPECT_TRUE(has_disk_label_text(label));
+            EXPECT_EQ(source_disk_number(source_disk_name(number)), number);
+        }
     EXPECT_EQ(source_disk_name(7), "Source.007");
 }
 

@@ -150,13 +150,19 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
     std::string archive = read_file(make_archive(dir, 900000, 1400000));
     std::string form = noise_data(5000, 4);
     ASSERT_TRUE(write_file(dir + "/install.frm", form));
-    struct Format { const char* option; size_t image_size; int disks; };
-    for (const Format& f : {Format{"", 1474560, 2}, Format{"--format 720", 737280, 3}}) {
+    // A label with room for the disk's number in FAT's 11 characters gets it; an
+    // 11-character one is every disk's label as it is.
+    struct Format { const char* option; size_t image_size; int disks; const char* label; bool numbered; };
+    for (const Format& f : {Format{"", 1474560, 2, "Game", true},
+                            Format{"--format 720", 737280, 3, "SAGA VOL 02", false}}) {
         SCOPED_TRACE(f.option);
+        std::string label = f.label;
+        for (char& c : label) c = char(std::toupper(uint8_t(c)));
+        auto volume_label = [&](int n) { return f.numbered ? label + " " + std::to_string(n) : label; };
         std::string out_dir = dir + "/images" + std::to_string(f.image_size);
         int status;
-        std::string out = mkdisks(shell_quoted(dir + "/set.arj") + " " + shell_quoted(out_dir) + " --images --label Game " +
-                                      f.option + " --form " + shell_quoted(dir + "/install.frm"),
+        std::string out = mkdisks(shell_quoted(dir + "/set.arj") + " " + shell_quoted(out_dir) + " --images --label " +
+                                      shell_quoted(f.label) + " " + f.option + " --form " + shell_quoted(dir + "/install.frm"),
                                   &status);
         ASSERT_EQ(status, 0) << out;
         EXPECT_NE(out.find("disks " + std::to_string(f.disks) + "\n"), std::string::npos) << out;
@@ -168,8 +174,8 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
             std::string output;
             EXPECT_EQ(run_command_output("fsck.fat -n " + shell_quoted(image), &output), 0) << output;
             EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(image) + " ::", &output), 0) << output;
-            EXPECT_NE(output.find("Volume in drive : is GAME " + std::to_string(n)),
-                      std::string::npos) << output;
+            std::string shown = volume_label(n) + std::string(11 - volume_label(n).size(), ' ');
+            EXPECT_NE(output.find("Volume in drive : is " + shown), std::string::npos) << output;
             EXPECT_EQ(output.find("INSTALL  FRM") != std::string::npos, n == 1) << output;
             // mtools and the reader read the same bytes.
             std::string copied = dir + "/copied";
@@ -177,7 +183,7 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
                                              " " + shell_quoted(copied), &output), 0) << output;
             FatVolume volume;
             ASSERT_EQ(fat_open(&volume, image.c_str()), 0);
-            EXPECT_EQ(fat_volume_label(volume), "GAME " + std::to_string(n));
+            EXPECT_EQ(fat_volume_label(volume), volume_label(n));
             int result;
             std::string disk = read_with_reader(volume, source_name(n), &result);
             EXPECT_EQ(result, 0);
@@ -230,6 +236,28 @@ TEST(Mkdisks, AnswersHelp) {
         EXPECT_NE(out.find(option), std::string::npos) << out;
 }
 
+// --plan counts the disks, past the 127 a set may have too, and writes nothing; without
+// it the same count is the reason of the refusal.
+TEST(Mkdisks, PlanCountsEveryDiskAndWritesNothing) {
+    std::string dir = make_temp_dir("mkdisks_plan");
+    std::string archive = make_archive(dir, 30000, 100000);
+    uint64_t size = read_file(archive).size();
+    struct Case { const char* capacity; uint64_t disks; };
+    for (const Case& c : {Case{"20000", (size + 19952 - 1) / 19952}, Case{"512", (size + 495) / 496}}) {
+        std::string args = shell_quoted(archive) + " " + shell_quoted(dir + "/out") + " --capacity " + c.capacity;
+        int status;
+        std::string out = mkdisks(args + " --plan", &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("archive_size " + std::to_string(size) + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("disks " + std::to_string(c.disks) + "\n"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(dir + "/out")) << c.capacity;
+        if (c.disks <= 127) continue;
+        out = mkdisks(args, &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("the archive needs " + std::to_string(c.disks) + " disks"), std::string::npos) << out;
+    }
+}
+
 TEST(Mkdisks, RefusesWhatItCannotSplit) {
     std::string dir = make_temp_dir("mkdisks_refused");
     std::string archive = shell_quoted(make_archive(dir, 30000, 100000));   // more than 127 x 496 bytes
@@ -250,7 +278,8 @@ TEST(Mkdisks, RefusesWhatItCannotSplit) {
          "--capacity takes a number"},
         {"a disk of less than one cluster", archive + " " + out_dir + " --capacity 500", 1,
          "no room"},
-        {"more than 127 disks", archive + " " + out_dir + " --capacity 512", 1, "127 disks"},
+        {"more than 127 disks", archive + " " + out_dir + " --capacity 512", 1,
+         "; a set has at most 127 disks"},
         {"a capacity that is no number", archive + " " + out_dir + " --capacity 1.44M", 2,
          "--capacity takes a number"},
         {"a capacity past 64 bits", archive + " " + out_dir + " --capacity 18446744073709551615",
@@ -270,7 +299,7 @@ TEST(Mkdisks, RefusesWhatItCannotSplit) {
         {"a format of no floppy", archive + " " + out_dir + " --format 360", 2, "--format"},
         {"a capacity for images", archive + " " + out_dir + " --images --capacity 20000", 2,
          "--capacity is for"},
-        {"a label too long", archive + " " + out_dir + " --label ABCDEFGH", 2, "--label"},
+        {"a label too long", archive + " " + out_dir + " --label ABCDEFGHIJKL", 2, "--label"},
         {"a label with a dot", archive + " " + out_dir + " --label A.B", 2, "--label"},
         {"a form without an 8.3 name", archive + " " + out_dir + " --form " +
          shell_quoted(dir + "/long name.frm"), 2, "not a DOS 8.3 name"},

@@ -156,3 +156,40 @@ std::string noise(size_t size, unsigned seed) {
     for (char& c : data) c = char(random());
     return data;
 }
+
+bool write_png(const std::string& path, const Picture& picture) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    bool indexed = !picture.palette.empty();
+    bool with_alpha = !indexed && !picture.alpha.empty();
+    int type = indexed ? PNG_COLOR_TYPE_PALETTE : with_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    png_write_info(png, info);
+    size_t width = size_t(picture.width);
+    std::vector<uint8_t> row;
+    for (size_t y = 0; y < size_t(picture.height); y++) {
+        if (indexed) row.assign(picture.indices.begin() + long(y * width),
+                                picture.indices.begin() + long((y + 1) * width));
+        else row.clear();
+        for (size_t x = 0; !indexed && x < width; x++) {
+            const uint8_t* rgb = &picture.rgb[(y * width + x) * 3];
+            row.insert(row.end(), rgb, rgb + 3);
+            if (with_alpha) row.push_back(picture.alpha[y * width + x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+    return true;
+}

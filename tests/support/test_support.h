@@ -1,5 +1,6 @@
 // Helpers shared by the tests: running the real programs, temporary folders, files, PNGs.
 #pragma once
+#include <png.h>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -57,6 +58,18 @@ struct IndexedPng {
 };
 // False for a PNG that cannot be read or has no palette.
 bool load_indexed_png(const std::string& path, IndexedPng* image);
+
+// A picture to write as a PNG: indexed when it has a palette, else RGB, or RGBA when it
+// has an alpha level for each pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;              // indexed pictures
+    std::vector<uint8_t> rgb;                  // RGB pictures, 3 bytes a pixel
+    std::vector<uint8_t> alpha;                // with rgb: one opacity a pixel, or none
+    std::vector<png_color> palette;
+};
+bool write_png(const std::string& path, const Picture& picture);
 
 // Path of a program or tool built beside the installer.
 std::string bin_path(const std::string& name);

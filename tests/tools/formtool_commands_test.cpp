@@ -20,44 +20,6 @@
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> indices;              // indexed pictures
-    std::vector<uint8_t> rgb;                  // RGB pictures, 3 bytes a pixel
-    std::vector<png_color> palette;
-};
-
-bool write_png(const std::string& path, const Picture& picture)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    bool indexed = !picture.palette.empty();
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (indexed)
-        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
-    png_write_info(png, info);
-    size_t row = size_t(picture.width) * (indexed ? 1 : 3);
-    const uint8_t* data = indexed ? picture.indices.data() : picture.rgb.data();
-    for (int y = 0; y < picture.height; y++)
-        png_write_row(png, data + row * size_t(y));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(file);
-    return true;
-}
-
 uint8_t through_6bit(uint8_t level)
 {
     uint8_t six = uint8_t((level * 63 + 127) / 255);
@@ -233,6 +195,68 @@ TEST_F(Formtool, RefusesPicturesAFormCannotHold)
     formtool("pack " + path("out.frm") + " " + path("screen.png") + " " + path("small.png"),
              &status);
     EXPECT_EQ(status, 0);
+}
+
+// An RGB picture's colours that are the guide's keep the guide's indices, so that the
+// installer's texts (15), labels (14), edited text (12) and cursor (0) show as the guide
+// shows them; the other colours fill the free indices as they first appear. A picture
+// without one of those colours, or with pixels that are not opaque, gets a note naming
+// the picture; an image the format cannot hold is named by its picture.
+TEST_F(Formtool, GuideColoursKeepTheirIndicesAndNotesSayWhatChanges)
+{
+    const std::array<uint8_t, 3> white{255, 255, 255}, yellow{255, 255, 85}, red{255, 85, 85},
+        black{0, 0, 0}, plum{90, 20, 60}, sea{10, 120, 140};
+    struct Case {
+        const char* name;
+        std::vector<std::array<uint8_t, 3>> colours;   // in the order they first appear
+        std::vector<uint8_t> alpha;                     // per colour, empty for opaque
+        std::vector<int> indices;                       // each colour's index in the form
+        std::vector<const char*> notes;
+        std::vector<const char*> no_notes;
+    } cases[] = {
+        {"all four text colours", {plum, white, black, yellow, sea, red}, {}, {1, 15, 0, 14, 2, 12},
+         {}, {"note:"}},
+        {"no white, no black", {plum, yellow, sea, red}, {}, {0, 14, 1, 12},
+         {"the texts, drawn in index 15, show in (0, 0, 0)", "the cursor, drawn in index 0, show in (90, 20, 60)"},
+         {"the field labels", "not opaque"}},
+        {"half-transparent white", {black, white, yellow, red}, {255, 128, 255, 255}, {0, 1, 14, 12},
+         {"not opaque: they are drawn over black", "the texts, drawn in index 15"}, {}},
+    };
+    for (const Case& c : cases) {
+        Picture picture;
+        picture.width = 640;
+        picture.height = 400;
+        for (int p = 0; p < 640 * 400; p++) {
+            size_t colour = std::min(size_t(p / 7), c.colours.size() - 1);
+            picture.rgb.insert(picture.rgb.end(), c.colours[colour].begin(), c.colours[colour].end());
+            if (!c.alpha.empty())
+                picture.alpha.push_back(c.alpha[colour]);
+        }
+        ASSERT_TRUE(write_png(path("art.png"), picture));
+        int status = 0;
+        std::string output = formtool("pack " + path("ART.FRM") + " " + path("art.png"), &status);
+        ASSERT_EQ(status, 0) << c.name << ": " << output;
+        if (!c.notes.empty()) {
+            EXPECT_NE(output.find(path("art.png") + ": note: has"), std::string::npos) << c.name;
+        }
+        for (const char* note : c.notes)
+            EXPECT_NE(output.find(note), std::string::npos) << c.name << ": " << output;
+        for (const char* absent : c.no_notes)
+            EXPECT_EQ(output.find(absent), std::string::npos) << c.name << ": " << output;
+        ASSERT_EQ(formtool("unpack " + path("ART.FRM") + " " + path("back"), &status), "");
+        IndexedPng back;
+        ASSERT_TRUE(load_indexed_png(path("back_000.png"), &back));
+        for (size_t colour = 0; colour < c.colours.size(); colour++)
+            EXPECT_EQ(back.indices[colour * 7], c.indices[colour]) << c.name << ": colour " << colour;
+    }
+    Picture small = rgb_picture(320, 200, 4);
+    ASSERT_TRUE(write_png(path("small.png"), small));
+    int status = 0;
+    std::string output = formtool("pack " + path("S.FRM") + " " + path("small.png"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("formtool: " + path("small.png") + ": image 0: the installer's screen"),
+              std::string::npos) << output;
+    EXPECT_EQ(output.find("S.FRM"), std::string::npos) << output;
 }
 
 // A picture of many colours: refused with its count, or reduced to 16 with --quantize,

@@ -24,10 +24,21 @@ const std::string& sound_set() {
     return out;
 }
 
+// The set's disks, made one folder per floppy, gathered into one folder.
+const std::string& flat_disks() {
+    static std::string flat;
+    if (flat.empty()) {
+        flat = make_temp_dir("check_flat");
+        for (const char* disk : {"disk1", "disk2", "disk3"})
+            fs::copy(sound_set() + "/disks/" + disk, flat);
+    }
+    return flat;
+}
+
 // A copy of the set's disks, to be damaged.
 std::string disks_copy() {
     std::string dir = make_temp_dir("check_disks");
-    fs::copy(sound_set() + "/disks", dir);
+    fs::copy(flat_disks(), dir);
     return dir;
 }
 
@@ -43,7 +54,7 @@ bool has_line(const std::string& output, const std::string& line) {
 }
 
 TEST(Check, SoundSet) {
-    std::string disks = sound_set() + "/disks";
+    std::string disks = flat_disks();
     KitRun run = setkit({"check", "--program", sound_set() + "/install_ega", disks});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has_line(run.output, disks + "/Source.001: disk 1, 1428976 bytes: ok")) << run.output;
@@ -51,9 +62,43 @@ TEST(Check, SoundSet) {
     for (const char* entry : {"FIRST.BIN: ok", "SECOND.BIN: ok", "THIRD.TXT: ok"})
         EXPECT_TRUE(has_line(run.output, entry)) << run.output;
     EXPECT_NE(run.output.find("bytes: ok, the archive_size of"), std::string::npos) << run.output;
-    // The disks named one by one give the same.
+    // The disks named one by one give the same, and so do the folders make wrote.
     KitRun files = setkit({"check", disks + "/Source.003", disks + "/Source.001", disks + "/Source.002"});
     EXPECT_EQ(files.status, 0) << files.output;
+    std::string floppies = sound_set() + "/disks/";
+    KitRun folders = setkit({"check", floppies + "disk1", floppies + "disk2", floppies + "disk3"});
+    EXPECT_EQ(folders.status, 0) << folders.output;
+    EXPECT_TRUE(has_line(folders.output, floppies + "disk2/Source.002: disk 2, 1457648 bytes: ok"))
+        << folders.output;
+}
+
+// A disk whose label names another set's identity (its last byte) is named as such; two
+// sets made from the same folder get identities of their own, seen in the images' volume
+// serial numbers (the labels' one byte of it differs but for 1 pair in 255).
+TEST(Check, NamesADiskFromAnotherSet) {
+    std::string mixed = disks_copy();
+    std::string theirs = read_file(mixed + "/Source.002");
+    EXPECT_EQ(theirs[15], read_file(mixed + "/Source.001")[15]);
+    EXPECT_NE(theirs[15], 0) << "a set made by make has an identity";
+    poke(mixed + "/Source.002", 15, char(theirs[15] == '\x01' ? 2 : 1));
+    KitRun run = setkit({"check", mixed});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has_line(run.output, mixed + "/Source.002: disk 2: from another set")) << run.output;
+    EXPECT_NE(run.output.find(mixed + "/Source.003: disk 3, "), std::string::npos) << run.output;
+
+    std::string dir = make_temp_dir("check_other_set");
+    fs::create_directories(dir + "/small");
+    ASSERT_TRUE(write_file(dir + "/small/ONE.TXT", text_data(1000, 4)));
+    std::vector<std::string> serials;
+    for (const char* set : {"/a", "/b"}) {
+        ASSERT_EQ(setkit({"make", dir + "/small", dir + set}).status, 0);
+        std::string output;
+        ASSERT_EQ(run_command_output("mdir -i " + shell_quoted(dir + set + "/disks/disk1.img") + " ::", &output), 0);
+        size_t at = output.find("Serial Number is ");
+        ASSERT_NE(at, std::string::npos) << output;
+        serials.push_back(output.substr(at + 17, 9));
+    }
+    EXPECT_NE(serials[0], serials[1]);
 }
 
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {
@@ -126,6 +171,22 @@ TEST(Check, DiskImages) {
     EXPECT_EQ(checked.status, 0) << checked.output;
     EXPECT_TRUE(has_line(checked.output, "form file INSTALL.FRM on disk 1: ok")) << checked.output;
 
+    // A folder of images without a Source.001 stands for its images, packed ones and
+    // containers of them too, as it does for the installer's drive A:.
+    std::string packed = dir + "/packed", disks = dir + "/set/disks";
+    fs::create_directories(packed);
+    fs::copy_file(disks + "/disk1.img", packed + "/disk1.img");
+    ASSERT_EQ(run_command("cd " + shell_quoted(disks) + " && gzip -c disk2.img >" +
+                          shell_quoted(packed + "/disk2.img.gz") + " && zip -q " +
+                          shell_quoted(packed + "/disk3.zip") + " disk3.img"), 0);
+    KitRun folder = setkit({"check", packed});
+    EXPECT_EQ(folder.status, 0) << folder.output;
+    EXPECT_TRUE(has_line(folder.output, packed + "/disk2.img.gz:SOURCE.002: disk 2, 1457648 bytes: ok"))
+        << folder.output;
+    EXPECT_NE(folder.output.find(packed + "/disk3.zip:disk3.img:SOURCE.003: disk 3, "), std::string::npos)
+        << folder.output;
+    fs::remove_all(packed);
+
     struct Case { const char* image; std::string find; size_t past; std::string line; };
     const Case cases[] = {
         {"disk2.img", std::string("BRISKLOOM DISK\x02", 15), 16 + 100000, "SECOND.BIN: damaged ("},
@@ -194,6 +255,11 @@ TEST(Check, ADiskPastTheArchiveEndIsNotPartOfTheSet) {
     std::string dir = make_temp_dir("check_past_end");
     ASSERT_TRUE(write_file(dir + "/A.TXT", text_data(3000, 1)));
     ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y set.arj A.TXT >/dev/null"), 0);
+    // An older set of two disks under the same identity, so that only its end tells it apart.
+    ASSERT_TRUE(write_file(dir + "/B.BIN", noise_data(6000, 2)));
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y older.arj A.TXT B.BIN >/dev/null"), 0);
+    ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/older.arj") + " " +
+                          shell_quoted(dir + "/older") + " --capacity 4096 --set-id 7 >/dev/null"), 0);
     struct Case { const char* what; std::string mkdisks; bool older_disk; int status; };
     const Case cases[] = {
         {"an older set's disk 2", "", true, 1},
@@ -203,8 +269,8 @@ TEST(Check, ADiskPastTheArchiveEndIsNotPartOfTheSet) {
         std::string disks = dir + "/disks";
         fs::remove_all(disks);
         ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
-                              shell_quoted(disks) + c.mkdisks + " >/dev/null"), 0) << c.what;
-        if (c.older_disk) fs::copy_file(sound_set() + "/disks/Source.002", disks + "/Source.002");
+                              shell_quoted(disks) + " --set-id 7" + c.mkdisks + " >/dev/null"), 0) << c.what;
+        if (c.older_disk) fs::copy_file(dir + "/older/Source.002", disks + "/Source.002");
         ASSERT_TRUE(file_exists(disks + "/Source.002")) << c.what;
         KitRun run = setkit({"check", disks});
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.output;
@@ -283,7 +349,7 @@ TEST(Check, TotalAgainstTheProgram) {
     ASSERT_GT(size, 0) << shown.output;
     ASSERT_EQ(setkit({"stamp", sound_set() + "/install_vga", "-o", dir + "/wrong",
                       "--archive-size", std::to_string(size + 1)}).status, 0);
-    KitRun run = setkit({"check", "--program", dir + "/wrong", sound_set() + "/disks"});
+    KitRun run = setkit({"check", "--program", dir + "/wrong", flat_disks()});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(has_line(run.output, "total " + std::to_string(size) + " bytes, but the archive_size of " +
                                          dir + "/wrong is " + std::to_string(size + 1)))
@@ -294,9 +360,9 @@ TEST(Check, RefusesMediaItCannotRead) {
     std::string empty = make_temp_dir("check_empty");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check"}, {"check", empty}, {"check", empty + "/none"},
-          {"check", "--program", empty + "/none", sound_set() + "/disks"},
-          {"check", "--program", sound_set() + "/disks/INSTALL.FRM", sound_set() + "/disks"},
-          {"check", sound_set() + "/disks/INSTALL.FRM"}}) {
+          {"check", "--program", empty + "/none", flat_disks()},
+          {"check", "--program", flat_disks() + "/INSTALL.FRM", flat_disks()},
+          {"check", flat_disks() + "/INSTALL.FRM"}}) {
         KitRun run = setkit(args);
         EXPECT_EQ(run.status, 2) << args.back() << ": " << run.output;
     }

@@ -40,23 +40,6 @@ Made make_set(const std::vector<std::string>& options) {
 
 class MakeSet : public ::testing::TestWithParam<std::string> {};
 
-// The host options of the install command make printed, with DIR replaced by target.
-std::vector<std::string> printed_options(const std::string& output, const std::string& target) {
-    size_t at = output.find("install it with:\n  ");
-    EXPECT_NE(at, std::string::npos) << output;
-    if (at == std::string::npos) return {};
-    std::istringstream words(output.substr(at, output.find('\n', at + 20) - at).substr(20));
-    std::vector<std::string> options;
-    std::string word;
-    words >> word;   // the program
-    while (words >> word) {
-        if (word.size() >= 4 && word.compare(word.size() - 4, 4, "=DIR") == 0)
-            word = word.substr(0, word.size() - 3) + target;
-        options.push_back(word);
-    }
-    return options;
-}
-
 // Installed with the options make printed, from the disks it made, with its programs.
 TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
     struct Case { std::vector<std::string> options; const char* folder; };
@@ -73,6 +56,10 @@ TEST_P(MakeSet, InstallsByteForByteWithItsPrograms) {
                                        printed_options(m.run.output, target));
         ASSERT_EQ(run.status, 0) << m.run.output << run.output;
         expect_installed(m.game, target + "/" + c.folder);
+        // A path of two levels works here, on a fresh drive, and is warned of.
+        EXPECT_EQ(m.run.output.find("warning: the install path D:\\MY\\GAME has more than one level") !=
+                      std::string::npos,
+                  std::string(c.folder) == "MY/GAME") << m.run.output;
         EXPECT_TRUE(panel_shows(run.shot("done"), text_install_done));
     }
 }
@@ -83,13 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Builds, MakeSet, ::testing::Values("vga", "ega"));
 // A:, fsck.fat finds each image sound, and setkit check finds the set sound, program total
 // included.
 TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
-    struct Case { const char* media; size_t images; };
-    const Case cases[] = {{"1440", 2}, {"720", 3}};
+    struct Case { const char* media; size_t images; const char* label; std::string volume_1; };
+    const Case cases[] = {{"1440", 2, "", "DISK 1     "}, {"720", 3, "Saga Vol 02", "SAGA VOL 02"}};
     for (const Case& c : cases) {
         std::string dir = make_temp_dir("make_images");
         std::string game = make_game(dir + "/game");
         std::vector<std::string> args = {"make", game, dir + "/set"};
         if (std::string(c.media) != "1440") args.insert(args.end(), {"--media", c.media});
+        if (*c.label) args.insert(args.end(), {"--label", c.label});
         KitRun made = setkit(args);
         ASSERT_EQ(made.status, 0) << c.media << ": " << made.output;
         std::vector<std::string> options = printed_options(made.output, dir + "/target");
@@ -104,6 +92,8 @@ TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
         std::string output;
         for (const std::string& image : images)
             EXPECT_EQ(run_command_output("fsck.fat -n " + shell_quoted(image), &output), 0) << output;
+        EXPECT_EQ(run_command_output("mdir -i " + shell_quoted(images[0]) + " ::", &output), 0);
+        EXPECT_NE(output.find("Volume in drive : is " + c.volume_1), std::string::npos) << output;
         std::vector<std::string> check = {"check", "--program", dir + "/set/install_vga"};
         check.insert(check.end(), images.begin(), images.end());
         KitRun checked = setkit(check);
@@ -112,6 +102,86 @@ TEST(MakeMedia, ImagesThatCheckAndFsckFindSound) {
             << checked.output;
         for (const char* entry : {"GAME.EXE: ok", "README.TXT: ok", "CHUNK.DAT: ok", "EMPTY: ok"})
             EXPECT_NE(checked.output.find(entry), std::string::npos) << checked.output;
+    }
+}
+
+// --media folders: one folder per floppy, disk1 with Source.001 and the form, each whose
+// files take no more clusters than the floppy of --format has, given to the installer as
+// a media list for the source drive.
+TEST(MakeMedia, OneFolderPerFloppyWithinItsFormat) {
+    struct Case { const char* format; int disks; uint64_t cluster, clusters; };
+    const Case cases[] = {{"1440", 2, 512, 2847}, {"720", 3, 1024, 713}};
+    for (const Case& c : cases) {
+        std::string dir = make_temp_dir("make_folders");
+        std::string game = make_game(dir + "/game");
+        KitRun made = setkit({"make", game, dir + "/set", "--media", "folders", "--format", c.format});
+        ASSERT_EQ(made.status, 0) << c.format << ": " << made.output;
+        std::vector<std::string> expected;
+        for (int n = 1; n <= c.disks; ++n) {
+            std::string folder = dir + "/set/disks/disk" + std::to_string(n);
+            expected.insert(expected.end(), {"--drive", "A=" + folder});
+            std::vector<std::string> names = folder_names(folder);
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> wanted = {n == 1 ? "INSTALL.FRM" : "", "Source.00" + std::to_string(n)};
+            if (n != 1) wanted.erase(wanted.begin());
+            EXPECT_EQ(names, wanted) << c.format << ": disk " << n;
+            uint64_t clusters = 0;
+            for (const std::string& name : names)
+                clusters += (fs::file_size(folder + "/" + name) + c.cluster - 1) / c.cluster;
+            EXPECT_LE(clusters, c.clusters) << c.format << ": disk " << n;
+        }
+        EXPECT_EQ(folder_names(dir + "/set/disks").size(), size_t(c.disks)) << c.format;
+        expected.insert(expected.end(), {"--drive", "C=" + dir + "/target"});
+        EXPECT_EQ(printed_options(made.output, dir + "/target"), expected) << made.output;
+    }
+}
+
+// --dry-run prints the plan, the same counts and sizes that make then makes, and writes
+// nothing, not even scratch in the temporary folder; values past the config block are
+// named with what to cut, and the dry run's status says the set cannot be made.
+TEST(MakeDryRun, PrintsThePlanAndWritesNothing) {
+    const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, 0, {"plan (nothing written): a set on 1440 KB floppy images", "disks 2",
+                 "disks on 720 KB floppies: 3", "install path C:\\GAME: fits"}},
+        {{"--media", "folders", "--format", "720"}, 0,
+         {"plan (nothing written): a set on folders of 720 KB floppies", "disks 3",
+          "disks on 1440 KB floppies: 2"}},
+        {{"--install-path", path25}, 2,
+         {"install path " + path25 + ": does not fit",
+          "config block: 57 of 54 bytes; the five values need 57 bytes with their terminators; "
+          "the block holds 54: cut 3 characters from the install path \"" + path25 + "\" (at most 22)"}},
+    };
+    for (const Case& c : cases) {
+        std::string dir = make_temp_dir("make_dry");
+        std::string game = make_game(dir + "/game");
+        fs::create_directories(dir + "/tmp");
+        std::string line = "TMPDIR=" + shell_quoted(dir + "/tmp") + " " + shell_quoted(bin_path("setkit")) +
+                           " make " + shell_quoted(game) + " " + shell_quoted(dir + "/set") + " --dry-run";
+        for (const std::string& option : c.options) line += " " + shell_quoted(option);
+        std::string output;
+        EXPECT_EQ(run_command_output(line, &output), c.status) << output;
+        for (const std::string& wanted : c.lines)
+            EXPECT_NE(("\n" + output).find("\n" + wanted + "\n"), std::string::npos) << wanted << "\n" << output;
+        EXPECT_TRUE(folder_names(dir + "/tmp").empty()) << output;
+        EXPECT_FALSE(fs::exists(dir + "/set")) << output;
+        if (c.status != 0) continue;
+        // The plan's sizes are those of the set make makes.
+        std::vector<std::string> args = {"make", game, dir + "/set"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun made = setkit(args);
+        ASSERT_EQ(made.status, 0) << made.output;
+        KitRun shown = setkit({"stamp", dir + "/set/install_vga", "--show"});
+        for (const char* key : {"archive_size ", "unpacked_size "}) {
+            size_t at = shown.output.find(key);
+            ASSERT_NE(at, std::string::npos) << shown.output;
+            std::string value_line = shown.output.substr(at, shown.output.find('\n', at) - at);
+            EXPECT_NE(("\n" + output).find("\n" + value_line + "\n"), std::string::npos) << value_line << output;
+        }
     }
 }
 
@@ -134,6 +204,8 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
         {"media", {"A.TXT"}, {"--media", "360"}, "--media is"},
         {"install path", {"A.TXT"}, {"--install-path", "A:\\GAME"}, "hard-disk drive"},
         {"source drive", {"A.TXT"}, {"--source-drive", "C:"}, "A: or B:"},
+        {"format of images", {"A.TXT"}, {"--media", "720", "--format", "720"}, "--format is the floppy of"},
+        {"label of folders", {"A.TXT"}, {"--label", "GAME"}, "--label names the images"},
         {"unknown option", {"A.TXT"}, {"--disks", "3"}, "usage"},
     };
     for (const Case& c : cases) {
@@ -152,6 +224,23 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
     }
 }
 
+// Values the config block cannot hold are refused before anything is packed, with what
+// to cut: here the sizes of a sparse file of 99,999,999 bytes, which arj would take long
+// to pack.
+TEST(MakeRefuses, ValuesPastTheBlockBeforePacking) {
+    std::string dir = make_temp_dir("make_block");
+    fs::create_directories(dir + "/game");
+    ASSERT_TRUE(write_file(dir + "/game/BIG.DAT", ""));
+    fs::resize_file(dir + "/game/BIG.DAT", 99999999);
+    const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    KitRun run = setkit({"make", dir + "/game", dir + "/set", "--install-path", path25});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("the block holds 54: cut 5 characters from the install path \"" + path25 +
+                              "\" (at most 20); the files take 99999999 bytes"),
+              std::string::npos) << run.output;
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"game"});
+}
+
 // An OUTDIR that holds something is never written into; a step that fails (here formtool,
 // given a picture that is no PNG) leaves no OUTDIR and no scratch folder.
 TEST(MakeRefuses, AndLeavesNothingHalfMade) {
@@ -166,11 +255,74 @@ TEST(MakeRefuses, AndLeavesNothingHalfMade) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"art.png", "game"}));
 
+    // A set inside the game folder would be packed into the next set made from it.
+    for (const std::string& inside : {game + "/set", game + "/sub/set"}) {
+        KitRun nested = setkit({"make", game, inside, "--media", "folders"});
+        EXPECT_EQ(nested.status, 2) << nested.output;
+        EXPECT_NE(nested.output.find("is inside the game folder"), std::string::npos) << nested.output;
+        EXPECT_FALSE(fs::exists(game + "/set") || fs::exists(game + "/sub"));
+    }
+
     fs::create_directories(dir + "/full");
     ASSERT_TRUE(write_file(dir + "/full/KEEP.ME", "mine"));
     KitRun full = setkit({"make", game, dir + "/full", "--media", "folders"});
     EXPECT_EQ(full.status, 2) << full.output;
     EXPECT_EQ(folder_names(dir + "/full"), std::vector<std::string>{"KEEP.ME"});
+}
+
+// The form file on disk 1 of a set made with --media folders.
+std::string set_form(const std::string& out) { return out + "/disks/disk1/INSTALL.FRM"; }
+
+// --artwork takes a picture of many colours with --quantize, and a ready form file that is
+// shipped byte for byte when the installer's loader takes it. Refusals name the picture.
+TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
+    std::string dir = make_temp_dir("make_artwork");
+    std::string game = make_game(dir + "/game");
+    Picture gradient;
+    gradient.width = 640;
+    gradient.height = 400;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            gradient.rgb.insert(gradient.rgb.end(), {uint8_t(x * 255 / 639), uint8_t(y * 255 / 399), 60});
+    ASSERT_TRUE(write_png(dir + "/many.png", gradient));
+    std::string output;
+    ASSERT_EQ(run_command_output(shell_quoted(bin_path("formtool")) + " pack --quantize " +
+                                     shell_quoted(dir + "/READY.FRM") + " " + shell_quoted(dir + "/many.png"),
+                                 &output), 0) << output;
+    std::string ready = read_file(dir + "/READY.FRM");
+    ASSERT_TRUE(write_file(dir + "/BROKEN.FRM", ready.substr(0, 20)));   // its directory cut short
+    ASSERT_TRUE(write_file(dir + "/SHORT.FRM", ready.substr(0, ready.size() / 2)));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::string says;   // in make's output
+    } cases[] = {
+        {"many colours", {"--artwork", dir + "/many.png"}, 1, dir + "/many.png: has "},
+        {"quantized", {"--artwork", dir + "/many.png", "--quantize"}, 0, "set of 2 disks"},
+        {"ready form", {"--artwork", dir + "/READY.FRM"}, 0, "set of 2 disks"},
+        {"damaged form", {"--artwork", dir + "/BROKEN.FRM"}, 1, dir + "/BROKEN.FRM: "},
+        {"loads, with a note", {"--artwork", dir + "/SHORT.FRM"}, 0, dir + "/SHORT.FRM: note: truncated"},
+    };
+    for (const Case& c : cases) {
+        std::string out = dir + "/set_" + std::to_string(&c - cases);
+        std::vector<std::string> args = {"make", game, out, "--media", "folders"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(run.output.find(".setkit-"), std::string::npos) << c.name << ": " << run.output;
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(out)) << c.name;
+            continue;
+        }
+        if (c.options[1] == dir + "/READY.FRM") {
+            EXPECT_TRUE(read_file(set_form(out)) == ready) << c.name;
+        }
+        std::string info;
+        EXPECT_EQ(run_command_output(shell_quoted(bin_path("formtool")) + " info " +
+                                         shell_quoted(set_form(out)), &info), 0) << c.name << info;
+    }
 }
 
 // A signal while arj packs a large game into the scratch folder: setkit stops arj,
@@ -186,7 +338,7 @@ TEST(MakeRefuses, ASignalLeavesNothingHalfMade) {
         auto arj_writing = [&] {
             for (const auto& entry : fs::directory_iterator(dir))
                 if (entry.path().filename().string().rfind("set.setkit-", 0) == 0 &&
-                    fs::exists(entry.path() / "ARJTEMP.$00"))
+                    fs::exists(entry.path() / "scratch" / "ARJTEMP.$00"))
                     return true;
             return false;
         };
@@ -201,7 +353,7 @@ TEST(MakeRefuses, ASignalLeavesNothingHalfMade) {
 }
 
 TEST(Setkit, EveryCommandAnswersHelp) {
-    for (const char* command : {"", "stamp", "make", "check"}) {
+    for (const char* command : {"", "stamp", "make", "remake", "check"}) {
         std::vector<std::string> args;
         if (*command) args.push_back(command);
         args.push_back("--help");

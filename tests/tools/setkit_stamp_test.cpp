@@ -128,6 +128,53 @@ TEST(StampRefuses, ValuesTheInstallerCannotUse) {
     EXPECT_EQ(unfused.status, 0) << unfused.output;
 }
 
+// Values that do not fit the block's 54 bytes: how many characters the install path,
+// the one value that can give them up, must lose.
+TEST(StampRefuses, ValuesPastTheBlockSayHowMuchToCut) {
+    struct Case { std::vector<std::string> options; std::string says; };
+    const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    const Case cases[] = {
+        {{"--archive-size", "999999999", "--unpacked-size", "999999999", "--form-file", "INSTALLS.FRM"},
+         "need 62 bytes with their terminators; the block holds 54: cut 8 characters from the "
+         "install path \"" + path25 + "\" (at most 17)"},
+        {{"--archive-size", "6000000", "--unpacked-size", "12000000"},
+         "need 58 bytes with their terminators; the block holds 54: cut 4 characters"},
+        {{"--archive-size", "99999", "--unpacked-size", "1", "--form-file", "INSTALLS.FRM", "--fuse"},
+         "need 55 bytes with their terminators and FUSE:; the block holds 54: cut 1 character "},
+    };
+    std::string dir = make_temp_dir("stamp_cut");
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"stamp", bin_path("install_vga"), "-o", dir + "/out",
+                                         "--install-path", path25};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+// An install path of more than one level is stamped with a warning: the installer makes
+// each directory anew and refuses the path when an upper one exists.
+TEST(Stamp, WarnsOfAnInstallPathOfSeveralLevels) {
+    struct Case { const char* path; const char* warning; };
+    const Case cases[] = {
+        {"C:\\GAME", nullptr},
+        {"C:\\GAME\\", nullptr},
+        {"D:\\GAMES\\MYGAME", "install path D:\\GAMES\\MYGAME has more than one level: the installer "
+                             "makes every directory of it anew and refuses it when D:\\GAMES exists already"},
+        {"C:\\A\\B\\C", "refuses it when C:\\A exists already"},
+    };
+    std::string dir = make_temp_dir("stamp_levels");
+    for (const Case& c : cases) {
+        KitRun run = setkit({"stamp", bin_path("install_vga"), "-o", dir + "/out", "--install-path", c.path});
+        EXPECT_EQ(run.status, 0) << c.path << ": " << run.output;
+        EXPECT_EQ(run.output.find("warning") != std::string::npos, c.warning != nullptr) << run.output;
+        if (c.warning) {
+            EXPECT_NE(run.output.find(c.warning), std::string::npos) << run.output;
+        }
+    }
+}
+
 TEST(StampRefuses, TheProgramItselfAsOutput) {
     std::string dir = make_temp_dir("stamp_self");
     std::string copy = dir + "/install_vga";

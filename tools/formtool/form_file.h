@@ -8,9 +8,9 @@
 #include "tools/formtool/png_io.h"
 
 // Builds a whole form file from the images. Returns false with *error set when an image
-// cannot be held by the format.
+// cannot be held by the format, with *failed (when given) its number, else the count.
 bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* file,
-               std::string* error);
+               std::string* error, size_t* failed = nullptr);
 
 struct FormImageInfo {
     uint32_t offset = 0;

@@ -81,8 +81,10 @@ bool check_image(const IndexedImage& image, size_t number, std::string* error)
 }  // namespace
 
 bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* file,
-               std::string* error)
+               std::string* error, size_t* failed)
 {
+    if (failed)
+        *failed = images.size();
     if (images.size() > size_t(FORM_MAX_IMAGES)) {
         *error = "a form file holds at most 256 images";
         return false;
@@ -93,8 +95,11 @@ bool pack_form(const std::vector<IndexedImage>& images, std::vector<uint8_t>* fi
     file->resize(FORM_HEADER_BYTES, 0);
     for (size_t i = 0; i < images.size(); i++) {
         const IndexedImage& image = images[i];
-        if (!check_image(image, i, error))
+        if (!check_image(image, i, error)) {
+            if (failed)
+                *failed = i;
             return false;
+        }
         if (file->size() > UINT32_MAX) {
             *error = "the form file would pass 4 GB";
             return false;

@@ -8,16 +8,9 @@
 
 #include "screen/layout.h"
 #include "screen/text.h"
+#include "tools/formtool/guide_palette.h"
 
 namespace {
-
-// The guide's own colours, the usual 16 of the PC; only their indices matter to a set.
-const uint8_t GUIDE_PALETTE[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-};
 
 constexpr uint8_t GRID = 8, BAR_OUTLINE = 11, HIDDEN = 4, LEGEND = 7;
 constexpr int GRID_STEP = 40;

@@ -77,12 +77,17 @@ int pack_command(const std::string& out_path, const std::vector<std::string>& pn
     std::string error;
     for (size_t i = 0; i < png_paths.size(); i++) {
         int opened = 0;
-        if (!read_png_16(png_paths[i], quantize, &images[i], &opened, &error))
+        std::vector<std::string> notes;
+        if (!read_png_16(png_paths[i], quantize, &images[i], &opened, &error, &notes))
             return is_wrong_kind(opened) ? refuse(png_paths[i], error) : fail(png_paths[i], error);
+        for (const std::string& note : notes)
+            fprintf(stderr, "formtool: %s: note: %s\n", png_paths[i].c_str(), note.c_str());
     }
     std::vector<uint8_t> file;
-    if (!pack_form(images, &file, &error))
-        return fail(out_path, error);
+    size_t failed = 0;
+    // An image the format cannot hold is named by its picture.
+    if (!pack_form(images, &file, &error, &failed))
+        return fail(failed < png_paths.size() ? png_paths[failed] : out_path, error);
     std::string temp;
     FILE* out = open_beside(out_path, new_file_mode(), &temp);
     if (out == nullptr)

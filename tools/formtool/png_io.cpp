@@ -1,5 +1,7 @@
 #include "tools/formtool/png_io.h"
 #include "screen/form_format.h"
+#include "screen/layout.h"
+#include "tools/formtool/guide_palette.h"
 #include "tools/whole_files/whole_files.h"
 
 #include <libimagequant.h>
@@ -20,7 +22,47 @@ struct DecodedRows {
     std::vector<uint8_t> bytes;
     png_color palette[256] = {};
     int palette_entries = 0;
+    bool transparent = false;   // some pixel was not opaque and was drawn over black
 };
+
+// A level drawn with this opacity over black.
+uint8_t over_black(uint8_t level, uint8_t alpha)
+{
+    return uint8_t((unsigned(level) * alpha + 127) / 255);
+}
+
+// The palette's transparent entries (tRNS) drawn over black: the screen has no
+// transparency, and black is what the installer's screen shows before the picture.
+void flatten_palette(png_structp png, png_infop info, DecodedRows* rows)
+{
+    png_bytep alpha = nullptr;
+    int count = 0;
+    if (!png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_tRNS(png, info, &alpha, &count, nullptr) == 0)
+        return;
+    for (int i = 0; i < count && i < rows->palette_entries; i++) {
+        if (alpha[i] == 255)
+            continue;
+        rows->transparent = true;
+        png_color& c = rows->palette[i];
+        c = png_color{over_black(c.red, alpha[i]), over_black(c.green, alpha[i]),
+                      over_black(c.blue, alpha[i])};
+    }
+}
+
+// RGBA rows to RGB, each pixel drawn over black.
+void flatten_rgba(DecodedRows* rows)
+{
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rows->bytes.size() / 4 * 3);
+    for (size_t p = 0; p + 3 < rows->bytes.size(); p += 4) {
+        uint8_t alpha = rows->bytes[p + 3];
+        rows->transparent = rows->transparent || alpha != 255;
+        for (int k = 0; k < 3; k++)
+            rgb.push_back(over_black(rows->bytes[p + size_t(k)], alpha));
+    }
+    rows->bytes.swap(rgb);
+}
 
 bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
 {
@@ -60,12 +102,14 @@ bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
         png_colorp entries = nullptr;
         png_get_PLTE(png, info, &entries, &rows->palette_entries);
         memcpy(rows->palette, entries, sizeof(png_color) * size_t(rows->palette_entries));
+        flatten_palette(png, info, rows);
         png_set_packing(png);
     } else {
+        // Every picture comes as RGBA, opaque where it has no alpha, and is flattened.
         png_set_expand(png);
         png_set_strip_16(png);
-        png_set_strip_alpha(png);
         png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -76,6 +120,8 @@ bool decode_png(FILE* file, DecodedRows* rows, std::string* error)
     png_read_image(png, row_pointers.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (!rows->indexed)
+        flatten_rgba(rows);
     return true;
 }
 
@@ -111,19 +157,70 @@ void take_indexed(const DecodedRows& rows, IndexedImage* image)
     }
 }
 
-// Numbers the colours in the order they first appear, row by row.
+// The guide's index of a colour, or -1 when the guide has no such colour.
+int guide_index(const uint8_t* rgb)
+{
+    for (int i = 0; i < 16; i++)
+        if (memcmp(GUIDE_PALETTE[i], rgb, 3) == 0)
+            return i;
+    return -1;
+}
+
+// Numbers the colours: a colour of the guide's palette keeps the guide's index, so that
+// the texts come out in the colours the guide shows; the others take the indices left
+// free, in the order they first appear, row by row.
 void take_rgb(const DecodedRows& rows, IndexedImage* image)
 {
-    int colours = 0;
+    bool taken[16] = {};
+    for (size_t p = 0; p + 2 < rows.bytes.size(); p += 3) {
+        int guide = guide_index(&rows.bytes[p]);
+        if (guide >= 0 && !taken[guide]) {
+            taken[guide] = true;
+            memcpy(image->palette[guide], GUIDE_PALETTE[guide], 3);
+        }
+    }
+    bool numbered[16] = {};
+    memcpy(numbered, taken, sizeof taken);
+    int next_free = 0;
     image->pixels.resize(size_t(rows.width) * size_t(rows.height));
     for (size_t p = 0; p < image->pixels.size(); p++) {
         const uint8_t* rgb = &rows.bytes[p * 3];
         int found = 0;
-        while (found < colours && memcmp(image->palette[found], rgb, 3) != 0)
+        while (found < 16 && !(numbered[found] && memcmp(image->palette[found], rgb, 3) == 0))
             found++;
-        if (found == colours)
-            memcpy(image->palette[colours++], rgb, 3);
+        if (found == 16) {
+            while (numbered[next_free])
+                next_free++;
+            found = next_free;
+            numbered[found] = true;
+            memcpy(image->palette[found], rgb, 3);
+        }
         image->pixels[p] = uint8_t(found);
+    }
+}
+
+// The installer draws its texts in fixed indices; a picture that lacks the guide's
+// colour for one of them changes how those texts show.
+void note_text_colours(const IndexedImage& image, std::vector<std::string>* notes)
+{
+    struct TextColour { uint8_t index; const char* texts; };
+    const TextColour text_colours[] = {
+        {COLOUR_TEXT, "the texts"},
+        {COLOUR_LABEL, "the field labels"},
+        {COLOUR_EDIT, "the text being edited"},
+        {COLOUR_CURSOR, "the cursor"},
+    };
+    for (const TextColour& t : text_colours) {
+        const uint8_t* c = image.palette[t.index];
+        if (memcmp(c, GUIDE_PALETTE[t.index], 3) == 0)
+            continue;
+        char rgb[48];
+        snprintf(rgb, sizeof rgb, "(%d, %d, %d)", c[0], c[1], c[2]);
+        notes->push_back("has no colour (" + std::to_string(GUIDE_PALETTE[t.index][0]) + ", " +
+                         std::to_string(GUIDE_PALETTE[t.index][1]) + ", " +
+                         std::to_string(GUIDE_PALETTE[t.index][2]) + ") of the guide: " +
+                         t.texts + ", drawn in index " + std::to_string(t.index) +
+                         ", show in " + rgb);
     }
 }
 
@@ -168,7 +265,7 @@ bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* err
 }  // namespace
 
 bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, int* opened,
-                 std::string* error)
+                 std::string* error, std::vector<std::string>* notes)
 {
     FILE* file = nullptr;
     *opened = open_input_file(path, &file);
@@ -184,6 +281,8 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, in
     *image = IndexedImage();
     image->width = rows.width;
     image->height = rows.height;
+    if (rows.transparent && notes)
+        notes->push_back("has pixels that are not opaque: they are drawn over black");
     if (rows.indexed) {
         uint8_t highest = 0;
         for (uint8_t index : rows.bytes)
@@ -203,6 +302,8 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, in
     size_t colours = count_colours(rows);
     if (colours <= 16) {
         take_rgb(rows, image);
+        if (notes)
+            note_text_colours(*image, notes);
         return true;
     }
     if (!quantize) {
@@ -210,7 +311,11 @@ bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, in
                  " colours, more than 16: a form image has at most 16; --quantize reduces them";
         return false;
     }
-    return quantize_rgb(rows, image, error);
+    if (!quantize_rgb(rows, image, error))
+        return false;
+    if (notes)
+        note_text_colours(*image, notes);
+    return true;
 }
 
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error)

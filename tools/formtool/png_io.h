@@ -13,11 +13,14 @@ struct IndexedImage {
 };
 
 // Reads a PNG of at most 16 colours. An indexed PNG keeps its palette order (index i is
-// palette entry i); any other PNG gets its distinct colours, alpha ignored, in the order
-// they are first met going row by row. A picture of more colours is reduced to 16 when
-// `quantize` is set; otherwise, and on any other fault, returns false with *error set.
-// *opened is open_input_file's result: a path of the wrong kind is never opened.
+// palette entry i); in any other PNG a colour of the guide's palette (guide_palette.h)
+// keeps the guide's index and the other colours take the free indices in the order they
+// are first met going row by row. Pixels that are not opaque are drawn over black. A
+// picture of more colours is reduced to 16 when `quantize` is set; otherwise, and on any
+// other fault, returns false with *error set. *opened is open_input_file's result: a path
+// of the wrong kind is never opened. *notes, when given, gets what loads but may not show
+// as meant: transparency flattened, a text colour of the guide missing.
 bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, int* opened,
-                 std::string* error);
+                 std::string* error, std::vector<std::string>* notes = nullptr);
 // Writes a 4-bit indexed PNG with the 16-entry palette. Returns false with *error set.
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error);

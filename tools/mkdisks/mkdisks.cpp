@@ -7,7 +7,9 @@
 // really fit: disk 1 also carries the form file. The disks go into OUTDIR as files, or
 // with --images as FAT12 images OUTDIR/disk1.img, disk2.img, ... with volume labels.
 // --archive-size pads the archive with zero bytes after its end-of-archive header up to
-// exactly that many bytes. Prints the two numbers the installer's config block must
+// exactly that many bytes. The set's identity (--set-id, else one drawn from the archive's
+// bytes) goes into each label's last byte and the images' volume serial numbers, so that
+// a disk of another set is told apart. Prints the two numbers the installer's config block must
 // hold: the archive's size on the disks and the size it unpacks to. Disks of an earlier
 // set left in OUTDIR (Source.NNN or diskN.img that this run did not write) are removed,
 // each named, so that the folder holds one set only.
@@ -42,7 +44,7 @@ namespace {
 
 constexpr uint64_t LABEL_SIZE = DISK_LABEL_SIZE;
 constexpr uint64_t MAX_CONFIG_NUMBER = CONFIG_NUMBER_LARGEST;
-constexpr size_t MAX_VOLUME_TEXT = 7;                // the label's text, a blank, 3 digits
+constexpr size_t MAX_VOLUME_TEXT = 11;               // a FAT volume label's length
 
 const char USAGE[] =
     "usage: mkdisks ARCHIVE OUTDIR [options]\n"
@@ -50,9 +52,13 @@ const char USAGE[] =
     "  --form FILE          put the form file on disk 1 (room is left for it)\n"
     "  --images             write FAT12 images OUTDIR/disk1.img, ... instead of files\n"
     "  --format 1440|720    the floppy each disk must fit (default 1440)\n"
-    "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK)\n"
+    "  --label TEXT         volume labels TEXT 1, TEXT 2, ... (images; default DISK);\n"
+    "                       up to 11 characters, the number left out where it has no room\n"
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
+    "  --set-id N           the set's identity, 1 to 4294967295 (default: from the archive)\n"
+    "  --plan               write nothing; print the sizes and the disks it would take,\n"
+    "                       also past the 127 a set may have\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
     "Disks of an earlier set in OUTDIR that this run does not write are removed.\n";
@@ -75,10 +81,14 @@ int fail(const std::string& reason) {
 struct Options {
     std::string archive_path, out_dir, form_path, label = "DISK";
     bool images = false;
-    uint64_t format = 1440, capacity = 0, padded_size = 0;
+    bool plan = false;
+    uint64_t format = 1440, capacity = 0, padded_size = 0, set_id = 0;
 };
 
-enum OptionId { OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_FORM = 256, OPT_IMAGES, OPT_FORMAT, OPT_LABEL, OPT_CAPACITY, OPT_ARCHIVE_SIZE, OPT_PLAN, OPT_SET_ID,
+    OPT_HELP, OPT_VERSION
+};
 
 const option LONG_OPTIONS[] = {
     {"form", required_argument, nullptr, OPT_FORM},
@@ -87,6 +97,8 @@ const option LONG_OPTIONS[] = {
     {"label", required_argument, nullptr, OPT_LABEL},
     {"capacity", required_argument, nullptr, OPT_CAPACITY},
     {"archive-size", required_argument, nullptr, OPT_ARCHIVE_SIZE},
+    {"plan", no_argument, nullptr, OPT_PLAN},
+    {"set-id", required_argument, nullptr, OPT_SET_ID},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -103,6 +115,7 @@ const NumberOption NUMBER_OPTIONS[] = {
     {OPT_FORMAT, "--format", 0, 9999, &Options::format},
     {OPT_CAPACITY, "--capacity", LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &Options::capacity},
     {OPT_ARCHIVE_SIZE, "--archive-size", 1, MAX_CONFIG_NUMBER, &Options::padded_size},
+    {OPT_SET_ID, "--set-id", 1, UINT32_MAX, &Options::set_id},
 };
 
 const NumberOption* number_option(int id) {
@@ -136,6 +149,7 @@ int parse_options(int argc, char** argv, Options* o) {
             return -1;
         }
         else if (id == OPT_IMAGES) o->images = true;
+        else if (id == OPT_PLAN) o->plan = true;
         else if (id == OPT_FORM) o->form_path = optarg;
         else if (id == OPT_LABEL) o->label = optarg;
         else if (number_option(id)) status = take_number(*number_option(id), optarg, o);
@@ -149,7 +163,7 @@ int parse_options(int argc, char** argv, Options* o) {
     if (!floppy_format(int(o->format))) return refuse("--format is 1440 or 720");
     if (o->images && o->capacity) return refuse("--capacity is for disks as files; an image holds its format");
     if (o->label.empty() || o->label.size() > MAX_VOLUME_TEXT)
-        return refuse("--label takes 1 to 7 characters");
+        return refuse("--label takes 1 to 11 characters");
     for (char& c : o->label) {
         c = char(std::toupper(uint8_t(c)));
         if (!std::isalnum(uint8_t(c)) && c != ' ' && c != '_' && c != '-')
@@ -180,9 +194,19 @@ bool form_name(const std::string& path, std::string* name) {
     return dos_normalize_name(base.data(), base.size(), false, name) == 0 && *name == upper;
 }
 
-std::string disk_label(int number) {
+// A volume label: the text, a blank and the disk's number while they fit FAT's 11
+// characters, else the text alone.
+std::string volume_label(const std::string& text, int number) {
+    std::string numbered = text + " " + std::to_string(number);
+    return numbered.size() <= MAX_VOLUME_TEXT ? numbered : text;
+}
+
+// The label's byte of the identity: never 0, which stands for a set without one.
+uint8_t label_identity(uint32_t set_id) { return uint8_t(1 + set_id % 255); }
+
+std::string disk_label(int number, uint32_t set_id) {
     uint8_t label[LABEL_SIZE];
-    write_disk_label(number, label);
+    write_disk_label(number, label_identity(set_id), label);
     return std::string(reinterpret_cast<char*>(label), LABEL_SIZE);
 }
 
@@ -197,11 +221,17 @@ void dos_stamp(const std::string& path, uint16_t* date, uint16_t* time) {
     *time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
 
-// A volume serial number that differs from disk to disk of a set.
-uint32_t serial_of(const std::string& data, int number) {
-    uint32_t hash = 2166136261u ^ uint32_t(number);
+// An identity drawn from the archive's bytes, for a set made without --set-id.
+uint32_t identity_of(const std::string& data) {
+    uint32_t hash = 2166136261u;
     for (char c : data) hash = (hash ^ uint8_t(c)) * 16777619u;
-    return hash;
+    return hash ? hash : 1;
+}
+
+// A volume serial number: the set's identity in its upper three bytes, the disk's number
+// in the last, so that it differs from disk to disk of a set, as DOS expects of disks.
+uint32_t serial_of(uint32_t set_id, int number) {
+    return (set_id & 0xFFFFFF00u) | uint8_t(number);
 }
 
 // Writes each output under a temporary name first and renames them all at the end, so
@@ -332,26 +362,37 @@ int main(int argc, char** argv) {
     const uint64_t form_clusters = (form.size() + unit - 1) / unit;
     if ((disk_clusters - std::min(disk_clusters, form_clusters)) * unit <= LABEL_SIZE)
         return fail("disk 1 has no room for Source.001");
+    // Every disk is counted, also past the most a set may have, so that the refusal can
+    // say how many the archive would need.
     std::vector<std::string> shares;
-    for (uint64_t start = 0; shares.empty() || start < archive.size();) {
-        if (shares.size() == DISK_NUMBER_MAX)
-            return fail("more than " + std::to_string(DISK_NUMBER_MAX) + " disks needed");
-        uint64_t clusters = disk_clusters - (shares.empty() ? form_clusters : 0);
+    uint64_t disks = 0;
+    for (uint64_t start = 0; disks == 0 || start < archive.size(); ++disks) {
+        uint64_t clusters = disk_clusters - (disks == 0 ? form_clusters : 0);
         uint64_t length = std::min<uint64_t>(clusters * unit - LABEL_SIZE, archive.size() - start);
-        shares.push_back(archive.substr(start, length));
+        if (disks < DISK_NUMBER_MAX) shares.push_back(archive.substr(start, length));
         start += length;
     }
+    if (o.plan) {
+        std::printf("archive_size %llu\nunpacked_size %llu\ndisks %llu\n",
+                    (unsigned long long)archive.size(), (unsigned long long)sizes.unpacked_size,
+                    (unsigned long long)disks);
+        return 0;
+    }
+    if (disks > DISK_NUMBER_MAX)
+        return fail("the archive needs " + std::to_string(disks) + " disks; a set has at most " +
+                    std::to_string(DISK_NUMBER_MAX) + " disks");
 
     std::error_code error;
     fs::create_directories(o.out_dir, error);
     if (error || !fs::is_directory(o.out_dir)) return fail("cannot make the folder " + o.out_dir);
     uint16_t date, time;
     dos_stamp(o.archive_path, &date, &time);
+    const uint32_t set_id = o.set_id ? uint32_t(o.set_id) : identity_of(archive);
     std::vector<Output> outputs;
     for (size_t d = 0; d < shares.size(); ++d) {
         int number = int(d + 1);
         std::string name = source_disk_name(number);
-        std::string source = disk_label(number) + shares[d];
+        std::string source = disk_label(number, set_id) + shares[d];
         if (!o.images) {
             outputs.push_back({o.out_dir + "/" + name, source});
             if (d == 0 && !o.form_path.empty())
@@ -366,8 +407,8 @@ int main(int argc, char** argv) {
         for (char& c : upper_name) c = char(std::toupper(uint8_t(c)));
         files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
-        std::string image = make_fat12_image(format, o.label + " " + std::to_string(number),
-                                             serial_of(source, number), date, time, files);
+        std::string image = make_fat12_image(format, volume_label(o.label, number),
+                                             serial_of(set_id, number), date, time, files);
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }

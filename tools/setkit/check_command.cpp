@@ -8,51 +8,37 @@
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/form_check.h"
 #include "tools/setkit/kit_files.h"
+#include "tools/setkit/set_disks.h"
 
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
-#include "platform/disk_set_media.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
-    "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
+    "MEDIA are folders holding Source.NNN files, Source.NNN files, FAT disk images\n"
     "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
-    "CopyQM, CFI, each also gzip, bzip2 or xz), or ZIP, 7z, tar or RAR files of such\n"
-    "images or of a set's files. Each disk's label and number are checked, then that\n"
-    "disks 1, 2, ... follow without a gap and, with --program, that their data adds up to\n"
-    "the program's archive_size and that disk 1 holds the form file the program names,\n"
-    "loaded with the installer's own loader (a missing or damaged one leaves its screen\n"
-    "black). When the disks are sound, the archive they make up is tested with the\n"
+    "CopyQM, CFI, each also gzip, bzip2 or xz), ZIP, 7z, tar or RAR files of such images\n"
+    "or of a set's files, or folders of such images and containers (taken, as the\n"
+    "installer takes them, when the folder has no Source.001). Each disk's label and\n"
+    "number are checked, that all are of one set (a disk of another set is named), then\n"
+    "that disks 1, 2, ... follow without a gap and, with --program, that their data adds\n"
+    "up to the program's archive_size and that disk 1 holds the form file the program\n"
+    "names, loaded with the installer's own loader (a missing or damaged one leaves its\n"
+    "screen black). When the disks are sound, the archive they make up is tested with the\n"
     "installer's own extractor: every entry decoded and its CRC-32 compared, nothing\n"
     "written. One line per disk and per entry: ok, or what is wrong, naming the disks\n"
     "that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
-
-struct Disk {
-    std::string path;          // the host file, or MEDIUM:NAME
-    std::string medium;        // the folder or image that holds it, as a drive would
-    uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
-    int open_error = 0;        // the medium's error when it cannot
-    int named = 0;             // the NNN of its name
-    int number = 0;            // the number its label gives, 0 for no label
-    uint64_t length = 0;       // the data after the label
-    std::string problem;       // empty when the disk is sound
-};
 
 enum OptionId { OPT_HELP = 256, OPT_PROGRAM };
 
@@ -65,105 +51,6 @@ const option LONG_OPTIONS[] = {
 int usage_error() {
     std::fputs(USAGE, stderr);
     return 2;
-}
-
-Disk opened_disk(const std::string& path, const std::string& medium, uint16_t handle, int named,
-                 int open_error = 0) {
-    Disk d;
-    d.path = path;
-    d.medium = medium;
-    d.handle = handle;
-    d.open_error = open_error;
-    d.named = named;
-    return d;
-}
-
-// A Source.NNN file, a folder of them, a disk image holding them or a container of
-// such disks, each opened. A regular file (what the classifier takes as a raw image)
-// named Source.NNN is a disk.
-int add_medium(const std::string& path, std::vector<Disk>* disks) {
-    int named = source_disk_number(fs::path(path).filename().string());
-    if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
-        std::string folder = fs::path(path).parent_path().string();
-        disks->push_back(opened_disk(path, folder.empty() ? "." : folder, host_open_file(path.c_str()), named));
-        return 0;
-    }
-    MediumKind kind;
-    std::vector<SetMedium> media;
-    std::string reason;
-    if (open_set_media(path, &kind, &media, &reason) != 0)
-        return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
-                                   : !drive_holds_unreadable(kind) ? ": " + reason
-                                       : ": is neither a Source.NNN file nor a disk image"));
-    for (const SetMedium& m : media) {
-        std::vector<SetDiskFile> files = set_disk_files(m.medium);
-        if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
-        for (const SetDiskFile& f : files) {
-            std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
-                                                          : m.name + ":" + f.host_name;
-            int error = 0;
-            uint16_t handle = open_set_disk(m.medium, f, &error);
-            disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
-        }
-    }
-    return 0;
-}
-
-// The label as the installer reads it: the text in any letter case, the number a signed
-// byte that must be the one in the file's name, under which the installer asks for it.
-void read_label(Disk* disk) {
-    if (disk->handle == 0 && disk->open_error != 0) {
-        disk->problem = set_disk_open_problem(disk->open_error);
-        return;
-    }
-    uint8_t label[DISK_LABEL_SIZE];
-    int32_t length = disk->handle ? dos_set_position(disk->handle, 0, DOS_SEEK_END) : -1;
-    if (length < 0 || dos_set_position(disk->handle, 0, DOS_SEEK_START) != 0) {
-        disk->problem = "cannot be read";
-        return;
-    }
-    if (length < DISK_LABEL_SIZE || dos_read_file(disk->handle, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) {
-        disk->problem = "shorter than its 16-byte label";
-        return;
-    }
-    if (!has_disk_label_text(label)) {
-        disk->problem = std::string("no ") + DISK_LABEL_TEXT + " label";
-        return;
-    }
-    disk->number = disk_label_number(label);
-    disk->length = uint64_t(length) - DISK_LABEL_SIZE;
-    if (disk->number != disk->named)
-        disk->problem = "its label says disk " + std::to_string(disk->number) +
-                        ", its name disk " + std::to_string(disk->named);
-}
-
-// The disks' labels, numbers and sequence; the count of faults.
-int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total) {
-    std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
-        return a.named != b.named ? a.named < b.named : a.path < b.path;
-    });
-    int faults = 0;
-    for (Disk& d : *disks) {
-        read_label(&d);
-        if (d.problem.empty() && sound->count(d.number))
-            d.problem = "a second disk " + std::to_string(d.number);
-        if (d.problem.empty()) {
-            (*sound)[d.number] = &d;
-            *total += d.length;
-            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
-                        (unsigned long long)d.length);
-        } else {
-            std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
-            ++faults;
-        }
-    }
-    int last = sound->empty() ? 0 : sound->rbegin()->first;
-    for (int n = 1; n < last; ++n)
-        if (!sound->count(n)) {
-            std::printf("disk %d: missing\n", n);
-            ++faults;
-        }
-    return faults;
 }
 
 // The sound disks in order as the parts of the set's stream, each after its label; the

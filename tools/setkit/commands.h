@@ -10,6 +10,7 @@
 int stamp_command(int argc, char** argv);
 int make_command(int argc, char** argv);
 int check_command(int argc, char** argv);
+int remake_command(int argc, char** argv);
 
 // New values for a copy of a program's config block; an empty text keeps the value there.
 struct StampChanges {

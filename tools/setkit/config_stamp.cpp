@@ -94,6 +94,26 @@ std::string check_install_path(const std::string& path) {
     return "";
 }
 
+size_t config_block_bytes(const ConfigValues& values) {
+    return (values.fused ? size_t(CONFIG_FUSE_LENGTH) : 0) + values.archive_size.size() +
+           values.unpacked_size.size() + values.source_drive.size() +
+           values.install_path.size() + values.form_file.size() + 5;
+}
+
+std::string config_block_problem(const ConfigValues& values) {
+    size_t used = config_block_bytes(values);
+    if (used <= size_t(CONFIG_BLOCK_SIZE)) return "";
+    // The numbers and the drive are what they must be, and the form file's name has at
+    // most 12 characters: the install path, of at most 25, is what is too long, and it
+    // can always lose what is needed (the most, 13, leaves it 12 characters).
+    size_t cut = used - size_t(CONFIG_BLOCK_SIZE);
+    return "the five values need " + std::to_string(used) + " bytes with their terminators" +
+           (values.fused ? " and FUSE:" : "") + "; the block holds " +
+           std::to_string(CONFIG_BLOCK_SIZE) + ": cut " + std::to_string(cut) + " character" +
+           (cut == 1 ? "" : "s") + " from the install path \"" + values.install_path +
+           "\" (at most " + std::to_string(values.install_path.size() - cut) + ")";
+}
+
 std::string check_config_values(const ConfigValues& values) {
     std::string problem = check_number("archive_size", values.archive_size);
     if (problem.empty()) problem = check_number("unpacked_size", values.unpacked_size);
@@ -102,14 +122,7 @@ std::string check_config_values(const ConfigValues& values) {
     if (problem.empty() && !is_exact_dos_name(values.form_file))
         problem = "the form file \"" + values.form_file + "\" is not a DOS 8.3 file name";
     if (!problem.empty()) return problem;
-    size_t used = (values.fused ? size_t(CONFIG_FUSE_LENGTH) : 0) + values.archive_size.size() +
-                  values.unpacked_size.size() + values.source_drive.size() +
-                  values.install_path.size() + values.form_file.size() + 5;
-    if (used > size_t(CONFIG_BLOCK_SIZE))
-        return "the five values need " + std::to_string(used) + " bytes with their terminators" +
-               (values.fused ? " and FUSE:" : "") + "; the block holds " +
-               std::to_string(CONFIG_BLOCK_SIZE);
-    return "";
+    return config_block_problem(values);
 }
 
 std::vector<uint8_t> make_config_block(const ConfigValues& values) {
@@ -120,4 +133,14 @@ std::vector<uint8_t> make_config_block(const ConfigValues& values) {
     std::vector<uint8_t> block(CONFIG_BLOCK_SIZE, 0);
     std::memcpy(block.data(), text.data(), text.size());
     return block;
+}
+
+std::string install_path_levels_warning(const std::string& path) {
+    size_t at = path.find_first_not_of('\\', 2);
+    size_t end = at == std::string::npos ? at : path.find('\\', at);
+    if (end == std::string::npos || path.find_first_not_of('\\', end) == std::string::npos)
+        return "";
+    return "warning: the install path " + path + " has more than one level: the installer "
+           "makes every directory of it anew and refuses it when " + path.substr(0, end) +
+           " exists already";
 }

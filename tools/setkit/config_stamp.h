@@ -25,6 +25,12 @@ std::string read_config_block(const uint8_t* block, ConfigValues* values);
 // Each value checked against what the installer can use; empty when all are usable.
 std::string check_config_values(const ConfigValues& values);
 
+// The bytes the values take in the block, with their terminators and any FUSE:.
+size_t config_block_bytes(const ConfigValues& values);
+// Empty when the values fit the block, else how many bytes they need and what to cut
+// from which value so that they fit.
+std::string config_block_problem(const ConfigValues& values);
+
 // The block's bytes for values that passed the check; the bytes after the last string are
 // zero.
 std::vector<uint8_t> make_config_block(const ConfigValues& values);
@@ -32,3 +38,7 @@ std::vector<uint8_t> make_config_block(const ConfigValues& values);
 // One check of check_config_values, used also for the options of setkit make.
 std::string check_install_path(const std::string& path);
 std::string check_source_drive(const std::string& drive);
+
+// Empty, or a warning for an install path of more than one level: the installer makes
+// every directory of the path anew and refuses the path when one above the last exists.
+std::string install_path_levels_warning(const std::string& path);

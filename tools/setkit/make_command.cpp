@@ -1,54 +1,59 @@
-// setkit make GAMEDIR OUTDIR: a whole installable set from a folder of game files. The
-// set is built in a temporary folder beside OUTDIR and renamed to OUTDIR when complete,
-// so a failed run leaves nothing behind.
+// setkit make GAMEDIR OUTDIR: a whole installable set from a folder of game files, or
+// with --dry-run the plan of one, nothing written.
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/installed_names.h"
 #include "tools/setkit/kit_files.h"
+#include "tools/setkit/set_output.h"
 
 #include "platform/command_line/command_options.h"
 #include "platform/dos_names.h"
 #include "platform/signal_removals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char USAGE[] =
-    "usage: setkit make GAMEDIR OUTDIR [--method 0-4] [--artwork PNG]\n"
-    "                   [--media 1440|720|folders] [--install-path PATH]\n"
-    "                   [--source-drive A:|B:]\n"
+    "usage: setkit make GAMEDIR OUTDIR [--method 0-4] [--artwork PNG|FRM] [--quantize]\n"
+    "                   [--media 1440|720|folders] [--format 1440|720] [--label TEXT]\n"
+    "                   [--install-path PATH] [--source-drive A:|B:] [--dry-run]\n"
     "\n"
     "Packs every file of GAMEDIR with arj (--method, default 1, the best), the form file\n"
-    "INSTALL.FRM from --artwork (a 640x400 PNG of at most 16 colours; default the demo\n"
-    "artwork) and splits the archive over disks with the form on disk 1: 1440 (the\n"
-    "default) and 720 make FAT12 floppy images OUTDIR/disks/disk1.img, ... of that size;\n"
-    "--media folders puts Source.001, Source.002, ... and INSTALL.FRM into OUTDIR/disks,\n"
-    "each disk's files within a 1.44 MB floppy. OUTDIR also gets\n"
-    "install_vga and install_ega stamped with the set's sizes, --install-path (default\n"
-    "C:\\GAME) and --source-drive (default A:). Prints the command that installs the set.\n"
-    "GAMEDIR may hold only plain files with DOS 8.3 names; OUTDIR must be new or empty.\n"
+    "INSTALL.FRM from --artwork (a 640x400 PNG of at most 16 colours, of any number with\n"
+    "--quantize, or a ready .FRM form file shipped as it is; default the demo artwork;\n"
+    "formtool's notes on the picture are shown) and splits the archive over disks with\n"
+    "the form on disk 1: 1440 (the default) and 720 make FAT12 floppy images\n"
+    "OUTDIR/disks/disk1.img, ... of that size, with volume labels --label (up to 11\n"
+    "characters); --media folders makes one folder per floppy, OUTDIR/disks/disk1 (with\n"
+    "Source.001 and INSTALL.FRM), disk2, ..., each within a floppy of --format (default\n"
+    "1440). OUTDIR also gets install_vga and install_ega stamped with the set's sizes,\n"
+    "--install-path (default C:\\GAME; the installer makes each of its directories anew,\n"
+    "so a path of more than one level is warned of) and --source-drive (default A:).\n"
+    "Prints the command that installs the set. GAMEDIR may hold only plain files with DOS\n"
+    "8.3 names; OUTDIR must be new or empty and not inside GAMEDIR.\n"
+    "--dry-run writes nothing and prints the plan: the disks on the chosen media and on\n"
+    "the other floppy, the sizes, and whether the install path fits the config block.\n"
     "\n"
     "Exit status: 0 done, 1 a tool or a file failed, 2 refused or usage.\n";
 
 const char FORM_NAME[] = "INSTALL.FRM";
-const char DISKS_FOLDER[] = "disks";
 
 struct MakeOptions {
-    std::string game_dir, out_dir;
+    std::string game_dir;
     std::string method = "1";
     std::string artwork;
-    std::string media = "1440";
-    std::string install_path = "C:\\GAME";
-    std::string source_drive = "A:";
+    bool quantize = false;
+    bool dry_run = false;
+    SetOutput set;
 };
 
 int usage_error() {
@@ -56,7 +61,10 @@ int usage_error() {
     return 2;
 }
 
-enum OptionId { OPT_HELP = 256, OPT_METHOD, OPT_ARTWORK, OPT_MEDIA, OPT_INSTALL_PATH, OPT_SOURCE_DRIVE };
+enum OptionId {
+    OPT_HELP = 256, OPT_METHOD, OPT_ARTWORK, OPT_MEDIA, OPT_INSTALL_PATH, OPT_SOURCE_DRIVE,
+    OPT_QUANTIZE, OPT_DRY_RUN, OPT_FORMAT, OPT_LABEL
+};
 
 const option LONG_OPTIONS[] = {
     {"help", no_argument, nullptr, OPT_HELP},
@@ -65,6 +73,10 @@ const option LONG_OPTIONS[] = {
     {"media", required_argument, nullptr, OPT_MEDIA},
     {"install-path", required_argument, nullptr, OPT_INSTALL_PATH},
     {"source-drive", required_argument, nullptr, OPT_SOURCE_DRIVE},
+    {"quantize", no_argument, nullptr, OPT_QUANTIZE},
+    {"dry-run", no_argument, nullptr, OPT_DRY_RUN},
+    {"format", required_argument, nullptr, OPT_FORMAT},
+    {"label", required_argument, nullptr, OPT_LABEL},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -81,11 +93,17 @@ int parse_options(int argc, char** argv, MakeOptions* o) {
         }
         if (is_option_fault(id))
             return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        if (id == OPT_QUANTIZE || id == OPT_DRY_RUN) {
+            (id == OPT_QUANTIZE ? o->quantize : o->dry_run) = true;
+            continue;
+        }
         std::string* target = id == OPT_METHOD         ? &o->method
                               : id == OPT_ARTWORK      ? &o->artwork
-                              : id == OPT_MEDIA        ? &o->media
-                              : id == OPT_INSTALL_PATH ? &o->install_path
-                              : id == OPT_SOURCE_DRIVE ? &o->source_drive
+                              : id == OPT_MEDIA        ? &o->set.media
+                              : id == OPT_FORMAT       ? &o->set.format
+                              : id == OPT_LABEL        ? &o->set.label
+                              : id == OPT_INSTALL_PATH ? &o->set.install_path
+                              : id == OPT_SOURCE_DRIVE ? &o->set.source_drive
                                                        : nullptr;
         if (target) *target = optarg;
         else plain.push_back(optarg);
@@ -93,13 +111,10 @@ int parse_options(int argc, char** argv, MakeOptions* o) {
     for (int i = optind; i < argc; ++i) plain.push_back(argv[i]);
     if (plain.size() != 2) return usage_error();
     o->game_dir = plain[0];
-    o->out_dir = plain[1];
+    o->set.out_dir = plain[1];
     if (o->method.size() != 1 || o->method[0] < '0' || o->method[0] > '4')
         return kit_error(2, "--method is 0 to 4, not \"" + o->method + "\"");
-    if (o->media != "1440" && o->media != "720" && o->media != "folders")
-        return kit_error(2, "--media is 1440, 720 or folders, not \"" + o->media + "\"");
-    std::string problem = check_install_path(o->install_path);
-    if (problem.empty()) problem = check_source_drive(o->source_drive);
+    std::string problem = check_set_output(o->set);
     if (!problem.empty()) return kit_error(2, problem);
     return 0;
 }
@@ -185,130 +200,93 @@ std::string installed_demo_form() {
     return sibling_program("../share/floppy-installer/") + FORM_NAME;
 }
 
+// A ready form file, given as --artwork NAME.FRM, is shipped as it is.
+bool is_form_file(const std::string& artwork) {
+    std::string extension = fs::path(artwork).extension().string();
+    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    return extension == ".FRM";
+}
+
+// A form file is shipped only when formtool, which refuses what the installer's loader
+// refuses, reads every image of it.
+int copy_form(const std::string& from, const std::string& form) {
+    std::string output;
+    if (int status = run_step({sibling_program("formtool"), "info", from}, "", &output))
+        return status;
+    // What loads but shows otherwise than it may be meant, as formtool notes it.
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("note: ") != std::string::npos)
+            std::fprintf(stderr, "setkit: %s: %s\n", from.c_str(),
+                         line.substr(line.find("note: ")).c_str());
+    std::error_code error;
+    fs::copy_file(from, form, error);
+    return error ? kit_error(1, from + ": cannot be copied: " + error.message()) : 0;
+}
+
 int make_form(const MakeOptions& o, const std::string& work, std::string* form) {
     std::string output;
     std::string artwork = o.artwork;
     *form = work + "/" + FORM_NAME;
     std::error_code error;
-    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error)) {
-        fs::copy_file(installed_demo_form(), *form, error);
-        return error ? kit_error(1, installed_demo_form() + ": cannot be copied") : 0;
-    }
+    if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error))
+        return copy_form(installed_demo_form(), *form);
+    if (is_form_file(artwork)) return copy_form(artwork, *form);
     if (artwork.empty()) {
         artwork = work + "/artwork.png";
         if (int status = run_step({sibling_program("demoart"), artwork}, "", &output))
             return status;
     }
-    return run_step({sibling_program("formtool"), "pack", *form, artwork}, "", &output);
-}
-
-// mkdisks writes the disks into OUTDIR's disks folder and reports the set's sizes.
-int make_disks(const MakeOptions& o, const std::string& archive, const std::string& form,
-               const std::string& disks, StampChanges* sizes, std::string* disk_count) {
-    std::error_code error;
-    fs::create_directory(disks, error);
-    if (error) return kit_error(1, disks + ": cannot be made: " + error.message());
-    std::vector<std::string> argv = {sibling_program("mkdisks"), archive, disks, "--form", form};
-    if (o.media != "folders") argv.insert(argv.end(), {"--images", "--format", o.media});
-    std::string output;
+    std::vector<std::string> argv = {sibling_program("formtool"), "pack"};
+    if (o.quantize) argv.push_back("--quantize");
+    argv.insert(argv.end(), {*form, artwork});
     if (int status = run_step(argv, "", &output)) return status;
-    std::istringstream lines(output);
-    std::string key, value;
-    while (lines >> key >> value) {
-        if (key == "archive_size") sizes->archive_size = value;
-        if (key == "unpacked_size") sizes->unpacked_size = value;
-        if (key == "disks") *disk_count = value;
-    }
-    if (sizes->archive_size.empty() || sizes->unpacked_size.empty())
-        return kit_error(1, "mkdisks did not report the set's sizes");
+    // formtool's notes on the picture: what will show otherwise than it may be meant.
+    std::fputs(output.c_str(), stderr);
     return 0;
 }
 
-// A path as the shell would take it back: quoted when it holds anything but safe bytes.
-std::string shell_word(const std::string& text) {
-    if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789_-./=+:,@%") == std::string::npos)
-        return text;
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// OUTDIR as an absolute path without a trailing separator.
-fs::path output_path(const std::string& out_dir) {
-    fs::path out = fs::absolute(out_dir).lexically_normal();
-    return out.has_filename() ? out : out.parent_path();
-}
-
-// The disks go in the source drive, which is also the start drive where the installer
-// opens its form file; the install path's drive is a folder of the user's choice.
-void print_install_command(const MakeOptions& o, const std::string& disk_count) {
-    std::string out = output_path(o.out_dir).string();
-    std::string disks = out + "/" + DISKS_FOLDER;
-    std::string source(1, char(o.source_drive[0] & ~0x20));
-    std::string target(1, char(o.install_path[0] & ~0x20));
-    std::printf("set of %s disk%s in %s\ninstall it with:\n  %s", disk_count.c_str(),
-                disk_count == "1" ? "" : "s", disks.c_str(),
-                shell_word(out + "/install_vga").c_str());
-    if (o.media == "folders") {
-        std::printf(" --drive %s", shell_word(source + "=" + disks).c_str());
-    } else {
-        std::vector<std::string> images;
-        std::error_code error;
-        for (const fs::directory_entry& e : fs::directory_iterator(disks, error))
-            if (e.path().filename().string() != FORM_NAME) images.push_back(e.path().string());
-        // disk1.img, disk2.img, ..., disk10.img: in the order of their numbers.
-        std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
-            return a.size() != b.size() ? a.size() < b.size() : a < b;
-        });
-        for (const std::string& image : images)
-            std::printf(" --drive %s", shell_word(source + "=" + image).c_str());
-    }
-    if (source != "A") std::printf(" --start-drive %s", source.c_str());
-    std::printf(" --drive %s=DIR\n(DIR: the folder that is drive %s:, where %s is made)\n",
-                target.c_str(), target.c_str(), o.install_path.c_str());
-}
-
-// An empty or missing OUTDIR, and the temporary folder beside it where the set is built.
-int start_output(const std::string& out_dir, std::string* work) {
+// Before anything is packed: the values must fit the programs' config block. The
+// archive's size is not known yet and is taken as large as the files together, which it
+// seldom passes; the exact check follows when the programs are stamped.
+int check_values_fit(const MakeOptions& o, const std::vector<std::string>& names) {
+    uint64_t total = 0;
     std::error_code error;
-    if (fs::exists(out_dir, error) && !(fs::is_directory(out_dir) && fs::is_empty(out_dir)))
-        return kit_error(2, out_dir + ": exists and is not an empty folder");
-    fs::path out = output_path(out_dir);
-    fs::create_directories(out.parent_path(), error);
-    std::string pattern = out.string() + ".setkit-XXXXXX";
-    if (!mkdtemp(&pattern[0])) return kit_error(1, out_dir + ": cannot make a folder beside it");
-    // mkdtemp keeps the folder private; the set gets a new folder's usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(pattern.c_str(), 0777 & ~mask);
-    *work = pattern;
+    for (const std::string& name : names) total += fs::file_size(fs::path(o.game_dir) / name, error);
+    ConfigValues v;
+    v.archive_size = v.unpacked_size = std::to_string(total);
+    v.source_drive = o.set.source_drive;
+    v.install_path = o.set.install_path;
+    v.form_file = FORM_NAME;
+    std::string problem = config_block_problem(v);
+    if (problem.empty()) return 0;
+    return kit_error(2, problem + "; the files take " + std::to_string(total) + " bytes");
+}
+
+// An OUTDIR inside GAMEDIR would be packed into the next set made from it.
+int check_output_outside_game(const MakeOptions& o) {
+    std::error_code error;
+    fs::path game = fs::weakly_canonical(fs::absolute(o.game_dir), error);
+    fs::path out = fs::weakly_canonical(fs::absolute(o.set.out_dir), error);
+    for (fs::path p = out; !p.empty(); p = p.parent_path()) {
+        if (p == game)
+            return kit_error(2, o.set.out_dir + ": is inside the game folder " + o.game_dir +
+                                    "; put the set elsewhere");
+        if (p == p.parent_path()) break;
+    }
     return 0;
 }
 
 int build_set(const MakeOptions& o, const std::vector<std::string>& names,
               const std::string& work) {
-    std::string archive, form, disk_count;
-    StampChanges changes;
-    if (int status = pack_archive(o, names, work, &archive)) return status;
-    if (int status = make_form(o, work, &form)) return status;
-    if (int status = make_disks(o, archive, form, work + "/" + DISKS_FOLDER, &changes,
-                                &disk_count))
-        return status;
-    changes.install_path = o.install_path;
-    changes.source_drive = o.source_drive;
-    changes.form_file = FORM_NAME;
-    changes.fuse = 0;
-    for (const char* program : {"install_vga", "install_ega"})
-        if (int status = stamp_copy(sibling_program(program), work + "/" + program, changes))
-            return status;
+    std::string archive, form, scratch = work + "/scratch";
     std::error_code error;
-    for (const char* scratch : {"set.arj", "files.lst", "artwork.png", FORM_NAME})
-        fs::remove(work + "/" + scratch, error);
-    fs::rename(work, output_path(o.out_dir), error);
-    if (error) return kit_error(1, o.out_dir + ": the set cannot be put there: " + error.message());
-    print_install_command(o, disk_count);
-    return 0;
+    fs::create_directory(scratch, error);
+    if (error) return kit_error(1, scratch + ": cannot be made: " + error.message());
+    if (int status = pack_archive(o, names, scratch, &archive)) return status;
+    if (int status = make_form(o, scratch, &form)) return status;
+    if (o.dry_run) return plan_set(o.set, archive, form);
+    return write_set(o.set, archive, form, scratch, work);
 }
 
 }  // namespace
@@ -318,12 +296,19 @@ int make_command(int argc, char** argv) {
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     std::vector<std::string> names;
     if (int status = list_game_files(o.game_dir, &names)) return status;
+    if (int status = check_output_outside_game(o)) return status;
+    if (!o.dry_run)
+        if (int status = check_values_fit(o, names)) return status;
+    std::string warning = install_path_levels_warning(o.set.install_path);
+    if (!warning.empty()) kit_error(0, warning);
     std::string work;
-    if (int status = start_output(o.out_dir, &work)) return status;
+    if (int status = o.dry_run ? start_scratch(&work) : start_output(o.set.out_dir, &work))
+        return status;
     // Until the set is complete under its name, a signal takes the folder away with it.
     int removal_slot = signal_removal_add_folder(work.c_str());
     int status = build_set(o, names, work);
-    if (status != 0) {
+    // The scratch of a dry run, or of a set that failed; a made set has become OUTDIR.
+    if (status != 0 || o.dry_run) {
         std::error_code error;
         fs::remove_all(work, error);
     }

@@ -12,6 +12,7 @@ namespace {
 const char USAGE[] =
     "usage: setkit stamp PROGRAM --show | -o OUT [VALUES]   the config block of a program\n"
     "       setkit make GAMEDIR OUTDIR [OPTIONS]            a whole set from a folder\n"
+    "       setkit remake DISKS... OUTDIR [OPTIONS]         a set split again onto other media\n"
     "       setkit check [--program PROGRAM] MEDIA...       the disks and archive of a set\n"
     "       setkit --version                                the version\n"
     "\n"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "stamp") == 0) return stamp_command(command_argc, command_argv);
     if (std::strcmp(command, "make") == 0) return make_command(command_argc, command_argv);
     if (std::strcmp(command, "check") == 0) return check_command(command_argc, command_argv);
+    if (std::strcmp(command, "remake") == 0) return remake_command(command_argc, command_argv);
     std::fprintf(stderr, "setkit: no command \"%s\"\n", command);
     std::fputs(USAGE, stderr);
     return 2;

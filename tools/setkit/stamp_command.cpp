@@ -151,5 +151,8 @@ int stamp_command(int argc, char** argv) {
     if (program.empty() || optind < argc) return usage_error();
     if (show) return others == 1 ? show_block(program) : usage_error();
     if (out.empty()) return usage_error();
-    return stamp_copy(program, out, changes);
+    int status = stamp_copy(program, out, changes);
+    std::string warning = install_path_levels_warning(changes.install_path);
+    if (status == 0 && !warning.empty()) kit_error(0, warning);
+    return status;
 }

@@ -1,0 +1,177 @@
+// setkit remake DISKS... OUTDIR: an existing set split again onto other media. The
+// archive the disks hold is carried over byte for byte, and so is the form file of disk
+// 1; the kit's programs are stamped for the new set.
+#include "tools/setkit/commands.h"
+#include "tools/setkit/config_stamp.h"
+#include "tools/setkit/kit_files.h"
+#include "tools/setkit/set_disks.h"
+#include "tools/setkit/set_output.h"
+
+#include "disk_set/disk_set_format.h"
+#include "platform/command_line/command_options.h"
+#include "platform/disk_set_media.h"
+#include "platform/dos.h"
+#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/host.h"
+#include "platform/signal_removals.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char USAGE[] =
+    "usage: setkit remake DISKS... OUTDIR [--media 1440|720|folders] [--format 1440|720]\n"
+    "                     [--label TEXT] [--program PROGRAM]\n"
+    "\n"
+    "Reads a whole set from DISKS (folders, Source.NNN files, disk images or folders of\n"
+    "images, as setkit check takes them) and makes it again in OUTDIR on the media chosen,\n"
+    "as setkit make does: the same archive bytes, the form file of disk 1 carried over\n"
+    "unchanged, install_vga and install_ega stamped for the new set. --program names a\n"
+    "program of the old set, whose install path, source drive and form file name the new\n"
+    "set keeps (default C:\\GAME, A: and INSTALL.FRM). OUTDIR must be new or empty.\n"
+    "\n"
+    "Exit status: 0 done, 1 the disks are not a whole set or a tool failed, 2 usage or\n"
+    "refused.\n";
+
+enum OptionId { OPT_HELP = 256, OPT_MEDIA, OPT_FORMAT, OPT_LABEL, OPT_PROGRAM };
+
+const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"media", required_argument, nullptr, OPT_MEDIA},
+    {"format", required_argument, nullptr, OPT_FORMAT},
+    {"label", required_argument, nullptr, OPT_LABEL},
+    {"program", required_argument, nullptr, OPT_PROGRAM},
+    {nullptr, 0, nullptr, 0},
+};
+
+struct RemakeOptions {
+    std::vector<std::string> media;
+    std::string program;
+    SetOutput set;
+};
+
+// 0 to go on, -1 after --help, or the status of a refusal.
+int parse_options(int argc, char** argv, RemakeOptions* o) {
+    begin_options();
+    std::string word;
+    for (int id; (id = next_option(argc, argv, "-h", LONG_OPTIONS, &word)) != -1;) {
+        if (id == 'h' || id == OPT_HELP) {
+            std::fputs(USAGE, stdout);
+            return -1;
+        }
+        if (is_option_fault(id)) return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        std::string* target = id == OPT_MEDIA     ? &o->set.media
+                              : id == OPT_FORMAT  ? &o->set.format
+                              : id == OPT_LABEL   ? &o->set.label
+                              : id == OPT_PROGRAM ? &o->program
+                                                  : nullptr;
+        if (target) *target = optarg;
+        else o->media.push_back(optarg);
+    }
+    for (int i = optind; i < argc; ++i) o->media.push_back(argv[i]);
+    if (o->media.size() < 2) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    o->set.out_dir = o->media.back();
+    o->media.pop_back();
+    if (!o->program.empty()) {
+        std::vector<uint8_t> bytes;
+        size_t block_at;
+        ConfigValues v;
+        if (load_program(o->program, &bytes, &block_at, &v) != 0) return 2;
+        o->set.install_path = v.install_path;
+        o->set.source_drive = v.source_drive;
+        o->set.form_name = v.form_file;
+    }
+    std::string problem = check_set_output(o->set);
+    return problem.empty() ? 0 : kit_error(2, problem);
+}
+
+// The rest of an open file from where it stands, into *data.
+int read_rest(uint16_t handle, std::vector<uint8_t>* data) {
+    uint8_t buffer[32768];
+    for (int32_t n; (n = dos_read_file(handle, buffer, sizeof buffer)) > 0;)
+        data->insert(data->end(), buffer, buffer + n);
+    return 0;
+}
+
+// The archive: each disk's data after its label, disk 1 first.
+int join_archive(const std::map<int, Disk*>& sound, const std::string& path) {
+    std::vector<uint8_t> archive;
+    for (const auto& s : sound) {
+        if (dos_set_position(s.second->handle, DISK_LABEL_SIZE, DOS_SEEK_START) != DISK_LABEL_SIZE)
+            return kit_error(1, s.second->path + ": cannot be read");
+        read_rest(s.second->handle, &archive);
+    }
+    std::string problem = write_file_whole(path, archive, 0600);
+    return problem.empty() ? 0 : kit_error(1, problem);
+}
+
+// The form file from the medium disk 1 lies in, as the installer opens it there.
+int copy_form(const Disk& first, const std::string& name, const std::string& path) {
+    MediumKind kind;
+    std::vector<SetMedium> media;
+    std::string reason, dos;
+    int error = 0;
+    uint16_t handle = 0;
+    // A container holds several disks: the form file is on the first that has it.
+    if (open_set_media(first.medium, &kind, &media, &reason) == 0 &&
+        dos_name_of_host_entry(name.c_str(), &dos) == 0)
+        for (size_t i = 0; i < media.size() && handle == 0; ++i)
+            handle = dos_open_medium_file(media[i].medium, {dos}, &error);
+    if (handle == 0)
+        return kit_error(1, first.medium + ": disk 1 holds no form file " + name +
+                                " (--program names the old set's program and its form file)");
+    std::vector<uint8_t> form;
+    read_rest(handle, &form);
+    dos_close_file(handle);
+    std::string problem = write_file_whole(path, form, 0600);
+    return problem.empty() ? 0 : kit_error(1, problem);
+}
+
+int remake(const RemakeOptions& o, std::vector<Disk>* disks, const std::string& work) {
+    for (const std::string& medium : o.media)
+        if (int status = add_medium(medium, disks)) return status;
+    std::map<int, Disk*> sound;
+    uint64_t total = 0;
+    if (check_disks(disks, &sound, &total) != 0)
+        return kit_error(1, "the disks are not a whole set; nothing is made");
+    std::string scratch = work + "/scratch";
+    std::error_code error;
+    fs::create_directory(scratch, error);
+    if (error) return kit_error(1, scratch + ": cannot be made: " + error.message());
+    std::string archive = scratch + "/set.arj", form = scratch + "/" + o.set.form_name;
+    if (int status = join_archive(sound, archive)) return status;
+    if (int status = copy_form(*sound.begin()->second, o.set.form_name, form)) return status;
+    return write_set(o.set, archive, form, scratch, work);
+}
+
+}  // namespace
+
+int remake_command(int argc, char** argv) {
+    RemakeOptions o;
+    if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
+    std::string work;
+    if (int status = start_output(o.set.out_dir, &work)) return status;
+    // Until the set is complete under its name, a signal takes the folder away with it.
+    int removal_slot = signal_removal_add_folder(work.c_str());
+    // The old disks are read through the emulated PC's DOS handles and medium table.
+    host_start_headless();
+    std::vector<Disk> disks;
+    int status = remake(o, &disks, work);
+    for (const Disk& d : disks)
+        if (d.handle) dos_close_file(d.handle);
+    host_shutdown();
+    if (status != 0) {
+        std::error_code error;
+        fs::remove_all(work, error);
+    }
+    signal_removal_drop(removal_slot);
+    return status;
+}

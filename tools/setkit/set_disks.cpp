@@ -1,0 +1,152 @@
+#include "tools/setkit/set_disks.h"
+#include "tools/setkit/kit_files.h"
+
+#include "disk_set/disk_set_format.h"
+#include "platform/disk_set_media.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Disk opened_disk(const std::string& path, const std::string& medium, uint16_t handle, int named,
+                 int open_error = 0) {
+    Disk d;
+    d.path = path;
+    d.medium = medium;
+    d.handle = handle;
+    d.open_error = open_error;
+    d.named = named;
+    return d;
+}
+
+}  // namespace
+
+// A Source.NNN file, a folder of them, a disk image holding them or a container of
+// such disks, each opened. A regular file (what the classifier takes as a raw image)
+// named Source.NNN is a disk.
+int add_medium(const std::string& path, std::vector<Disk>* disks) {
+    // A folder of disk images without a Source.001 of its own stands for its images, as
+    // it does for the installer's source drive.
+    std::error_code not_a_folder;
+    if (fs::is_directory(path, not_a_folder)) {
+        std::vector<std::string> images = disks_of_folder(path);
+        if (images.size() != 1 || images[0] != path) {
+            for (const std::string& image : images)
+                if (int status = add_medium(image, disks)) return status;
+            return 0;
+        }
+    }
+    int named = source_disk_number(fs::path(path).filename().string());
+    if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
+        std::string folder = fs::path(path).parent_path().string();
+        disks->push_back(opened_disk(path, folder.empty() ? "." : folder, host_open_file(path.c_str()), named));
+        return 0;
+    }
+    MediumKind kind;
+    std::vector<SetMedium> media;
+    std::string reason;
+    if (open_set_media(path, &kind, &media, &reason) != 0)
+        return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
+                                   : !drive_holds_unreadable(kind) ? ": " + reason
+                                       : ": is neither a Source.NNN file nor a disk image"));
+    for (const SetMedium& m : media) {
+        std::vector<SetDiskFile> files = set_disk_files(m.medium);
+        if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
+        for (const SetDiskFile& f : files) {
+            std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
+                                                          : m.name + ":" + f.host_name;
+            int error = 0;
+            uint16_t handle = open_set_disk(m.medium, f, &error);
+            disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The label as the installer reads it: the text in any letter case, the number a signed
+// byte that must be the one in the file's name, under which the installer asks for it.
+void read_label(Disk* disk) {
+    if (disk->handle == 0 && disk->open_error != 0) {
+        disk->problem = set_disk_open_problem(disk->open_error);
+        return;
+    }
+    uint8_t label[DISK_LABEL_SIZE];
+    int32_t length = disk->handle ? dos_set_position(disk->handle, 0, DOS_SEEK_END) : -1;
+    if (length < 0 || dos_set_position(disk->handle, 0, DOS_SEEK_START) != 0) {
+        disk->problem = "cannot be read";
+        return;
+    }
+    if (length < DISK_LABEL_SIZE || dos_read_file(disk->handle, label, DISK_LABEL_SIZE) != DISK_LABEL_SIZE) {
+        disk->problem = "shorter than its 16-byte label";
+        return;
+    }
+    if (!has_disk_label_text(label)) {
+        disk->problem = std::string("no ") + DISK_LABEL_TEXT + " label";
+        return;
+    }
+    disk->number = disk_label_number(label);
+    disk->set_identity = disk_label_set_identity(label);
+    disk->length = uint64_t(length) - DISK_LABEL_SIZE;
+    if (disk->number != disk->named)
+        disk->problem = "its label says disk " + std::to_string(disk->number) +
+                        ", its name disk " + std::to_string(disk->named);
+}
+
+// The set the disks are of: the identity most of the readable labels give, on a tie the
+// one of the lowest-numbered disk among them.
+uint8_t set_of_most(const std::vector<Disk>& disks) {
+    std::map<uint8_t, int> votes;
+    for (const Disk& d : disks)
+        if (d.problem.empty()) ++votes[d.set_identity];
+    uint8_t chosen = 0;
+    int most = 0;
+    for (const Disk& d : disks)
+        if (d.problem.empty() && votes[d.set_identity] > most) {
+            most = votes[d.set_identity];
+            chosen = d.set_identity;
+        }
+    return chosen;
+}
+
+}  // namespace
+
+// The disks' labels, numbers, sets and sequence; the count of faults.
+int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total) {
+    std::sort(disks->begin(), disks->end(), [](const Disk& a, const Disk& b) {
+        return a.named != b.named ? a.named < b.named : a.path < b.path;
+    });
+    for (Disk& d : *disks) read_label(&d);
+    uint8_t set = set_of_most(*disks);
+    int faults = 0;
+    for (Disk& d : *disks) {
+        if (d.problem.empty() && d.set_identity != set)
+            d.problem = "disk " + std::to_string(d.number) + ": from another set";
+        if (d.problem.empty() && sound->count(d.number))
+            d.problem = "a second disk " + std::to_string(d.number);
+        if (d.problem.empty()) {
+            (*sound)[d.number] = &d;
+            *total += d.length;
+            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
+                        (unsigned long long)d.length);
+        } else {
+            std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
+            ++faults;
+        }
+    }
+    int last = sound->empty() ? 0 : sound->rbegin()->first;
+    for (int n = 1; n < last; ++n)
+        if (!sound->count(n)) {
+            std::printf("disk %d: missing\n", n);
+            ++faults;
+        }
+    return faults;
+}
+

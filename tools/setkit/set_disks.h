@@ -1,0 +1,31 @@
+// The disks of a set as check and remake read them: the media given (folders, Source.NNN
+// files, disk images, folders of images) opened through the emulated PC's medium table,
+// each disk's label read as the installer reads it, and the disks checked to be one
+// whole set.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct Disk {
+    std::string path;          // the host file, or MEDIUM:NAME
+    std::string medium;        // the folder or image it lies in
+    uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
+    int open_error = 0;        // the medium's error when it cannot
+    int named = 0;             // the NNN of its name
+    int number = 0;            // the number its label gives, 0 for no label
+    uint8_t set_identity = 0;  // the identity of the set its label names
+    uint64_t length = 0;       // the data after the label
+    std::string problem;       // empty when the disk is sound
+};
+
+
+// Adds the disks of one medium, each opened as a DOS handle; 2 (the reason printed) when
+// the medium cannot be read or holds no disk.
+int add_medium(const std::string& path, std::vector<Disk>* disks);
+
+// Sorts the disks by number, reads each label and prints one line per disk, "ok" or what
+// is wrong, and a line per missing disk; the sound disks by number go into *sound and
+// their data's length into *total. Returns the count of faults.
+int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total);
