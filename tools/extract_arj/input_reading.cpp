@@ -135,7 +135,8 @@ static void extract_file_entry(std::vector<std::string> components) {
             close(folder);
             return pass_over(path, "passed over", "exists, not overwritten");
         }
-        if (begin_file(folder, name, &pending, &why) != 0) {
+        unsigned mode = file_mode(entry_header.host_system, entry_header.access_mode);
+        if (begin_file(folder, name, mode, &pending, &why) != 0) {
             close(folder);
             pending = PendingFile();
             return pass_over(path, "passed over", why);

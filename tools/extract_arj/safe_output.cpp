@@ -10,6 +10,9 @@
 #include "archive/headers.h"
 
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
+// Read, write and execute for owner, group and others: set-uid, set-gid and sticky
+// bits from an archive are never given to a file.
+constexpr unsigned PERMISSION_BITS = 0777;
 // The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
 // into writes of this size saves most host calls of a large file.
 constexpr size_t GATHER_BYTES = 256 * 1024;
@@ -74,7 +77,12 @@ bool name_taken(int folder, const std::string& name) {
     return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-int begin_file(int folder, const std::string& name, PendingFile* file, const char** why) {
+unsigned file_mode(uint8_t host_system, uint16_t access_mode) {
+    return host_system == HOST_UNIX ? access_mode & PERMISSION_BITS : 0666;
+}
+
+int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+               const char** why) {
     static const std::string pid = std::to_string(getpid());
     file->folder = folder;
     file->name = name;
@@ -83,7 +91,7 @@ int begin_file(int folder, const std::string& name, PendingFile* file, const cha
     for (int attempt = 0; attempt < 100; attempt++) {
         file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);
         file->fd = openat(folder, file->temp.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file->fd >= 0 || errno != EEXIST) break;
     }
     if (file->fd < 0) {
