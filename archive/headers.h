@@ -28,6 +28,8 @@ struct EntryHeader {
 constexpr uint16_t KIND_BINARY = 0, KIND_TEXT = 1, KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4,
                    KIND_CHAPTER = 5;
 constexpr uint8_t ENTRY_GARBLED = 0x01;
+constexpr uint8_t ENTRY_CONTINUES = 0x04;  // the entry goes on in the next volume
+constexpr uint8_t ENTRY_CONTINUED = 0x08;  // the entry began in the previous volume
 constexpr uint8_t ENTRY_SLASHES = 0x10;
 
 extern EntryHeader entry_header;

@@ -19,9 +19,10 @@
 #include "platform/host.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/input_reading.h"
+#include "tools/extract_arj/printable_text.h"
 
 static const char USAGE[] =
-    "usage: extract_arj [-l | -t] [-d DIR] [-j] [-o | -n] [-q] INPUT...\n"
+    "usage: extract_arj [-l [-v] | -t] [-d DIR] [-j] [-o | -n] [-q] INPUT...\n"
     "       extract_arj ARCHIVE [DIR]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
@@ -30,6 +31,7 @@ static const char USAGE[] =
     "floppy images whose Source.NNN files make up one set).\n"
     "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
     "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
+    "  -v           with -l: one block of \"Key = value\" lines per entry, for scripts\n"
     "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
     "  -d DIR       extract into DIR (default: the current folder), which must exist\n"
     "  -j           junk paths: every file into DIR by its bare name\n"
@@ -50,6 +52,7 @@ struct Options {
     bool junk = false;
     bool overwrite = false;
     bool quiet = false;
+    bool technical = false;
     std::vector<std::string> inputs;
 };
 static Options options;
@@ -80,12 +83,12 @@ static const ExtractionCalls INSTALLER_CALLS = {nullptr, nullptr, nullptr, print
 // The installer's own extraction of one archive into DIR as drive C:.
 static void extract_as_installer(const std::string& input) {
     if (host_map_drive('C', options.dir) != 0 || host_set_current_drive('C') != 0) {
-        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", options.dir);
+        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", printable_text(options.dir).c_str());
         return raise_status(2);
     }
     uint16_t handle = host_open_file(input.c_str());
     if (handle == 0) {
-        std::fprintf(stderr, "extract_arj: cannot open %s\n", input.c_str());
+        std::fprintf(stderr, "extract_arj: cannot open %s\n", printable_text(input).c_str());
         return raise_status(2);
     }
     if (extract_archive(handle, INSTALLER_CALLS) != 0) {
@@ -123,6 +126,7 @@ static int take_option(int id, bool* dir_given) {
     case 'o': options.overwrite = true; break;
     case 'n': options.overwrite = false; break;
     case 'q': options.quiet = true; break;
+    case 'v': options.technical = true; break;
     case 'd':
         options.dir = optarg;
         *dir_given = true;
@@ -138,7 +142,7 @@ static int parse_options(int argc, char** argv) {
     bool dir_given = false;
     begin_options();
     std::string word;
-    for (int id; (id = next_option(argc, argv, "-hltjonqd:", LONG_OPTIONS, &word)) != -1;) {
+    for (int id; (id = next_option(argc, argv, "-hltjonqvd:", LONG_OPTIONS, &word)) != -1;) {
         if (id == 'h') id = OPT_HELP;
         if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
             return usage_fault("extract_arj", "unknown option " + word, USAGE);
@@ -170,6 +174,7 @@ static ReadOptions reading_options() {
     r.junk = options.junk;
     r.overwrite = options.overwrite;
     r.quiet = options.quiet;
+    r.technical = options.technical;
     return r;
 }
 
@@ -180,7 +185,8 @@ static int open_output_root() {
     if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "no such folder";
     else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) why = "not writable";
     if (!why) return 0;
-    std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n", options.dir, why);
+    std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n",
+                 printable_text(options.dir).c_str(), why);
     return 2;
 }
 

@@ -10,6 +10,7 @@
 #include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_listing.h"
+#include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/safe_output.h"
 #include "platform/little_endian.h"
 
@@ -26,7 +27,8 @@ void print_entry(const char* name, uint16_t method, int32_t size, const char* ou
                  bool problem) {
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
-    std::printf("%s  method %u  %ld bytes  %s\n", name, unsigned(method), long(size), outcome);
+    std::printf("%s  method %u  %ld bytes  %s\n", printable_text(name).c_str(), unsigned(method),
+                long(size), outcome);
 }
 
 static void print_entry_problem(const char* what, const char* reason) {
@@ -37,8 +39,6 @@ static void print_entry_problem(const char* what, const char* reason) {
 
 // ---- Extraction ----
 
-constexpr uint8_t ENTRY_CONTINUES = 0x04;   // the entry goes on in the next volume
-constexpr uint8_t ENTRY_CONTINUED = 0x08;   // the entry began in the previous volume
 constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
 
 static PendingFile pending;           // the entry being written
@@ -214,7 +214,7 @@ static const char* read_entries(ArchiveStream* stream, const std::string& name) 
     open_archive_entries();
     if (const char* failure = take_extraction_failure()) return failure;
     volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
-    if (options.mode == READ_LIST) list_start(name.c_str());
+    if (options.mode == READ_LIST) list_start(name.c_str(), options.technical);
     stream_failure = nullptr;
     while (next_archive_entry()) {
         handle_entry();
@@ -230,7 +230,8 @@ static bool read_volume(ArchiveStream* stream, const std::string& name) {
     volume_continues = false;
     const char* failure = read_entries(stream, name);
     if (!failure) return true;
-    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", name.c_str(), failure);
+    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", printable_text(name).c_str(),
+                 failure);
     raise_status(1);
     return false;
 }
@@ -245,13 +246,13 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
         const std::string& path = paths[0];
         ArchiveStream stream;
         if (open_archive_stream(paths, &stream, &warning, &error) != 0) {
-            std::fprintf(stderr, "extract_arj: %s%s\n", error.c_str(),
+            std::fprintf(stderr, "extract_arj: %s%s\n", printable_text(error).c_str(),
                          index ? " (the next volume)" : "");
             raise_status(index == 0 ? 2 : 1);
             break;
         }
         if (!warning.empty()) {
-            std::fprintf(stderr, "extract_arj: %s\n", warning.c_str());
+            std::fprintf(stderr, "extract_arj: %s\n", printable_text(warning).c_str());
             raise_status(1);
         }
         bool whole = read_volume(&stream, path);
@@ -260,11 +261,12 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
     }
     if (pending.fd >= 0) {
         std::fprintf(stderr, "extract_arj: %s: incomplete, its last volume is missing\n",
-                     pending_path.c_str());
+                     printable_text(pending_path).c_str());
         raise_status(1);
     }
     drop_pending();
     passed_over_path.clear();
+    if (options.mode == READ_LIST) list_grand_total();
     return exit_status;
 }
 

@@ -15,6 +15,7 @@ struct ReadOptions {
     bool junk = false;       // every file into the output folder by its bare name
     bool overwrite = false;  // replace existing files
     bool quiet = false;      // lines only for problems
+    bool technical = false;  // the listing as blocks of "Key = value" lines
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
