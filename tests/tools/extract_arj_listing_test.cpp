@@ -182,4 +182,85 @@ TEST(ExtractArjListing, ControlCharactersInNamesAreEscaped) {
     EXPECT_EQ(read_file(out + "/" + name), "payload");
 }
 
+// Runs command_line on a pseudo-terminal (python3's pty module) and gives everything it
+// wrote there, byte for byte, in *output; the exit status of the command.
+int run_on_terminal(const std::string& dir, const std::string& command_line, std::string* output) {
+    std::string script = dir + "/on_terminal.py", captured = dir + "/terminal.out";
+    write_file(script,
+               "import os, pty, sys\n"
+               "out = b''\n"
+               "pid, fd = pty.fork()\n"
+               "if pid == 0:\n"
+               "    os.execv('/bin/sh', ['sh', '-c', sys.argv[1]])\n"
+               "while True:\n"
+               "    try:\n"
+               "        data = os.read(fd, 65536)\n"
+               "    except OSError:\n"
+               "        break\n"
+               "    if not data:\n"
+               "        break\n"
+               "    out += data\n"
+               "open(sys.argv[2], 'wb').write(out)\n"
+               "sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n");
+    int status = run_command("python3 " + shell_quoted(script) + " " + shell_quoted(command_line) +
+                             " " + shell_quoted(captured));
+    *output = read_file(captured);
+    return status;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// A run of a few seconds on a terminal shows one progress line, redrawn in place with
+// the entries done of the total, wiped before each report line and at the end; the
+// same run into a pipe, or with -q, writes no progress at all. The archive: 40,000
+// empty files that arj made, which take seconds to create, so the line must appear.
+TEST(ExtractArjListing, ProgressLineOnlyOnTerminal) {
+    const int count = 40000;
+    std::string dir = make_temp_dir("xarj_progress");
+    fs::create_directories(dir + "/in");
+    for (int i = 0; i < count; i++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/in/f%05d", i);
+        ASSERT_TRUE(write_file(dir + name, ""));
+    }
+    ASSERT_EQ(arj(dir, "a -r many.arj in"), 0);
+    const std::string archive = shell_quoted(dir + "/many.arj");
+    auto fresh_output = [&dir](const char* tag) {
+        std::string out = dir + "/" + tag;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        return shell_quoted(out);
+    };
+
+    std::string terminal;
+    ASSERT_EQ(run_on_terminal(dir, bin_path("extract_arj") + " -d " + fresh_output("t") + " " +
+                                       archive, &terminal), 0);
+    EXPECT_EQ(count_of(terminal, " 0 bytes  extracted\r\n"), size_t(count));
+    std::string total = " of " + std::to_string(count) + " entries\033[K";
+    EXPECT_GE(count_of(terminal, total), 1u) << terminal.substr(0, 2000);
+    // Every drawing of the line is wiped again, the last one before the end.
+    EXPECT_EQ(count_of(terminal, "\r\033[K"), count_of(terminal, total));
+    size_t last_line = terminal.rfind("\r\n");
+    ASSERT_NE(last_line, std::string::npos);
+    std::string after = terminal.substr(last_line + 2);
+    EXPECT_TRUE(after.empty() || (after.size() >= 4 && after.substr(after.size() - 4) == "\r\033[K"))
+        << after;
+
+    std::string piped;
+    ASSERT_EQ(run_command_output(bin_path("extract_arj") + " -d " + fresh_output("p") + " " +
+                                     archive + " | cat", &piped), 0);
+    EXPECT_EQ(count_of(piped, " 0 bytes  extracted\n"), size_t(count));
+    EXPECT_EQ(piped.find('\r'), std::string::npos);
+    EXPECT_EQ(piped.find('\033'), std::string::npos);
+
+    std::string quiet;
+    ASSERT_EQ(run_on_terminal(dir, bin_path("extract_arj") + " -q -d " + fresh_output("q") + " " +
+                                       archive, &quiet), 0);
+    EXPECT_EQ(quiet, "");
+}
+
 }  // namespace

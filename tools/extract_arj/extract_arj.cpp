@@ -20,6 +20,7 @@
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/input_reading.h"
 #include "tools/extract_arj/printable_text.h"
+#include "tools/extract_arj/progress_line.h"
 
 static const char USAGE[] =
     "usage: extract_arj [-l [-v] | -t] [-d DIR] [-j] [-o | -n] [-q] INPUT...\n"
@@ -175,6 +176,7 @@ static ReadOptions reading_options() {
     r.overwrite = options.overwrite;
     r.quiet = options.quiet;
     r.technical = options.technical;
+    r.progress = progress_wanted(options.quiet);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_listing.h"
 #include "tools/extract_arj/printable_text.h"
+#include "tools/extract_arj/progress_line.h"
 #include "tools/extract_arj/safe_output.h"
 #include "platform/little_endian.h"
 
@@ -27,8 +28,10 @@ void print_entry(const char* name, uint16_t method, int32_t size, const char* ou
                  bool problem) {
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
+    progress_clear();
     std::printf("%s  method %u  %ld bytes  %s\n", printable_text(name).c_str(), unsigned(method),
                 long(size), outcome);
+    progress_entry_done(size);
 }
 
 static void print_entry_problem(const char* what, const char* reason) {
@@ -57,6 +60,7 @@ static void write_pending(const uint8_t* data, uint16_t count) {
     if (write_failed) return;
     if (write_file(&pending, data, count) != 0) write_failed = true;
     pending_bytes += count;
+    progress_bytes(count);
 }
 
 static void drop_pending() {
@@ -208,8 +212,25 @@ static void extract_entry() {
 
 static bool volume_continues;  // the main header says another volume follows
 
+// The progress line's totals: the stream's headers read through once, its data
+// passed over. Only a run that shows progress pays for it.
+static void start_progress(ArchiveStream* stream) {
+    long entries = 0;
+    int64_t bytes = 0;
+    start_archive_source(stream_source(stream));
+    open_archive_entries();
+    while (next_archive_entry()) {
+        entries++;
+        bytes += entry_header.entry_size > 0 ? entry_header.entry_size : 0;
+        skip_archive_entry();
+    }
+    take_extraction_failure();
+    progress_start(entries, bytes);
+}
+
 // Every entry of one stream; nullptr, or why the archive ended with failure.
 static const char* read_entries(ArchiveStream* stream, const std::string& name) {
+    if (options.progress && options.mode != READ_LIST) start_progress(stream);
     start_archive_source(stream_source(stream));
     open_archive_entries();
     if (const char* failure = take_extraction_failure()) return failure;
@@ -229,6 +250,7 @@ static const char* read_entries(ArchiveStream* stream, const std::string& name) 
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
     volume_continues = false;
     const char* failure = read_entries(stream, name);
+    progress_stop();
     if (!failure) return true;
     std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", printable_text(name).c_str(),
                  failure);

@@ -16,6 +16,7 @@ struct ReadOptions {
     bool overwrite = false;  // replace existing files
     bool quiet = false;      // lines only for problems
     bool technical = false;  // the listing as blocks of "Key = value" lines
+    bool progress = false;   // a progress line on the terminal (progress_line.h)
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
