@@ -11,9 +11,9 @@
 #include "platform/dos.h"
 #include "platform/little_endian.h"
 
-ArchiveInput archive_input;
-static int32_t archive_size_found;  // size of temp.arj at the start
-static const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
+thread_local ArchiveInput archive_input;
+static thread_local int32_t archive_size_found;  // size of temp.arj at the start
+static thread_local const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
 
 static int start_loading(int32_t size) {
     ArchiveInput& in = archive_input;

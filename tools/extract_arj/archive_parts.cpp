@@ -37,7 +37,7 @@ static int part_disk_number(const ArchivePart& p) {
 void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle, int32_t offset) {
     int32_t length = file_length(handle);
     length = length > offset ? length - offset : 0;
-    s->parts.push_back({path, handle, offset, length, s->size});
+    s->parts.push_back({path, handle, offset, length, s->size, false});
     s->size += length;
 }
 
@@ -49,6 +49,7 @@ bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
         return false;
     }
     add_handle_part(s, path, handle, offset);
+    s->parts.back().host_file = true;
     return true;
 }
 

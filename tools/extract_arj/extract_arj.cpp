@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "archive/extract.h"
 #include "platform/command_line/command_options.h"
+#include "platform/command_line/number_text.h"
 #include "platform/host.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/input_reading.h"
@@ -23,7 +25,7 @@
 #include "tools/extract_arj/progress_line.h"
 
 static const char USAGE[] =
-    "usage: extract_arj [-l [-v] | -t] [-d DIR] [-j] [-o | -n] [-q] INPUT...\n"
+    "usage: extract_arj [-l [-v] | -t] [-d DIR] [-j] [-o | -n] [-q] [-T N] INPUT...\n"
     "       extract_arj ARCHIVE [DIR]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
@@ -39,6 +41,7 @@ static const char USAGE[] =
     "  -n           never overwrite an existing file (the default)\n"
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
+    "  -T N         decode entries on N threads (default: one per core; 1: in order on one)\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
@@ -46,6 +49,7 @@ static const char USAGE[] =
     "or folders that cannot be used.\n";
 
 enum Mode { EXTRACT, LIST, TEST, INSTALLER };
+constexpr uint64_t MAX_THREADS = 256;
 
 struct Options {
     Mode mode = EXTRACT;
@@ -54,6 +58,7 @@ struct Options {
     bool overwrite = false;
     bool quiet = false;
     bool technical = false;
+    int threads = 0;  // 0: one per core
     std::vector<std::string> inputs;
 };
 static Options options;
@@ -128,6 +133,14 @@ static int take_option(int id, bool* dir_given) {
     case 'n': options.overwrite = false; break;
     case 'q': options.quiet = true; break;
     case 'v': options.technical = true; break;
+    case 'T': {
+        uint64_t n = 0;
+        if (parse_number(optarg, 1, MAX_THREADS, NUMBER_DECIMAL, &n) != 0)
+            return usage_fault("extract_arj", "-T takes a number of threads from 1 to " +
+                                                  std::to_string(MAX_THREADS), USAGE);
+        options.threads = int(n);
+        break;
+    }
     case 'd':
         options.dir = optarg;
         *dir_given = true;
@@ -143,7 +156,7 @@ static int parse_options(int argc, char** argv) {
     bool dir_given = false;
     begin_options();
     std::string word;
-    for (int id; (id = next_option(argc, argv, "-hltjonqvd:", LONG_OPTIONS, &word)) != -1;) {
+    for (int id; (id = next_option(argc, argv, "-hltjonqvd:T:", LONG_OPTIONS, &word)) != -1;) {
         if (id == 'h') id = OPT_HELP;
         if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
             return usage_fault("extract_arj", "unknown option " + word, USAGE);
@@ -177,6 +190,9 @@ static ReadOptions reading_options() {
     r.quiet = options.quiet;
     r.technical = options.technical;
     r.progress = progress_wanted(options.quiet);
+    r.threads_chosen = options.threads > 0;
+    r.threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    if (r.threads < 1) r.threads = 1;
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_listing.h"
+#include "tools/extract_arj/parallel_decoding.h"
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
 #include "tools/extract_arj/safe_output.h"
@@ -24,8 +25,12 @@ static void raise_status(int status) {
 
 // ---- One line per entry ----
 
+static void finish_jobs_out();
+
 void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
                  bool problem) {
+    // Entries decoded aside before this one are told first.
+    finish_jobs_out();
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
     progress_clear();
@@ -63,11 +68,80 @@ static void write_pending(const uint8_t* data, uint16_t count) {
     progress_bytes(count);
 }
 
+static void drop_file(PendingFile* file) {
+    if (file->fd >= 0) abandon_file(file);
+    if (file->folder >= 0) close(file->folder);
+    *file = PendingFile();
+}
+
 static void drop_pending() {
-    if (pending.fd >= 0) abandon_file(&pending);
-    if (pending.folder >= 0) close(pending.folder);
+    drop_file(&pending);
+    pending_path.clear();
+}
+
+// ---- Entries decoded aside (parallel_decoding.h) ----
+
+constexpr size_t JOBS_PER_THREAD = 4;  // out at once: the workers never wait for work
+static bool finishing_jobs;            // a job's own line is being told
+
+// A job taken back: verified, its file renamed into place, and its line told, as
+// extract_file_entry does for an entry decoded in place.
+static void finish_job(DecodeJob* job) {
+    const EntryHeader& e = job->header;
+    const char* why = job->why;
+    std::string outcome = "extracted";
+    bool problem = true;
+    if (!job->verified || job->write_failed) {
+        drop_file(&job->file);
+        outcome = std::string("damaged: ") + (why ? why : "write failed");
+    } else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
+                           options.overwrite, &why) != 0) {
+        drop_file(&job->file);
+        outcome = std::string("not written: ") + why;
+    } else {
+        drop_file(&job->file);
+        problem = false;
+    }
+    int32_t size = problem ? e.entry_size : int32_t(job->bytes);
+    print_entry(job->name.c_str(), e.pack_method, size, outcome.c_str(), problem);
+    delete job;
+}
+
+static void finish_jobs(bool wait) {
+    if (finishing_jobs || !decoders_running()) return;
+    finishing_jobs = true;
+    while (DecodeJob* job = take_finished_job(wait)) finish_job(job);
+    finishing_jobs = false;
+}
+
+static void finish_jobs_out() { finish_jobs(true); }
+
+// An entry can be decoded aside when workers run and its data lies whole in this
+// stream; an entry that goes on in the next volume, or has no data, stays in place.
+static bool can_decode_aside() {
+    const EntryHeader& e = entry_header;
+    return decoders_running() && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
+           int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
+}
+
+// Gives the entry just read, its file begun in pending, to the workers.
+static void decode_pending_aside(const std::string& path) {
+    DecodeJob* job = new DecodeJob;
+    job->header = entry_header;
+    job->name = entry_name_as_stored();
+    job->path = path;
+    job->data_start = archive_stream_offset();
+    job->file = std::move(pending);
     pending = PendingFile();
     pending_path.clear();
+    skip_archive_entry();
+    decode_aside(job);
+    finish_jobs(false);
+    while (jobs_out() >= JOBS_PER_THREAD * size_t(options.threads)) {
+        finishing_jobs = true;
+        if (DecodeJob* oldest = take_finished_job(true)) finish_job(oldest);
+        finishing_jobs = false;
+    }
 }
 
 // A failure of the stream itself while an entry is handled is taken up between
@@ -132,6 +206,8 @@ static void extract_file_entry(std::vector<std::string> components) {
     }
     if (!continuation) {
         drop_pending();
+        // An entry decoded aside for this path, or a folder of it, is written first.
+        if (decoders_running() && job_out_for(path)) finish_jobs_out();
         int folder = open_folder(options.output_root, components, components.size() - 1, &why);
         if (folder < 0) return pass_over(path, "passed over", why);
         const std::string& name = components.back();
@@ -147,6 +223,7 @@ static void extract_file_entry(std::vector<std::string> components) {
         }
         pending_path = path;
         pending_bytes = 0;
+        if (can_decode_aside()) return decode_pending_aside(path);
     }
     if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
@@ -193,6 +270,8 @@ static void handle_entry() {
         skip_entry();
         return print_entry_problem("passed over", refusal);
     }
+    // A folder is made after the files decoded aside before it are in place.
+    if (entry_header.entry_kind == KIND_DIRECTORY) finish_jobs_out();
     extract_entry();
 }
 
@@ -229,8 +308,7 @@ static void start_progress(ArchiveStream* stream) {
 }
 
 // Every entry of one stream; nullptr, or why the archive ended with failure.
-static const char* read_entries(ArchiveStream* stream, const std::string& name) {
-    if (options.progress && options.mode != READ_LIST) start_progress(stream);
+static const char* read_stream_entries(ArchiveStream* stream, const std::string& name) {
     start_archive_source(stream_source(stream));
     open_archive_entries();
     if (const char* failure = take_extraction_failure()) return failure;
@@ -245,6 +323,22 @@ static const char* read_entries(ArchiveStream* stream, const std::string& name) 
     if (const char* failure = take_extraction_failure()) return failure;
     if (options.mode == READ_LIST) list_end();
     return nullptr;
+}
+
+// Without -T, threads are started only for a stream this large: a small archive
+// decodes in less time than they take to start.
+constexpr int32_t THREADED_STREAM_MIN = 1 << 20;
+
+// The stream's entries, decoded aside where workers run; every job is taken back
+// before the stream's end or failure is told.
+static const char* read_entries(ArchiveStream* stream, const std::string& name) {
+    if (options.progress && options.mode != READ_LIST) start_progress(stream);
+    if (options.mode == READ_EXTRACT && (options.threads_chosen || stream->size >= THREADED_STREAM_MIN))
+        start_decoders(*stream, options.threads);
+    const char* failure = read_stream_entries(stream, name);
+    finish_jobs_out();
+    if (decoders_running()) stop_decoders();
+    return failure;
 }
 
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
