@@ -200,9 +200,12 @@ static int32_t read_stream(uint8_t* destination, uint32_t n) {
     return int32_t(done);
 }
 
+// The stream is read by offset, so bytes passed over need no reading.
+static void skip_stream(uint32_t n) { read_offset += n; }
+
 const ArchiveSource* stream_source(ArchiveStream* s) {
     reading = s;
     read_offset = 0;
-    source = {s->size, read_stream};
+    source = {s->size, read_stream, skip_stream};
     return &source;
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,8 @@ static std::condition_variable work_given, work_done;
 static std::deque<DecodeJob*> waiting;    // given, not yet taken by a worker
 static std::deque<DecodeJob*> out;        // given, not yet taken back, in order
 static bool stopping;
+static int idle;                           // workers waiting for a job
+static size_t most_workers;                // the threads chosen
 static const ArchiveStream* shared_stream;
 
 // ---- A worker's own reader over the stream's files ----
@@ -60,7 +63,7 @@ static void decode_job(DecodeJob* job) {
     current_job = job;
     entry_header = job->header;
     read_at = job->data_start;
-    ArchiveSource source = {job->header.packed_size, read_aside};
+    ArchiveSource source = {job->header.packed_size, read_aside, nullptr};
     start_archive_source(&source);
     bool verified = decode_archive_entry(write_decoded);
     job->why = take_extraction_failure();
@@ -69,16 +72,19 @@ static void decode_job(DecodeJob* job) {
 }
 
 static void work() {
-    std::vector<uint8_t> buffer(ARCHIVE_BUFFER_SIZE), own(WINDOW_PARAGRAPHS * 16u);
-    archive_input.buffer = buffer.data();
-    own_window = own.data();
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[ARCHIVE_BUFFER_SIZE]);
+    std::unique_ptr<uint8_t[]> own(new uint8_t[WINDOW_PARAGRAPHS * 16u]);
+    archive_input.buffer = buffer.get();
+    own_window = own.get();
     for (const ArchivePart& p : shared_stream->parts)
         part_files.push_back(open(p.path.c_str(), O_RDONLY | O_CLOEXEC));
     for (;;) {
         DecodeJob* job;
         {
             std::unique_lock<std::mutex> held(lock);
+            idle++;
             work_given.wait(held, [] { return stopping || !waiting.empty(); });
+            idle--;
             if (waiting.empty()) break;
             job = waiting.front();
             waiting.pop_front();
@@ -105,19 +111,25 @@ int start_decoders(const ArchiveStream& stream, int threads) {
         if (!p.host_file) return -1;
     shared_stream = &stream;
     stopping = false;
-    for (int i = 0; i < threads; i++) workers.emplace_back(work);
+    idle = 0;
+    most_workers = size_t(threads);
     return 0;
 }
 
-bool decoders_running() { return !workers.empty(); }
+bool decoders_running() { return shared_stream != nullptr; }
 
+// A worker is started when a job finds none idle, up to the threads chosen: an
+// archive of a few entries starts few threads.
 void decode_aside(DecodeJob* job) {
+    bool start_one;
     {
         std::lock_guard<std::mutex> held(lock);
         waiting.push_back(job);
         out.push_back(job);
+        start_one = idle == 0 && workers.size() < most_workers;
     }
-    work_given.notify_one();
+    if (start_one) workers.emplace_back(work);
+    else work_given.notify_one();
 }
 
 DecodeJob* take_finished_job(bool wait) {
