@@ -91,30 +91,31 @@ static void finish_job(DecodeJob* job) {
     const char* why = job->why;
     std::string outcome = "extracted";
     bool problem = true;
-    if (!job->verified || job->write_failed) {
-        drop_file(&job->file);
+    if (!job->verified || job->write_failed)
         outcome = std::string("damaged: ") + (why ? why : "write failed");
-    } else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
-                           options.overwrite, &why) != 0) {
-        drop_file(&job->file);
+    else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
+                         options.overwrite, &why) != 0)
         outcome = std::string("not written: ") + why;
-    } else {
-        drop_file(&job->file);
+    else
         problem = false;
-    }
+    drop_file(&job->file);
     int32_t size = problem ? e.entry_size : int32_t(job->bytes);
     print_entry(job->name.c_str(), e.pack_method, size, outcome.c_str(), problem);
     delete job;
 }
 
-static void finish_jobs(bool wait) {
+// Takes jobs back in order while more than keep_out are out: those done, or with wait
+// each in turn once done.
+static void finish_jobs(bool wait, size_t keep_out) {
     if (finishing_jobs || !decoders_running()) return;
     finishing_jobs = true;
-    while (DecodeJob* job = take_finished_job(wait)) finish_job(job);
+    while (jobs_out() > keep_out)
+        if (DecodeJob* job = take_finished_job(wait)) finish_job(job);
+        else break;
     finishing_jobs = false;
 }
 
-static void finish_jobs_out() { finish_jobs(true); }
+static void finish_jobs_out() { finish_jobs(true, 0); }
 
 // An entry can be decoded aside when workers run and its data lies whole in this
 // stream; an entry that goes on in the next volume, or has no data, stays in place.
@@ -136,12 +137,8 @@ static void decode_pending_aside(const std::string& path) {
     pending_path.clear();
     skip_archive_entry();
     decode_aside(job);
-    finish_jobs(false);
-    while (jobs_out() >= JOBS_PER_THREAD * size_t(options.threads)) {
-        finishing_jobs = true;
-        if (DecodeJob* oldest = take_finished_job(true)) finish_job(oldest);
-        finishing_jobs = false;
-    }
+    finish_jobs(false, 0);
+    finish_jobs(true, JOBS_PER_THREAD * size_t(options.threads) - 1);
 }
 
 // A failure of the stream itself while an entry is handled is taken up between
