@@ -145,4 +145,21 @@ TEST(ExtractArjWriting, ThreadsGiveWhatOneThreadGives) {
     for (const auto& [path, data] : tree) EXPECT_EQ(four.files[path], data) << path;
 }
 
+// A thread count outside 1-256, or not a number, is a usage error: status 2, a message,
+// nothing extracted.
+TEST(ExtractArjWriting, ThreadCountOutsideItsRangeIsAUsageError) {
+    std::string dir = make_temp_dir("xarj_threads_usage");
+    fs::create_directories(dir + "/in");
+    ASSERT_TRUE(write_file(dir + "/in/f.txt", "data"));
+    ASSERT_EQ(arj(dir, "a -r t.arj in"), 0);
+    for (const char* count : {"0", "257", "x", "4x", "-1"}) {
+        std::string out = make_temp_dir("xarj_threads_usage_out"), output;
+        int status = run_command_output(bin_path("extract_arj") + " -T " + count + " -d '" + out +
+                                            "' '" + dir + "/t.arj'", &output);
+        EXPECT_EQ(status, 2) << count << "\n" << output;
+        EXPECT_NE(output.find("-T takes a number of threads"), std::string::npos) << output;
+        EXPECT_TRUE(files_below(out).empty()) << count;
+    }
+}
+
 }  // namespace

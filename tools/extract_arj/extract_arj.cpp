@@ -120,7 +120,8 @@ static const option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// One option; 0 to go on, -1 when the run ends here with status 0.
+// One option; 0 to go on, -1 when the run ends here with status 0, 2 after a usage
+// message.
 static int take_option(int id, bool* dir_given) {
     switch (id) {
     case OPT_HELP: std::fputs(USAGE, stdout); return -1;
@@ -161,7 +162,7 @@ static int parse_options(int argc, char** argv) {
         if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
             return usage_fault("extract_arj", "unknown option " + word, USAGE);
         if (id == OPTION_NEEDS_VALUE) return usage_fault("extract_arj", option_fault_text(id, word), USAGE);
-        if (take_option(id, &dir_given)) return -1;
+        if (int stop = take_option(id, &dir_given)) return stop;
     }
     for (int i = optind; i < argc; i++) options.inputs.push_back(argv[i]);
     // The older form: ARCHIVE DIR.
