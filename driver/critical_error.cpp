@@ -8,9 +8,9 @@ enum { ACTION_IGNORE = 0, ACTION_RETRY = 1, ACTION_ABORT = 2 };
 // passed over without a sound. A key without a character comes as 0 and then its scan
 // code, which is skipped with it: F7's scan code reads as "A" and Insert's as "R", and
 // neither key may abort or retry.
-int ask_abort_retry(const char* text) {
+int ask_abort_retry(const char* text, const char* english) {
     dos_write_char(BELL);
-    show_message(text);
+    show_message(text, english);
     for (;;) {
         int c = dos_read_char();
         if (c == 0) {
@@ -27,7 +27,9 @@ int ask_abort_retry(const char* text) {
 // Abort ends the program from here; retry clears the panel and lets DOS try again.
 int critical_error_prompt(uint16_t not_disk, uint8_t code) {
     if (not_disk) return ACTION_IGNORE;
-    if (ask_abort_retry(critical_error_texts[code & 0x0F]) == ACTION_ABORT) finish_install(0);
-    show_message("");
+    int index = code & 0x0F;
+    if (ask_abort_retry(critical_error_texts[index], critical_error_english[index]) == ACTION_ABORT)
+        finish_install(0);
+    show_message("", "");
     return ACTION_RETRY;
 }

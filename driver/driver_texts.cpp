@@ -4,19 +4,26 @@
 
 // "<", the arrows up, down, right and left (0x18-0x1B), "> 移動游標"
 const char help_text_move[] = "\x3C\x18\x19\x1A\x1B\x3E\x20\xB2\xBE\xB0\xCA\xB4\xE5\xBC\xD0";
+const char help_text_move_english[] = "<arrows> move the cursor";
 // "<F1> 開始安裝"
 const char help_text_install[] = "\x3C\x46\x31\x3E\x20\xB6\x7D\xA9\x6C\xA6\x77\xB8\xCB";
+const char help_text_install_english[] = "<F1> start the installation";
 // "<F3> 結束安裝程式"
 const char help_text_quit[] = "\x3C\x46\x33\x3E\x20\xB5\xB2\xA7\xF4\xA6\x77\xB8\xCB\xB5\x7B\xA6\xA1";
+const char help_text_quit_english[] = "<F3> quit the installer";
 // "母片磁碟"
 const char label_text_source[] = "\xA5\xC0\xA4\xF9\xBA\xCF\xBA\xD0";
+const char label_text_source_english[] = "source disk drive";
 // "安裝路徑"
 const char label_text_path[] = "\xA6\x77\xB8\xCB\xB8\xF4\xAE\x7C";
+const char label_text_path_english[] = "install path";
 // 95 bytes, four panel lines: "部份音效卡在QEMM環境下會產" "生問題, 請改用EMM386.EXE, "
 // "並開啟128K的EMS,以供遊戲使" "用。...<安裝完成>"
 const char text_install_done[] = "\xB3\xA1\xA5\xF7\xAD\xB5\xAE\xC4\xA5\x64\xA6\x62\x51\x45\x4D\x4D\xC0\xF4\xB9\xD2\xA4\x55\xB7\x7C\xB2\xA3\xA5\xCD\xB0\xDD\xC3\x44\x2C\x20\xBD\xD0\xA7\xEF\xA5\xCE\x45\x4D\x4D\x33\x38\x36\x2E\x45\x58\x45\x2C\x20\xA8\xC3\xB6\x7D\xB1\xD2\x31\x32\x38\x4B\xAA\xBA\x45\x4D\x53\x2C\xA5\x48\xA8\xD1\xB9\x43\xC0\xB8\xA8\xCF\xA5\xCE\xA1\x43\x2E\x2E\x2E\x3C\xA6\x77\xB8\xCB\xA7\xB9\xA6\xA8\x3E";
+const char text_install_done_english[] = "Some sound cards have problems under QEMM; use EMM386.EXE instead, with 128K of EMS on, for the game...<installation complete>";
 // "crc 錯誤! 安裝程式結束 !"
 const char text_install_failed[] = "\x63\x72\x63\x20\xBF\xF9\xBB\x7E\x21\x20\xA6\x77\xB8\xCB\xB5\x7B\xA6\xA1\xB5\xB2\xA7\xF4\x20\x21";
+const char text_install_failed_english[] = "CRC error! The installer ends!";
 
 // Indexed by the low four bits of the DOS critical-error code. Each description is
 // padded with spaces to 26 bytes, so that the message panel shows it on its first
@@ -54,4 +61,24 @@ const char* const critical_error_texts[16] = {
     "\x72\x65\x73\x65\x72\x76\x65\x64",
     // 15, invalid disk change: "invalid disk change", 7 spaces, "a)放棄 r)重試" (39 bytes)
     "\x69\x6E\x76\x61\x6C\x69\x64\x20\x64\x69\x73\x6B\x20\x63\x68\x61\x6E\x67\x65\x20\x20\x20\x20\x20\x20\x20\x61\x29\xA9\xF1\xB1\xF3\x20\x72\x29\xAD\xAB\xB8\xD5",
+};
+
+// The English of critical_error_texts, in the same order.
+const char* const critical_error_english[16] = {
+    "disk write-protected. a) abort r) retry",
+    "unknown unit a) abort r) retry",
+    "drive not ready. a) abort r) retry",
+    "unknown command. a) abort r) retry",
+    "data error (CRC) a) abort r) retry",
+    "bad request a) abort r) retry",
+    "seek error. a) abort r) retry",
+    "unknown media type. a) abort r) retry",
+    "sector not found. a) abort r) retry",
+    "printer out of paper. a) abort r) retry",
+    "write fault. a) abort r) retry",
+    "read fault. a) abort r) retry",
+    "general failure. a) abort r) retry",
+    "reserved",
+    "reserved",
+    "invalid disk change a) abort r) retry",
 };

@@ -1,5 +1,5 @@
 // The driver's texts, as Big5 bytes: the help panel, the field labels, the closing
-// texts and the critical-error texts.
+// texts and the critical-error texts; beside each, its English for the screen in words.
 #pragma once
 
 extern const char help_text_move[];       // "<" arrows "> 移動游標"
@@ -9,3 +9,10 @@ extern const char label_text_source[];    // "母片磁碟"
 extern const char label_text_path[];      // "安裝路徑"
 extern const char text_install_done[];    // the closing advice, "...<安裝完成>"
 extern const char text_install_failed[];  // "crc 錯誤! 安裝程式結束 !"
+extern const char help_text_move_english[];
+extern const char help_text_install_english[];
+extern const char help_text_quit_english[];
+extern const char label_text_source_english[];
+extern const char label_text_path_english[];
+extern const char text_install_done_english[];
+extern const char text_install_failed_english[];

@@ -3,6 +3,7 @@
 #include "driver/driver_texts.h"
 #include "driver/installer.h"
 #include "platform/dos.h"
+#include "platform/screen_words.h"
 #include "screen/display.h"
 
 // Callers and scripts tell a finished installation from a failed one by the exit code.
@@ -20,8 +21,10 @@ void finish_install(uint16_t success) {
         dos_exit(EXIT_FAILED);
     }
     ending = 1;
-    show_message(success ? text_install_done : text_install_failed);
-    dos_read_char();
+    show_message(success ? text_install_done : text_install_failed,
+                 success ? text_install_done_english : text_install_failed_english);
+    tell_installation(success ? "." : nullptr);  // the install folder is the current one
+    dos_read_ending_char();
     if (temp_handle != 0) {
         dos_close_file(temp_handle);
         temp_handle = 0;

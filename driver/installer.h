@@ -42,12 +42,14 @@ extern uint16_t temp_created;
 void installer_main();   // the program's entry routine; never returns
 void parse_config();
 
-void show_message(const char* text);
+// english: the text's translation, told to the platform with it (screen_words.h).
+void show_message(const char* text, const char* english);
 [[noreturn]] void finish_install(uint16_t success);
 
 extern const char* const critical_error_texts[16];
+extern const char* const critical_error_english[16];
 int critical_error_prompt(uint16_t not_disk, uint8_t code);
-int ask_abort_retry(const char* text);
+int ask_abort_retry(const char* text, const char* english);
 
 void setup_screen();
 void draw_help_panel();

@@ -1,6 +1,7 @@
 // The message panel: the one place where the installer tells the user something.
 #include "driver/installer.h"
 #include "input/keyboard.h"
+#include "platform/screen_words.h"
 #include "screen/draw.h"
 #include "screen/layout.h"
 #include "screen/text.h"
@@ -14,7 +15,8 @@ constexpr uint16_t MESSAGE_TICKS = 160;  // about 8.8 seconds before the help te
 // background. The split is by bytes: callers lay their texts out so that no Big5
 // character straddles a line end. A text longer than four lines is cut after the
 // fourth, which is all the panel can show.
-void show_message(const char* text) {
+void show_message(const char* text, const char* english) {
+    tell_screen_text(text, english, SCREEN_PANEL);
     char lines[PANEL_LINES][31];
     int line_count = 0;
     size_t n = std::strlen(text);

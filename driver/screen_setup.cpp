@@ -4,6 +4,7 @@
 #include "driver/installer.h"
 #include "input/keyboard.h"
 #include "platform/dos.h"
+#include "platform/screen_words.h"
 #include "screen/display.h"
 #include "screen/draw.h"
 #include "screen/form.h"
@@ -63,4 +64,10 @@ void draw_help_panel() {
               label_text_source);
     draw_text(field_table[1].x, uint16_t(field_table[1].y - FIELD_LABEL_RISE), COLOUR_LABEL,
               label_text_path);
+    tell_screen_text("", "", SCREEN_PANEL);
+    tell_screen_text(help_text_move, help_text_move_english, SCREEN_FORM);
+    tell_screen_text(help_text_install, help_text_install_english, SCREEN_FORM);
+    tell_screen_text(help_text_quit, help_text_quit_english, SCREEN_FORM);
+    tell_screen_text(label_text_source, label_text_source_english, SCREEN_FORM);
+    tell_screen_text(label_text_path, label_text_path_english, SCREEN_FORM);
 }

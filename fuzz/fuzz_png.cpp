@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr || fwrite(data, 1, size, file) != size || fclose(file) != 0) std::abort();
     IndexedImage image;
+    int opened = 0;
     std::string error;
-    if (read_png_16(path, true, &image, &error)) {
+    if (read_png_16(path, true, &image, &opened, &error)) {
         if (image.width < 1 || image.height < 1 ||
             image.pixels.size() != size_t(image.width) * size_t(image.height))
             std::abort();

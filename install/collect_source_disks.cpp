@@ -7,6 +7,7 @@
 #include "driver/installer.h"
 #include "input/keyboard.h"
 #include "platform/dos.h"
+#include "platform/screen_words.h"
 #include "screen/draw.h"
 #include "screen/layout.h"
 #include "screen/progress_bar.h"
@@ -19,12 +20,14 @@ constexpr uint32_t COPY_CHUNK = 32768;
 
 uint8_t copy_buffer[COPY_CHUNK];
 
-// Shows a disk prompt with the bell and returns 1 when the user pressed Esc.
-int prompt_for_disk(const char* format, uint16_t disk) {
-    char text[80];
+// Shows a disk prompt with the bell and returns 1 when the user pressed Esc. The
+// English gets the same disk number and drive.
+int prompt_for_disk(const char* format, const char* english_format, uint16_t disk) {
+    char text[80], english[100];
     std::snprintf(text, sizeof text, format, int(disk), source_drive);
+    std::snprintf(english, sizeof english, english_format, int(disk), source_drive);
     dos_write_char(BELL);
-    show_message(text);
+    show_message(text, english);
     return wait_character_key() == CHAR_ESC;
 }
 
@@ -54,6 +57,7 @@ int collect_source_disks() {
     ProgressBar disk_bar = {BAR2_Y, 0, COLOUR_BAR_COPY};
     clear_progress_bar(&total_bar);
     draw_bar_caption(&total_bar, COPY_CAPTION_X, TEXT_COPY_CAPTION);
+    tell_screen_text(TEXT_COPY_CAPTION, TEXT_COPY_CAPTION_ENGLISH, SCREEN_FORM);
 
     uint16_t disk = 1;          // the disk asked for
     int32_t total_done = 0;     // archive bytes copied from all disks
@@ -64,17 +68,20 @@ int collect_source_disks() {
         uint16_t source = dos_open_file(text);
         if (source == 0 || read_disk_label(source) != disk) {
             if (source) dos_close_file(source);
-            if (prompt_for_disk(TEXT_WRONG_DISK, disk)) {
+            if (prompt_for_disk(TEXT_WRONG_DISK, TEXT_WRONG_DISK_ENGLISH, disk)) {
                 dos_close_file(temp);
                 finish_install(0);
             }
             continue;
         }
 
-        show_message(TEXT_READING_DISK);
+        show_message(TEXT_READING_DISK, TEXT_READING_DISK_ENGLISH);
         clear_progress_bar(&disk_bar);
         std::snprintf(text, sizeof text, TEXT_DISK_CAPTION, int(disk));
         draw_bar_caption(&disk_bar, COPY_CAPTION_X, text);
+        char english[16];
+        std::snprintf(english, sizeof english, TEXT_DISK_CAPTION_ENGLISH, int(disk));
+        tell_screen_text(text, english, SCREEN_FORM);
 
         int32_t file_length = dos_set_position(source, 0, DOS_SEEK_END);
         if (file_length < DISK_LABEL_SIZE ||
@@ -98,7 +105,7 @@ int collect_source_disks() {
 
         if (total_done < archive_size) {
             ++disk;
-            if (prompt_for_disk(TEXT_NEXT_DISK, disk)) {
+            if (prompt_for_disk(TEXT_NEXT_DISK, TEXT_NEXT_DISK_ENGLISH, disk)) {
                 dos_close_file(temp);
                 dos_run_command("del temp.arj >>nul");
                 finish_install(0);

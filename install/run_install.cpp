@@ -16,14 +16,14 @@ constexpr int32_t MEGABYTE = 1024 * 1024;
 constexpr int32_t REQUIRED_MEGABYTES = 9;
 
 // A refusal: the reason in the panel, the help text to come back when its time is over.
-InstallResult refuse(const char* text, InstallResult result) {
-    show_message(text);
+InstallResult refuse(const char* text, const char* english, InstallResult result) {
+    show_message(text, english);
     message_pending = 1;
     return result;
 }
 
-int ask_yes_no(const char* question) {
-    show_message(question);
+int ask_yes_no(const char* question, const char* english) {
+    show_message(question, english);
     return dos_upper_case(char(wait_character_key())) == 'Y';
 }
 
@@ -61,7 +61,7 @@ int check_free_space(const char* drive_text) {
 InstallResult run_install() {
     char first = dos_upper_case(source_drive[0]);
     if ((first != 'A' && first != 'B') || source_drive[1] != ':')
-        return refuse(TEXT_BAD_SOURCE_DRIVE, INSTALL_EDIT_SOURCE);
+        return refuse(TEXT_BAD_SOURCE_DRIVE, TEXT_BAD_SOURCE_DRIVE_ENGLISH, INSTALL_EDIT_SOURCE);
 
     // The target drive is the letter before the first colon; without a colon, C: after asking.
     char letter;
@@ -71,32 +71,37 @@ InstallResult run_install() {
         letter = colon == install_path ? '\0' : dos_upper_case(colon[-1]);
         dir = colon + 1;
     } else {
-        if (!ask_yes_no(TEXT_ASK_DRIVE_C)) return refuse(TEXT_ENTER_DRIVE, INSTALL_EDIT_PATH);
+        if (!ask_yes_no(TEXT_ASK_DRIVE_C, TEXT_ASK_DRIVE_C_ENGLISH))
+            return refuse(TEXT_ENTER_DRIVE, TEXT_ENTER_DRIVE_ENGLISH, INSTALL_EDIT_PATH);
         letter = 'C';
         dir = install_path;
     }
-    if (letter == 'A' || letter == 'B') return refuse(TEXT_HARD_DISK_ONLY, INSTALL_EDIT_SOURCE);
+    if (letter == 'A' || letter == 'B')
+        return refuse(TEXT_HARD_DISK_ONLY, TEXT_HARD_DISK_ONLY_ENGLISH, INSTALL_EDIT_SOURCE);
 
     // Only a letter can name a drive; the interpreter's drive switch fails for one that
     // names no drive.
     char drive_text[3];
     std::snprintf(drive_text, sizeof drive_text, "%c:", letter);
     if (letter < 'A' || letter > 'Z' || dos_run_command(drive_text) != 0)
-        return refuse(TEXT_HARD_DISK_ERROR, INSTALL_EDIT_PATH);
+        return refuse(TEXT_HARD_DISK_ERROR, TEXT_HARD_DISK_ERROR_ENGLISH, INSTALL_EDIT_PATH);
     dos_run_command("cd \\");
 
-    if (!check_free_space(drive_text)) return refuse(TEXT_NOT_ENOUGH_SPACE, INSTALL_EDIT_PATH);
+    if (!check_free_space(drive_text))
+        return refuse(TEXT_NOT_ENOUGH_SPACE, TEXT_NOT_ENOUGH_SPACE_ENGLISH, INSTALL_EDIT_PATH);
 
     if (dos_find_first(dir) == 0) {
-        if (!ask_yes_no(TEXT_ASK_EXISTING_DIR)) return refuse(TEXT_ENTER_PATH, INSTALL_EDIT_PATH);
+        if (!ask_yes_no(TEXT_ASK_EXISTING_DIR, TEXT_ASK_EXISTING_DIR_ENGLISH))
+            return refuse(TEXT_ENTER_PATH, TEXT_ENTER_PATH_ENGLISH, INSTALL_EDIT_PATH);
         // An entry that is a file, or a directory that cannot be entered, is no place to
         // install into: the root would silently take its place.
-        if (dos_change_directory(dir) != 0) return refuse(TEXT_CANNOT_OPEN_DIR, INSTALL_EDIT_PATH);
+        if (dos_change_directory(dir) != 0)
+            return refuse(TEXT_CANNOT_OPEN_DIR, TEXT_CANNOT_OPEN_DIR_ENGLISH, INSTALL_EDIT_PATH);
         // Named relative to the directory just entered: for \VEXO this asks for VEXO inside
         // it, which is entered when it exists.
         if (dir[0] != '\0') dos_change_directory(dir + 1);
     } else if (!create_directories(dir)) {
-        show_message(TEXT_CANNOT_OPEN_DIR);
+        show_message(TEXT_CANNOT_OPEN_DIR, TEXT_CANNOT_OPEN_DIR_ENGLISH);
         message_pending = 1;
         dos_change_directory(source_drive);
         return INSTALL_EDIT_PATH;
@@ -107,7 +112,7 @@ InstallResult run_install() {
     if (temp_handle == 0) finish_install(0);
     // Every failure of the extraction, a truncated archive among them, ends the
     // installation with the failure text.
-    show_message(TEXT_DECOMPRESSING);
+    show_message(TEXT_DECOMPRESSING, TEXT_DECOMPRESSING_ENGLISH);
     if (extract_archive(temp_handle, extraction_display) != 0) finish_install(0);
     return INSTALL_DONE;
 }

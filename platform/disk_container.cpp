@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/compressed_stream.h"
+#include "platform/disk_file_names.h"
 #include "platform/disk_image.h"
 #include "platform/natural_order.h"
 
@@ -149,25 +150,6 @@ std::string base_name(const std::string& path) {
 std::string folder_of(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-// A name as image files are named (the endings of raw images and of the formats read,
-// compressed or not): such a member that does not load is a damaged disk, not a read-me.
-bool has_image_name(const std::string& path) {
-    static const char* const endings[] = {".img", ".ima", ".vfd", ".imd", ".td0", ".cqm", ".cfi",
-                                          ".dsk", ".flp"};
-    std::string name = lower(base_name(path));
-    for (const char* packed : {".gz", ".bz2", ".xz"}) {
-        std::string end = packed;
-        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
-            name.resize(name.size() - end.size());
-    }
-    for (const char* ending : endings) {
-        std::string end = ending;
-        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
-            return true;
-    }
-    return false;
 }
 
 // Source.NNN: a disk of the set.

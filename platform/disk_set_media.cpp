@@ -9,8 +9,9 @@
 #include "platform/dos_folder_medium.h"
 #include "platform/fat_volume.h"
 
-int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medium,
-                    std::string* reason) {
+int open_set_media(const std::string& host_path, MediumKind* kind, std::vector<SetMedium>* media,
+                   std::string* reason) {
+    media->clear();
     *kind = classify_medium(host_path, reason);
     if (*kind == MEDIUM_NONE || !reason->empty()) return 2;
     std::error_code error;
@@ -19,7 +20,10 @@ int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medi
         *reason = "cannot be looked at";
         return 2;
     }
-    *medium = add_medium_of_kind(absolute, *kind);
+    std::vector<KindMedium> added;
+    if (add_media_of_kind(absolute, *kind, &added, reason) != 0) return 2;
+    for (const KindMedium& m : added)
+        media->push_back({m.medium, m.member.empty() ? host_path : host_path + ":" + m.member});
     return 0;
 }
 

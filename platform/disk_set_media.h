@@ -1,7 +1,7 @@
 // The disk sets of the tools, read from media outside every drive: a medium (a folder,
-// a disk image, a floppy device) is classified and opened through the medium table the
-// installer's drives use, and its Source.NNN files are found in its root and opened as
-// DOS handles.
+// a disk image of any format, a floppy device, a container of disks) is classified and
+// opened through the medium table the installer's drives use, and its Source.NNN files
+// are found in its root and opened as DOS handles.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,10 +16,18 @@ struct SetDiskFile {
     std::string host_name;  // its name as the medium shows it to the host user
 };
 
-// Opens the medium at host_path for reading: 0 with *kind and *medium, or 2 with *kind
-// and *reason when it is no medium or its files cannot be read.
-int open_set_medium(const std::string& host_path, MediumKind* kind, Medium* medium,
-                    std::string* reason);
+// One disk of a path, named for messages: the path, or for a container's disk the path
+// and its member ("game.zip:disk2.img").
+struct SetMedium {
+    Medium medium;
+    std::string name;
+};
+
+// Opens the media at host_path for reading, one or each disk of a container: 0 with
+// *kind and *media, or 2 with *kind and *reason when it is no medium or its files cannot
+// be read.
+int open_set_media(const std::string& host_path, MediumKind* kind, std::vector<SetMedium>* media,
+                   std::string* reason);
 // The ordinary files named Source.NNN (any case) in the medium's root, by number.
 std::vector<SetDiskFile> set_disk_files(const Medium& medium);
 // Opens one of them for reading as a DOS handle; 0 when it cannot be opened, with the

@@ -47,5 +47,8 @@ inline char dos_upper_case(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' 
 constexpr char BELL = 7;  // the character that sounds the bell
 void dos_write_char(char c);  // standard output; BEL (7) sounds the bell
 int dos_read_char();          // waits; no echo; 0 then the scan code for a key without a character
+// The same read for the key after which the program ends (its closing message): the
+// host may give that key itself when it is asked to switch the PC off.
+int dos_read_ending_char();
 
 [[noreturn]] void dos_exit(int code);

@@ -14,6 +14,7 @@ namespace {
 uint32_t bell_count = 0;
 int pending_scan_code = -1;  // the second half of a key without a character
 void (*exit_hook)(int code) = nullptr;
+int ending_wait = 0;         // the program waits for the key that ends it
 
 }  // namespace
 
@@ -41,6 +42,15 @@ int dos_read_char() {
     }
 }
 
+int dos_read_ending_char() {
+    ending_wait = 1;
+    int c = dos_read_char();
+    ending_wait = 0;
+    return c;
+}
+
+int host_waits_for_ending_key() { return ending_wait; }
+
 uint32_t host_bell_count() { return bell_count; }
 
 void host_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }
@@ -48,6 +58,7 @@ void host_set_exit_hook(void (*hook)(int code)) { exit_hook = hook; }
 void console_reset() {
     bell_count = 0;
     pending_scan_code = -1;
+    ending_wait = 0;
 }
 
 void run_end(int code) {

@@ -5,7 +5,11 @@
 #include "platform/dos_created_files.h"
 
 #include "platform/dos.h"
+#include "platform/dos_folder_medium.h"
 #include "platform/host.h"
+#include "platform/signal_removals.h"
+
+#include <fcntl.h>
 
 #include <functional>
 #include <set>
@@ -23,6 +27,7 @@ struct FileName {
 struct OpenName {
     bool open;
     FileName file;
+    int removal_slot = -1;  // the host file a signal removes (signal_removals.h), or -1
 };
 
 // An order of the files, so that a run that creates thousands finds each among them in
@@ -39,19 +44,35 @@ OpenName open_names[HANDLE_SLOTS];       // what each open handle holds
 
 bool was_created(const FileName& file) { return created.count(file) != 0; }
 
+
 }  // namespace
 
-void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new) {
-    FileName file{medium, names};
-    open_names[handle] = OpenName{true, file};
-    if (is_new) created.insert(file);
+// A file the run created and holds open is listed for removal on a signal, when it
+// is a host file (a folder drive's); the other media are never left half-written on
+// the host.
+int created_files_listing(const Medium& medium, const DosNames& names) {
+    std::string host_path;
+    if (medium.ops != &folder_medium_ops || folder_host_path(medium.id, names, &host_path) != 0) return -1;
+    return signal_removal_add_file(AT_FDCWD, host_path.c_str());
 }
 
-void created_files_closed(uint16_t handle) { open_names[handle] = OpenName{}; }
+void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new,
+                          int listing_slot) {
+    FileName file{medium, names};
+    if (is_new) created.insert(file);
+    if (!is_new && was_created(file)) listing_slot = created_files_listing(medium, names);
+    signal_removal_drop(open_names[handle].removal_slot);
+    open_names[handle] = OpenName{true, file, listing_slot};
+}
+
+void created_files_closed(uint16_t handle) {
+    signal_removal_drop(open_names[handle].removal_slot);
+    open_names[handle] = OpenName{false, FileName{}, -1};
+}
 
 void created_files_reset() {
     created.clear();
-    for (OpenName& name : open_names) name = OpenName{};
+    for (int handle = 0; handle < HANDLE_SLOTS; handle++) created_files_closed(uint16_t(handle));
 }
 
 int host_run_created_files() { return created.empty() ? 0 : 1; }

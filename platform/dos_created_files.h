@@ -5,9 +5,15 @@
 
 #include "platform/dos_medium.h"
 
+// The file at names of medium is about to be created: it is listed for removal on a
+// signal before it exists, so that no moment of its making leaves it unlisted. The
+// listing's slot for created_files_opened (signal_removal_drop when the create fails),
+// or -1 for a file that is not a host file.
+int created_files_listing(const Medium& medium, const DosNames& names);
 // A handle was opened on the file at names of medium; is_new: by a create (a new or
-// emptied file) rather than an open for reading.
-void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new);
+// emptied file, listed as listing_slot) rather than an open for reading.
+void created_files_opened(uint16_t handle, const Medium& medium, const DosNames& names, bool is_new,
+                          int listing_slot);
 void created_files_closed(uint16_t handle);
 // Back to a run that has created nothing.
 void created_files_reset();

@@ -1,6 +1,6 @@
 // Drives and paths. Each drive letter holds a list of media (host folders, disk images,
-// floppy devices), one of them in the drive; DOS paths are parsed here into names on
-// the drive, and the medium in the drive finds them.
+// floppy devices, the disks of a container), one of them in the drive; DOS paths are
+// parsed here into names on the drive, and the medium in the drive finds them.
 #include "platform/dos_drives.h"
 
 #include <unistd.h>
@@ -16,10 +16,11 @@
 #include "platform/dos_folder_medium.h"
 #include "platform/dos_free_space.h"
 #include "platform/dos_image_medium.h"
-#include "platform/medium_kind.h"
 #include "platform/dos_memory.h"
+#include "platform/dos_memory_medium.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/medium_kind.h"
 
 namespace {
 
@@ -52,16 +53,18 @@ std::string absolute_path(const char* host_path) {
     return dir;
 }
 
-// Appends the medium of host_path to the drive's list, emptied first when fresh: the
+// Appends the media of host_path to the drive's list, emptied first when fresh: the
 // kind its classification gives, else a folder (one that is missing is a drive that is
-// not ready).
+// not ready). A container is as many disks as it holds, each named after its member.
 int add_medium(char letter, const char* host_path, bool fresh) {
     int drive = dos_drive_of_letter(letter);
     if (drive < 0 || host_path == nullptr || host_path[0] == 0) return -1;
     std::string path = absolute_path(host_path);
     if (path.empty()) return -1;
     MediumKind kind = classify_medium(path, nullptr);
-    Medium medium = add_medium_of_kind(path, kind == MEDIUM_NONE ? MEDIUM_FOLDER : kind);
+    std::vector<KindMedium> media;
+    std::string reason;
+    if (add_media_of_kind(path, kind == MEDIUM_NONE ? MEDIUM_FOLDER : kind, &media, &reason) != 0) return -1;
     Drive& mapped = drives[drive];
     if (fresh) {
         mapped.media.clear();
@@ -69,8 +72,11 @@ int add_medium(char letter, const char* host_path, bool fresh) {
         mapped.in = 0;
         mapped.current.clear();
     }
-    mapped.media.push_back(medium);
-    mapped.names.push_back(path.size() > 1 ? path.substr(path.rfind('/') + 1) : path);
+    std::string name = path.size() > 1 ? path.substr(path.rfind('/') + 1) : path;
+    for (const KindMedium& m : media) {
+        mapped.media.push_back(m.medium);
+        mapped.names.push_back(m.member.empty() ? name : name + ":" + m.member);
+    }
     return 0;
 }
 
@@ -188,6 +194,7 @@ void host_unmap_all_drives() {
     for (Drive& drive : drives) drive = Drive{};
     folder_medium_reset();
     image_medium_reset();
+    memory_medium_reset();
     dos_reset_disk_change();
     current_drive = DRIVE_C;
     dos_reset_critical();

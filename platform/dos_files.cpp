@@ -21,6 +21,7 @@
 #include "platform/dos_free_space.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/signal_removals.h"
 
 namespace {
 
@@ -189,19 +190,23 @@ uint16_t dos_create_file(const char* text) {
     if (dos_parse_path(text, false, &path) != 0 || !path.named) return 0;
     Medium medium{};
     int file = -1;
+    int listing_slot = -1;
     int error = dos_drive_call(path.drive, HOST_OP_CREATE, [&] {
         // A file is made on the disk that is in the drive, whatever the others hold.
         int failure = dos_medium_for(path.drive, path.names, [](const Medium&) { return true; }, &medium);
         if (failure != 0) return failure;
         int64_t freed = 0;
+        listing_slot = created_files_listing(medium, path.names);
         failure = medium.ops->create(medium.id, path.names, &file, &freed);
         // Emptying the file gives its bytes back to the drive.
         if (failure == 0) dos_capacity_note(path.drive, -freed);
+        if (failure != 0) signal_removal_drop(listing_slot);
         return failure;
     });
     if (error != 0) return 0;
     uint16_t handle = add_file(medium, file, path.drive, true);
-    if (handle != 0) created_files_opened(handle, medium, path.names, true);
+    if (handle != 0) created_files_opened(handle, medium, path.names, true, listing_slot);
+    else signal_removal_drop(listing_slot);
     return handle;
 }
 
@@ -217,7 +222,7 @@ uint16_t dos_open_file(const char* text) {
     });
     if (error != 0) return 0;
     uint16_t handle = add_file(medium, file, path.drive, false);
-    if (handle != 0) created_files_opened(handle, medium, path.names, false);
+    if (handle != 0) created_files_opened(handle, medium, path.names, false, -1);
     return handle;
 }
 

@@ -416,11 +416,17 @@ int folder_host_path(int medium, const DosNames& names, std::string* out) {
     return error;
 }
 
+// Only a regular file is opened: a FIFO's open would wait for a writer for ever. The
+// path is looked at first, and the open itself does not wait, in case a FIFO took the
+// file's place in between; the file then reads as any other.
 int folder_open_host_file(const char* host_path, int* file) {
-    int fd = open(host_path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(host_path, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return EACCES;
     }

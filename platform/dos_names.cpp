@@ -105,6 +105,12 @@ int dos_normalize_name(const char* text, size_t length, bool allow_wildcards, st
     return 0;
 }
 
+bool dos_is_device_name(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    for (char& c : base) c = dos_upper_case(c);
+    return is_device_name(base);
+}
+
 int dos_name_of_host_entry(const char* host_name, std::string* out) {
     size_t length = std::strlen(host_name);
     if (dos_normalize_name(host_name, length, false, out) != 0) return -1;

@@ -14,6 +14,11 @@ bool dos_is_lead_byte(const char* text, size_t i, size_t length);
 // allow_wildcards is set.
 int dos_normalize_name(const char* text, size_t length, bool allow_wildcards, std::string* out);
 
+// True when the name's base (the part before its first dot, in any letter case) is a
+// device name DOS resolves before any file (CON, NUL, LPT1, ...): such a file cannot be
+// made or opened, whatever its extension.
+bool dos_is_device_name(const std::string& name);
+
 // The DOS name of a host entry when DOS could show it under that name (a valid 8.3 name
 // that needs no cut), upper-cased; -1 for host names DOS has no form for.
 int dos_name_of_host_entry(const char* host_name, std::string* out);

@@ -13,7 +13,8 @@ int host_start(int argc, char** argv);
 // no window opens): the status host_start would return for the same options before it
 // touches the host, -1 when they are good.
 int host_parse_options(int argc, char** argv);
-// Starts a headless machine with no key script and no drives (tools and tests).
+// Starts a headless machine with no key script and no drives (tools and tests), whose
+// screen texts are not written on standard error.
 void host_start_headless();
 // Starts the bare port that in-process tests run under: the headless keyboard and
 // virtual time, no script, an end that reports nothing.
@@ -74,6 +75,13 @@ int host_run_created_files();
 // extraction cut short. The files it finished and closed stay.
 void host_remove_open_created_files();
 
+// ---- The screen in words (platform/screen_words.cpp) ----
+void host_set_quiet(int on);         // 1: no "screen:" lines on standard error
+const char* host_panel_english();    // the English of the panel's message ("" for none)
+// Writes "installed: FOLDER" (the host folder of the installation) or "installed:
+// nothing" on standard error.
+void host_report_installation();
+
 // ---- Memory (platform/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program
 uint32_t host_memory_free();
@@ -86,6 +94,8 @@ void host_advance_ticks(uint32_t ticks);
 // 0 freezes virtual time (tests that step it by hand); 1 lets polling advance it.
 void host_set_time_running(int running);
 uint32_t host_bell_count();
+// 1 while the program waits in dos_read_ending_char: its work is done.
+int host_waits_for_ending_key();
 
 // ---- Adapter (platform/vga_*.cpp) ----
 uint8_t host_plane_byte(int plane, uint16_t offset);

@@ -87,6 +87,21 @@ for p in $programs; do
   [ "$($p --version)" = "$p $version" ] || fail "$p --version does not say $version"
 done
 
+# A menu entry for each installer, with the icon it names, and AppStream metadata that
+# names both entries; all of them valid.
+for p in install_vga install_ega; do
+  entry=/usr/share/applications/$p.desktop
+  [ -f "$entry" ] || fail "$p has no desktop entry"
+  desktop-file-validate "$entry" || fail "$entry is not valid"
+  grep -qx "Exec=$p %F" "$entry" || fail "$entry does not run $p"
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "/usr/share/icons/hicolor/128x128/apps/$icon.png" ] || fail "the icon $icon of $entry is missing"
+  grep -q "<launchable type=\"desktop-id\">$p.desktop</launchable>" /usr/share/metainfo/*.metainfo.xml ||
+    fail "the AppStream metadata does not name $p.desktop"
+done
+appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
+
 # The demo disk set, made by the build beside the package; installed by the packaged
 # install_vga: F1, a key at the prompts for disks 2 and 3, a key at the closing message.
 BUILD_DIR=${PACKAGE_BUILD_DIR:-$top/build-package} "$top/scripts/make-demo-disks.sh" "$work/demo" >/dev/null

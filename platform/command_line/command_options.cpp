@@ -76,3 +76,19 @@ int usage_fault(const char* program, const std::string& message, const char* usa
     std::fputs(usage, stderr);
     return STATUS_USAGE;
 }
+
+int parse_help_and_version(int argc, char** argv, const char* program, const char* usage) {
+    enum { HELP = 256, VERSION };
+    static const option longs[] = {
+        {"help", no_argument, nullptr, HELP},
+        {"version", no_argument, nullptr, VERSION},
+        {nullptr, 0, nullptr, 0},
+    };
+    begin_options();
+    std::string word;
+    int id = next_option(argc, argv, "+h", longs, &word);
+    if (id == -1) return -1;
+    if (id == 'h' || id == HELP) return std::fputs(usage, stdout) < 0 ? 1 : 0;
+    if (id == VERSION) return print_version(program);
+    return usage_fault(program, "unknown option " + word, usage);
+}

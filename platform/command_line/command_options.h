@@ -34,5 +34,11 @@ std::string option_fault_text(int fault, const std::string& word);
 // "PROGRAM VERSION" on standard output; returns 0, the status of --version.
 int print_version(const char* program);
 
+// The options of a program that has no others than --help (-h) and --version: -1 to
+// go on with its operands from optind on, else the status to end with (0 after --help,
+// which prints the usage on standard output, or --version; STATUS_USAGE after a bad
+// option). The first operand ends the options.
+int parse_help_and_version(int argc, char** argv, const char* program, const char* usage);
+
 // "PROGRAM: MESSAGE" and then the usage text on standard error; returns STATUS_USAGE.
 int usage_fault(const char* program, const std::string& message, const char* usage);

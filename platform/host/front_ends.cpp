@@ -18,6 +18,7 @@ void host_start_headless() {
     front_end.close();
     host_unmap_all_drives();
     port_start(headless_front_end);
+    host_set_quiet(1);  // a tool that extracts as the installer does shows no screen
 }
 
 void host_start_bare() { port_start(bare_front_end); }

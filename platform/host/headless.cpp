@@ -1,10 +1,14 @@
 // The headless runner. A key of the script is delivered when the program reads the
 // keyboard and no earlier key is waiting; shots and waits before it are carried out at
 // that moment. When the script is used up while the program waits for a key, the run
-// ends with exit status 3.
+// ends with exit status 3. A run the script ends (used up, a shot that cannot be written,
+// a close question answered with a key it does not take) ends as Quit does: the files
+// the run created and still holds open are incomplete and are removed.
 #include "platform/host/headless.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/host/close_request.h"
+#include "platform/host/key_table.h"
 #include "platform/host/virtual_time.h"
 
 #include <cstdio>
@@ -16,6 +20,7 @@ namespace {
 constexpr uint64_t IDLE_END_TICKS = 364;  // about 20 seconds
 constexpr int END_SCRIPT_USED_UP = 3;
 constexpr int END_SHOT_FAILED = 1;
+constexpr int END_BAD_SCRIPT = 2;
 
 std::vector<ScriptItem> script;  // the key script
 size_t next_item = 0;            // first item not carried out
@@ -25,18 +30,35 @@ int idle_known = 0;              // the script was found used up and no key was 
 uint64_t idle_since = 0;         // virtual_ticks_passed() at that moment
 std::string shot_folder = ".";
 
+[[noreturn]] void end_cut_short(int code) {
+    host_remove_open_created_files();
+    run_end(code);
+}
+
 [[noreturn]] void end_used_up() {
     std::fprintf(stderr, "headless: the key script is used up while the program waits for a key\n");
     std::fflush(stderr);
-    run_end(END_SCRIPT_USED_UP);
+    end_cut_short(END_SCRIPT_USED_UP);
 }
 
 void take_shot(const std::string& name) {
     std::string path = shot_folder + "/" + name + ".png";
     if (host_write_screenshot(path.c_str()) != 0) {
         std::fprintf(stderr, "headless: cannot write the screenshot %s\n", path.c_str());
-        run_end(END_SHOT_FAILED);
+        end_cut_short(END_SHOT_FAILED);
     }
+}
+
+// The close question takes the script's next token: Enter quits, Esc goes on.
+int answer_from_script() {
+    if (next_item >= script.size()) end_used_up();
+    const ScriptItem& item = script[next_item++];
+    if (item.kind == SCRIPT_KEY && item.code == pc_key_code(host_key_named("Enter"), 0)) return 1;
+    if (item.kind == SCRIPT_KEY && item.code == pc_key_code(host_key_named("Esc"), 0)) return 0;
+    std::fprintf(stderr,
+                 "headless: the close question takes Enter (Quit) or Esc (Go on), not item %zu of the key script\n",
+                 next_item);
+    end_cut_short(END_BAD_SCRIPT);
 }
 
 // A poll that finds no key brings the script's next items, else lets virtual time pass.
@@ -99,6 +121,9 @@ void headless_feed(int blocking) {
             take_shot(item.name);
         } else if (item.kind == SCRIPT_SWAP) {
             host_change_media();
+        } else if (item.kind == SCRIPT_CLOSE) {
+            close_requested(answer_from_script);
+            if (key_queue_length() > 0) return;  // the closing message's key
         } else {
             key_queue_push(item.code);
             return;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP };
+enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP, SCRIPT_CLOSE };
 
 struct ScriptItem {
     ScriptItemKind kind;

@@ -7,6 +7,8 @@
 //   wait=N                       N ticks pass before the next token
 //   shot=NAME                    NAME.png of the visible screen
 //   swap                         the next disk goes into each drive that holds several
+//   close                        the window's close request; when the close question
+//                                comes, the next token answers it (Enter Quit, Esc Go on)
 #include "platform/host/headless.h"
 #include "platform/host/key_table.h"
 
@@ -117,8 +119,8 @@ int parse_word(const Reader& in, const std::string& token, std::vector<ScriptIte
         items->push_back({SCRIPT_SHOT, 0, 0, name});
         return 0;
     }
-    if (token == "swap") {
-        items->push_back({SCRIPT_SWAP, 0, 0, ""});
+    if (token == "swap" || token == "close") {
+        items->push_back({token == "swap" ? SCRIPT_SWAP : SCRIPT_CLOSE, 0, 0, ""});
         return 0;
     }
     uint16_t code = named_key_code(token);

@@ -3,12 +3,14 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
+#include "platform/disk_file_names.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/medium_kind.h"
 #include "platform/natural_order.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
+#include "platform/host/signal_end.h"
 #include "platform/host/window.h"
 
 #include <pwd.h>
@@ -54,6 +56,7 @@ struct Options {
     std::vector<FreeSpace> free_spaces;
     int64_t memory = -1;
     int auto_swap = 1;
+    int quiet = 0;  // no "screen:" lines
 };
 
 const char* program_name = "install";
@@ -71,6 +74,7 @@ void usage(FILE* out) {
         "                         no Source.001; C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
+        "  --quiet                the texts on the screen are not written on standard error\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
@@ -93,15 +97,20 @@ void usage(FILE* out) {
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
-        "that holds several, as Ctrl+F4 does in the window). Exit status 3: the script was used up\n"
-        "while the program waited for a key; 2: a bad option or key script.\n",
+        "that holds several, as Ctrl+F4 does in the window); close (the window's close request;\n"
+        "the next token answers its question: Enter Quit, Esc Go on). Exit status 3: the script\n"
+        "was used up while the program waited for a key; 2: a bad option or key script;\n"
+        "130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
-int bad(const std::string& message) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", program_name, message.c_str());
+// A medium given that cannot be read: no usage fault, so no pointer to --help.
+int refused(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
     return STATUS_USAGE;
 }
+
+int bad(const std::string& message) { return refused(message + " (see --help)"); }
 
 int parse_letter(const std::string& text, char* letter) {
     if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) return -1;
@@ -169,7 +178,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
 enum OptionId {
     OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
     OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
-    OPT_HELP, OPT_VERSION
+    OPT_QUIET, OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -186,6 +195,7 @@ const option LONG_OPTIONS[] = {
     {"drive-capacity", required_argument, nullptr, OPT_DRIVE_CAPACITY},
     {"free-space", required_argument, nullptr, OPT_FREE_SPACE},
     {"memory", required_argument, nullptr, OPT_MEMORY},
+    {"quiet", no_argument, nullptr, OPT_QUIET},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -220,6 +230,7 @@ int take_option(int id, const std::string& value, Options* o) {
         o->shot_dir_given = 1;
         break;
     case OPT_FULLSCREEN: o->fullscreen = 1; break;
+    case OPT_QUIET: o->quiet = 1; break;
     case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
@@ -287,19 +298,28 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// True for a host name ending in ".img", ".ima" or ".vfd" in any case.
-bool is_image_name(const std::string& name) {
-    static const char* const endings[] = {".img", ".ima", ".vfd"};
-    if (name.size() <= 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* e : endings)
-        if (end == e) return true;
-    return false;
+// A folder, a disk image or a floppy device: anything a drive can hold.
+bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
+
+// Why a medium that must be read whole to be a disk (a packed image, a container)
+// cannot be; "" for one that can, and for every other kind.
+std::string unreadable_at_start(const fs::path& path) {
+    std::string reason;
+    if (drive_holds_unreadable(classify_medium(path.string(), nullptr))) return "";
+    classify_medium(path.string(), &reason);
+    return reason;
 }
 
-// The media of the default A: drive: the disk images of the folder, in natural order,
-// when it holds some and no Source.001; else the folder itself.
+// A file named as a disk image or a container that holds disks: a raw image (even a
+// damaged one, a disk the drive fails to read), or a packed image or container that reads.
+bool is_disk_file(const fs::path& path) {
+    MediumKind kind = classify_medium(path.string(), nullptr);
+    return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) &&
+           unreadable_at_start(path).empty();
+}
+
+// The media of the default A: drive: the disk images and containers of disks of the
+// folder, in natural order, when it holds some and no Source.001; else the folder itself.
 std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     std::vector<std::string> images;
     std::error_code error;
@@ -307,7 +327,7 @@ std::vector<std::string> folder_or_its_images(const fs::path& folder) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (source_disk_number(name) == 1) has_source = true;
-        if (is_image_name(name) && classify_medium(it->path().string(), nullptr) == MEDIUM_FAT_IMAGE)
+        if ((has_image_name(name) || has_container_name(name)) && is_disk_file(it->path()))
             images.push_back(it->path().string());
     }
     if (has_source || images.empty()) return {folder.string()};
@@ -334,9 +354,6 @@ int default_drives(Options* o) {
     return 0;
 }
 
-// A folder, a disk image or a floppy device: anything a drive can hold.
-bool is_medium(const fs::path& path) { return classify_medium(path.string(), nullptr) != MEDIUM_NONE; }
-
 int map_drives(const Options& o) {
     std::string line = "drives:";
     for (int d = 0; d < 26; ++d) {
@@ -349,6 +366,9 @@ int map_drives(const Options& o) {
             if (error || !is_medium(path))
                 return bad(std::string("drive ") + letter + ": " + o.drives[d][m] +
                            " is not a folder, a disk image or a floppy device");
+            std::string reason = unreadable_at_start(path);
+            if (!reason.empty())
+                return refused(std::string("drive ") + letter + ": " + o.drives[d][m] + ": " + reason);
             int mapped = m == 0 ? host_map_drive(letter, path.string().c_str())
                                 : host_add_medium(letter, path.string().c_str());
             if (mapped != 0) return bad(std::string("cannot map drive ") + letter + ": to " + path.string());
@@ -359,6 +379,8 @@ int map_drives(const Options& o) {
         return bad(std::string("start drive ") + o.start_drive + ": is not mapped");
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
+    host_set_quiet(o.quiet);
+    std::atexit(host_report_installation);
     return 0;
 }
 
@@ -402,6 +424,7 @@ int host_start(int argc, char** argv) {
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
+    signal_end_start();
     if (o.headless) {
         port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.

@@ -8,17 +8,21 @@
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/window_title.h"
+#include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
 #include "platform/host/virtual_time.h"
 #include "platform/vga_render.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -36,7 +40,10 @@ constexpr int IDLE_READS_BEFORE_SLEEP = 8;
 constexpr int BEEP_HZ = 22050;
 constexpr int BEEP_TONE_HZ = 880;
 constexpr int BEEP_MS = 120;
-const char* const QUIT_QUESTION = "Quit now? The installation is not finished.";
+// "現在結束嗎? 安裝尚未完成。" and its English; SDL's message boxes take UTF-8.
+const char* const QUIT_QUESTION =
+    "\xE7\x8F\xBE\xE5\x9C\xA8\xE7\xB5\x90\xE6\x9D\x9F\xE5\x97\x8E? \xE5\xAE\x89\xE8\xA3\x9D\xE5\xB0\x9A\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90\xE3\x80\x82\n"
+    "Quit now? The installation is not finished.";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -48,6 +55,8 @@ int sharp_w = 0, sharp_h = 0;
 std::string program = "install";
 std::string shown_title;           // the title the window has
 std::vector<uint8_t> picture;      // 640 x rows x 3 bytes as the adapter renders them
+std::vector<uint8_t> shown_picture;  // the picture on screen, to find the rows that changed
+uint8_t shown_border[3] = {0, 0, 0};  // the overscan colour on screen
 uint32_t presented_change = 0;     // vga_change_count() of the picture on screen
 int must_present = 1;              // the window was exposed or resized
 int64_t last_present_us = -PRESENT_INTERVAL_US;
@@ -80,7 +89,7 @@ uint64_t local_time_since_midnight_us() {
 // The title says which disk is in each drive that holds several; they change with
 // Ctrl+F4.
 void show_title() {
-    std::string title = title_with_disks(program.c_str());
+    std::string title = title_of_window(program.c_str());
     if (title == shown_title) return;
     SDL_SetWindowTitle(window, title.c_str());
     shown_title = title;
@@ -97,8 +106,9 @@ void drop_textures() {
 // into a texture at least as large as the target, which is then shrunk to it with
 // linear filtering. Every source row so gets the same share of the target's rows, and
 // only the rows on an edge are blended. nullptr when the renderer cannot draw into a
-// texture: the picture then goes to the window with nearest-neighbour.
-SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
+// texture: the picture then goes to the window with nearest-neighbour. band_rows: only
+// those rows changed (the rest of the texture is as it was).
+SDL_Texture* sharp_picture(int rows, const PictureRect& target, const SDL_Rect* band_rows) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     int w = PICTURE_W * whole_factor(PICTURE_W, target.w, info.max_texture_width);
@@ -115,9 +125,83 @@ SDL_Texture* sharp_picture(int rows, const PictureRect& target) {
         sharp_h = h;
     }
     if (SDL_SetRenderTarget(renderer, sharp_texture) != 0) return nullptr;
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (band_rows) {
+        int factor = h / rows;
+        SDL_Rect band{0, band_rows->y * factor, w, band_rows->h * factor};
+        SDL_RenderCopy(renderer, texture, band_rows, &band);
+    } else {
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     return sharp_texture;
+}
+
+// The rows first..last (inclusive) of the new picture that differ from the one on
+// screen; 0 when none does.
+int changed_rows(int rows, int* first, int* last) {
+    const size_t row_bytes = size_t(PICTURE_W) * 3;
+    if (shown_picture.size() != picture.size()) {
+        *first = 0;
+        *last = rows - 1;
+        return 1;
+    }
+    *first = -1;
+    for (int y = 0; y < rows; ++y) {
+        if (std::memcmp(&picture[y * row_bytes], &shown_picture[y * row_bytes], row_bytes) == 0) continue;
+        if (*first < 0) *first = y;
+        *last = y;
+    }
+    return *first >= 0;
+}
+
+// SDL's software renderer draws into the window's own surface, which keeps the frame
+// from one picture to the next: only the part that changed needs drawing again. Other
+// renderers may give back any frame after a present, so they draw the whole window.
+int renderer_keeps_frame() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// The linear filter of the sharp scaling steps through the source in 16-bit fixed
+// point: a band drawn alone comes out as in the whole picture only when that step is
+// exact. Nearest-neighbour bands always do.
+int band_scales_exactly() {
+    if (!sharp || !sharp_texture) return 1;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    PictureRect r = picture_rect(out_w, out_h);
+    return r.h > 0 && (int64_t(sharp_h) << 16) % r.h == 0;
+}
+
+// Scales the picture to the window. When only rows first..last changed and the frame
+// is kept, the texture, the sharp texture and the window are drawn only in their band.
+// The window's band is widened to rows that begin and end on whole source rows, so
+// that SDL scales it in the same ratio as the whole picture and the band joins the
+// rows around it; a row or two more on each side takes in the linear filter's edge.
+void draw_picture(int rows, int first, int last, int whole) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    PictureRect r = picture_rect(out_w, out_h);
+    SDL_Rect band_rows{0, first, PICTURE_W, last - first + 1};
+    SDL_UpdateTexture(texture, whole ? nullptr : &band_rows, &picture[size_t(first) * PICTURE_W * 3], PICTURE_W * 3);
+    SDL_Texture* shown = sharp ? sharp_picture(rows, r, whole ? nullptr : &band_rows) : nullptr;
+    if (!shown) shown = texture;
+    SDL_Rect dest{r.x, r.y, r.w, r.h};
+    if (whole) {
+        SDL_SetRenderDrawColor(renderer, shown_border[0], shown_border[1], shown_border[2], 255);
+        SDL_RenderClear(renderer);
+    } else {
+        int source_h = sharp && shown == sharp_texture ? sharp_h : rows;
+        int step = r.h / std::gcd(r.h, source_h);  // window rows that map to whole source rows
+        int top = (first * r.h / rows - 2) / step * step;
+        int bottom = ((last + 1) * r.h / rows + 2 + step - 1) / step * step;
+        if (top < 0) top = 0;
+        if (bottom > r.h) bottom = r.h;
+        SDL_Rect clip{r.x, r.y + top, r.w, bottom - top};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    SDL_RenderCopy(renderer, shown, nullptr, &dest);
+    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void present() {
@@ -128,25 +212,27 @@ void present() {
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, PICTURE_W, rows);
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         texture_rows = rows;
+        shown_picture.clear();
     }
     presented_change = vga_change_count();
     picture.resize(size_t(PICTURE_W) * rows * 3);
     vga_render_rgb(picture.data());
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, picture.data(), PICTURE_W * 3);
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        PictureRect r = picture_rect(out_w, out_h);
-        SDL_Texture* shown = sharp ? sharp_picture(rows, r) : nullptr;
-        if (!shown) shown = texture;
-        uint8_t border[3];
-        vga_border_rgb(border);
-        SDL_SetRenderDrawColor(renderer, border[0], border[1], border[2], 255);
-        SDL_RenderClear(renderer);
-        SDL_Rect dest{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer, shown, nullptr, &dest);
+    int first = 0, last = rows - 1;
+    int changed = changed_rows(rows, &first, &last);
+    uint8_t border[3];
+    vga_border_rgb(border);
+    int border_changed = std::memcmp(border, shown_border, sizeof border) != 0;
+    // Writes that left the picture as it was (the same bytes again) show nothing new.
+    if (!changed && !border_changed && !must_present) return;
+    std::memcpy(shown_border, border, sizeof border);
+    int whole = must_present || border_changed || !renderer_keeps_frame() || !band_scales_exactly();
+    if (whole) {
+        first = 0;
+        last = rows - 1;
     }
+    if (texture) draw_picture(rows, first, last, whole);
     SDL_RenderPresent(renderer);
+    shown_picture = picture;
     show_title();
     must_present = 0;
     last_present_us = now_us();
@@ -188,27 +274,11 @@ int quit_confirmed() {
     return chosen == 1;
 }
 
-// Closing the window switches the PC off. Once the run has written a file, the user is
-// asked first; on quit the files it was still making are removed and the run ends
-// with status 1, as the installation did not finish.
-void close_requested() {
-    if (!host_run_created_files()) {
-        window_close();
-        run_end(0);
-    }
-    if (!quit_confirmed()) {
-        must_present = 1;
-        return;
-    }
-    host_remove_open_created_files();
-    window_close();
-    run_end(1);
-}
-
 void handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        close_requested();
+        close_requested(quit_confirmed);
+        must_present = 1;
         break;
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
@@ -247,6 +317,18 @@ void pump() {
     last_pump_us = now_us();
 }
 
+// The X server's connection of the window, or -1 (another video driver): the process
+// sleeps on it until the server has something to say.
+int x_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
 // Sleeps until an event comes, the next tick is due or a throttled picture may be shown.
 void sleep_a_while() {
     uint64_t wait_us = microseconds_to_next_tick(midnight_offset_us + uint64_t(now_us()));
@@ -255,13 +337,19 @@ void sleep_a_while() {
         if (until_present < int64_t(wait_us)) wait_us = until_present > 0 ? uint64_t(until_present) : 0;
     }
     int wait_ms = int((wait_us + 999) / 1000);
-    // Short sleeps between looks at the events, not SDL's own wait: that wait is woken
-    // through a second X connection, and a wake-up still on its way when the program
-    // ends and the window goes can reach the X server after the window, which Xlib then
-    // reports by ending the process.
+    if (wait_ms < 1) wait_ms = 1;
+    // Not SDL's own wait: that wait is woken through a second X connection, and a
+    // wake-up still on its way when the program ends and the window goes can reach the
+    // X server after the window, which Xlib then reports by ending the process. Instead
+    // the events Xlib has already read are taken first, then the process sleeps on the
+    // X connection itself; without one, in short sleeps between looks at the events.
+    SDL_PumpEvents();
     SDL_Event event;
-    if (SDL_PollEvent(&event)) handle(event);
-    else SDL_Delay(Uint32(wait_ms < 1 ? 1 : wait_ms < IDLE_SLEEP_MS ? wait_ms : IDLE_SLEEP_MS));
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        pollfd x{x_connection(), POLLIN, 0};
+        if (x.fd >= 0) poll(&x, 1, wait_ms);
+        else SDL_Delay(Uint32(wait_ms < IDLE_SLEEP_MS ? wait_ms : IDLE_SLEEP_MS));
+    }
     pump();
     present_if_due();
 }

@@ -1,4 +1,5 @@
-// The window's title for drives that hold several media: which of them is in.
+// The window's title: which medium is in each drive that holds several, and the English
+// of the panel's message, for a user without a terminal.
 #include "platform/host/window_title.h"
 
 #include "platform/host.h"
@@ -10,7 +11,7 @@ const char LAST_LETTER = 'Z';
 
 }  // namespace
 
-std::string title_with_disks(const char* program) {
+std::string title_of_window(const char* program) {
     std::string title = program;
     const char* separator = " - ";
     for (char letter = FIRST_LETTER; letter <= LAST_LETTER; ++letter) {
@@ -21,5 +22,7 @@ std::string title_with_disks(const char* program) {
                  std::to_string(in + 1) + " of " + std::to_string(count) + ")";
         separator = ", ";
     }
+    const char* message = host_panel_english();
+    if (message[0] != '\0') title += std::string(" - ") + message;
     return title;
 }

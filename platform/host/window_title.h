@@ -1,7 +1,8 @@
-// A title that says which media are in the drives that hold several.
+// A title that says which media are in the drives that hold several, and what the
+// panel says.
 #pragma once
 #include <string>
 
-// "PROGRAM", and for each drive that holds several media the one in it:
-// "install_vga - A: disk2.img (2 of 3)".
-std::string title_with_disks(const char* program);
+// "PROGRAM", for each drive that holds several media the one in it, then the English of
+// the panel's message: "install_vga - A: disk2.img (2 of 3) - Insert disk 3 into A:, ...".
+std::string title_of_window(const char* program);

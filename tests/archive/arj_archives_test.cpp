@@ -88,7 +88,8 @@ TEST(ArjArchives, TextEntriesKeepOrLoseBitSevenByHostSystem) {
 
 // Stored paths are dropped: files land under their bare names in the install folder
 // (the later of two equal bare names wins), directory entries and garbled entries are
-// passed over, and the extraction still succeeds.
+// passed over, and the extraction goes on; the tool's status 1 says entries were passed
+// over.
 TEST(ArjArchives, OnlyBareFileNamesLand) {
     std::string dir = make_temp_dir("arj_paths");
     std::filesystem::create_directories(dir + "/sub/a");
@@ -102,7 +103,7 @@ TEST(ArjArchives, OnlyBareFileNamesLand) {
     ASSERT_EQ(arj(dir, "a -a1 -r t.arj sub"), 0);
     std::string out = make_temp_dir("arj_paths_out");
     Extraction run = extract(dir + "/t.arj", out);
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("secret.txt  method 1  8 bytes  passed over: password-protected"),
               std::string::npos) << run.output;
     EXPECT_NE(run.output.find("passed over: not a file"), std::string::npos) << run.output;

@@ -125,14 +125,13 @@ TEST(DamagedArchive, NamesThatAreNotBareFileNamesArePassedOver) {
         std::map<std::string, std::string> installed;
         Extraction run = extract_alone("bad_name", archive_of({bad, stored("GOOD.TXT", "good")}),
                                        &installed);
-        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;  // passed over: not all extracted
         EXPECT_EQ(installed, (std::map<std::string, std::string>{{"GOOD.TXT", "good"}})) << c.name;
         EXPECT_NE(run.output.find("passed over"), std::string::npos) << run.output;
     }
 }
 
-// Entries this extractor does not handle are passed over silently; the next one
-// extracts. A method-4 entry is refused only when written by archiver version 1.
+// Entries this extractor does not handle are passed over; the next one extracts. A method-4 entry is refused only when written by archiver version 1.
 TEST(DamagedArchive, UnsupportedEntriesArePassedOver) {
     Entry newer = stored("NEWER.BIN", "n");
     newer.needed = 4;
@@ -153,7 +152,7 @@ TEST(DamagedArchive, UnsupportedEntriesArePassedOver) {
         "unsupported",
         archive_of({newer, method5, kind3, garbled, old4, new4, stored("LAST.BIN", "last")}),
         &installed);
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 1) << run.output;  // passed over: not all extracted
     EXPECT_EQ(installed, (std::map<std::string, std::string>{{"NEW4.BIN", ""}, {"LAST.BIN", "last"}}));
 }
 

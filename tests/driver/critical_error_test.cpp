@@ -64,10 +64,10 @@ TEST_F(CriticalError, KeysWithoutACharacterDoNotAnswer) {
     host_queue_key(KEY_F4);
     host_queue_key(KEY_x);
     host_queue_key(KEY_r);
-    EXPECT_EQ(ask_abort_retry(critical_error_texts[2]), 1);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2], critical_error_english[2]), 1);
     host_queue_key(KEY_INS);
     host_queue_key(KEY_a);
-    EXPECT_EQ(ask_abort_retry(critical_error_texts[2]), 2);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2], critical_error_english[2]), 2);
 }
 
 // Each failed attempt asks again.
@@ -105,7 +105,7 @@ TEST_F(CriticalError, PanelShowsTheDescriptionAndTheChoice) {
         paint_pattern(200, 180, 208, 80, 11);
         host_queue_key(KEY_x);
         host_queue_key(KEY_A);
-        EXPECT_EQ(ask_abort_retry(critical_error_texts[c.index]), 2) << c.index;
+        EXPECT_EQ(ask_abort_retry(critical_error_texts[c.index], critical_error_english[c.index]), 2) << c.index;
         std::vector<uint8_t> shown = panel_now();
         EXPECT_EQ(shown, reference_panel(c.lines)) << c.index;
     }
@@ -145,7 +145,7 @@ TEST_F(CriticalError, InjectedFaultShowsItsTextWhileWaiting) {
 // The tab byte that ends entry 1 shows the font's glyph for 0x09 in the last cell.
 TEST_F(CriticalError, TabByteDrawsItsGlyph) {
     host_queue_key(KEY_r);
-    ask_abort_retry(critical_error_texts[1]);
+    ask_abort_retry(critical_error_texts[1], critical_error_english[1]);
     int cell_x = 200 + 8 * 13;
     bool any = false;
     for (int row = 0; row < 15; ++row) {

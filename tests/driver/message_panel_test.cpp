@@ -41,7 +41,7 @@ TEST_F(MessagePanel, LinesOfTwentySixBytes) {
     };
     for (const Case& c : cases) {
         paint_pattern(200, 180, 208, 80, 3);
-        show_message(c.text.c_str());
+        show_message(c.text.c_str(), "");
         std::vector<uint8_t> shown = panel_now();
         std::vector<const char*> lines;
         for (const std::string& l : c.lines) lines.push_back(l.c_str());
@@ -61,27 +61,27 @@ TEST_F(MessagePanel, ClosingTextGivesItsFourLines) {
     };
     std::string whole = std::string(lines[0]) + lines[1] + lines[2] + lines[3];
     ASSERT_EQ(whole.size(), 95u);
-    show_message(whole.c_str());
+    show_message(whole.c_str(), "");
     std::vector<uint8_t> shown = panel_now();
     EXPECT_EQ(shown, reference_panel({lines[0], lines[1], lines[2], lines[3]}));
 }
 
 TEST_F(MessagePanel, EmptyTextLeavesTheCleanPanel) {
-    show_message("");
+    show_message("", "");
     EXPECT_EQ(panel_now(), background);
 }
 
 // The second message replaces the first entirely, also when it has fewer lines.
 TEST_F(MessagePanel, SecondMessageReplacesTheFirst) {
-    show_message((alphabet + alphabet + alphabet).c_str());
-    show_message("ok");
+    show_message((alphabet + alphabet + alphabet).c_str(), "");
+    show_message("ok", "");
     std::vector<uint8_t> shown = panel_now();
     EXPECT_EQ(shown, reference_panel({"ok"}));
 }
 
 TEST_F(MessagePanel, ArmsTheMessageTimerForOneHundredSixtyTicks) {
     host_set_ticks(5000);
-    show_message("x");
+    show_message("x", "");
     host_set_ticks(5160);
     EXPECT_EQ(timer_expired(TIMER_MESSAGE), 0);
     host_set_ticks(5161);

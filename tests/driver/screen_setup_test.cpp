@@ -58,7 +58,7 @@ TEST_F(ScreenSetup, HelpPanelComesBackAsAtStart) {
     host_set_time_running(1);
     setup_screen();
     std::vector<uint8_t> at_start = panel_now();
-    show_message("\xBA\xCF\xBA\xD0\xA5\xBC\xB3\xC6\xA7\xB4\xA1\x43");  // 磁碟未備妥。
+    show_message("\xBA\xCF\xBA\xD0\xA5\xBC\xB3\xC6\xA7\xB4\xA1\x43", "");  // 磁碟未備妥。
     EXPECT_NE(panel_now(), at_start);
     draw_help_panel();
     EXPECT_EQ(panel_now(), at_start);

@@ -89,7 +89,7 @@ std::string status_of(const WindowRun& run, double seconds) {
     return wait_for_file(run.disks + "/window.status", seconds);
 }
 
-TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
+TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEndFinishes) {
     std::string disks = disk_folders();
     XDisplay x(disks);
     if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
@@ -104,21 +104,8 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
 
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
-    for (int disk = 2; disk <= 3; ++disk) {
-        // At the prompt for the next disk: it goes in, and the title says so.
-        ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(window_title(x, run.window_id),
-                  "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3)");
-        ASSERT_TRUE(press_key(x, run.window_id, "Return"));
-        if (disk < 3) {
-            ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
-        }
-    }
-    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    // At the closing message, temp.arj is still open: closing asks, and Go on goes on.
+    // At the prompt for disk 2, temp.arj is still being written: closing asks, and Go on
+    // goes on.
     ASSERT_TRUE(close_window(x, run.window_id));
     std::string box = find_message_box(x, "install_vga", 10);
     ASSERT_FALSE(box.empty()) << "no question when the window was closed";
@@ -126,10 +113,30 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskAndTheTitleAndGoOnKeepsTheInstallGoing) {
     EXPECT_EQ(status_of(run, 2), "") << "Go on ended the program";
     EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
     EXPECT_TRUE(file_exists(temp));
+    for (int disk = 2; disk <= 3; ++disk) {
+        // At the prompt for the next disk: it goes in, and the title says so, followed
+        // by the prompt in English.
+        ASSERT_TRUE(press_key(x, run.window_id, "ctrl+F4"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(window_title(x, run.window_id),
+                  "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
+                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on..");
+        ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+        if (disk < 3) {
+            ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
+        }
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(window_title(x, run.window_id),
+              "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
+              "instead, with 128K of EMS on, for the game...<installation complete>");
 
-    // The key the closing message waits for ends the installation as usual.
-    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    // At the closing message the installation is done: closing ends it as the closing
+    // message's key does, with no question: temp.arj deleted, status 0.
+    ASSERT_TRUE(close_window(x, run.window_id));
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 

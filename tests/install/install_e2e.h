@@ -233,7 +233,7 @@ inline Image reference_screen(const char* text) {
     host_set_current_drive('A');
     parse_config();
     setup_screen();
-    show_message(text);
+    show_message(text, "");
     std::string path = make_temp_dir("reference") + "/screen.png";
     EXPECT_EQ(host_write_screenshot(path.c_str()), 0);
     Image image;

@@ -2,6 +2,9 @@
 // checked by fsck.fat, mtools and the installer's own FAT reader, and what it refuses.
 #include "install/install_e2e.h"
 #include "platform/fat_volume.h"
+#include "support/signal_run.h"
+
+#include <csignal>
 
 using namespace install_e2e;
 
@@ -66,6 +69,49 @@ TEST(Mkdisks, SplitsTheArchiveIntoAFolderItMakes) {
     EXPECT_FALSE(file_exists(out_dir + "/" + source_name(disks + 1)));
     // The archive, then zero bytes after its end-of-archive header up to the size asked for.
     EXPECT_TRUE(joined == archive + std::string(1000, '\0'));
+}
+
+// A smaller set split into the folder of a larger one: the older set's disks past the
+// new end are removed and named, as files and as images, and so are the disks of the
+// other form; a file that only looks like a disk is kept when it is an input.
+TEST(Mkdisks, RemovesAnOlderSetsDisksFromItsFolder) {
+    std::string dir = make_temp_dir("mkdisks_older");
+    std::string large = make_archive(dir, 30000, 20000);
+    std::string out_dir = dir + "/out";
+    struct Case { const char* older; const char* newer; std::vector<std::string> removed, kept; };
+    const Case cases[] = {
+        {"--capacity 10240", "", {"Source.002", "Source.003"}, {"Source.001"}},
+        {"--images --format 720", "--images", {"disk2.img"}, {"disk1.img"}},
+        {"--images --format 720", "", {"disk1.img", "disk2.img"}, {"Source.001"}},
+    };
+    std::string small_dir = dir + "/small";
+    fs::create_directories(small_dir);
+    std::string small = make_archive(small_dir, 100, 100);
+    for (const Case& c : cases) {
+        fs::remove_all(out_dir);
+        int status;
+        std::string older = mkdisks(shell_quoted(large) + " " + shell_quoted(out_dir) + " " + c.older +
+                                        " --archive-size 800000", &status);
+        ASSERT_EQ(status, 0) << older;
+        for (const std::string& name : c.removed) ASSERT_TRUE(file_exists(out_dir + "/" + name)) << name;
+        std::string out = mkdisks(shell_quoted(small) + " " + shell_quoted(out_dir) + " " + c.newer, &status);
+        EXPECT_EQ(status, 0) << out;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out_dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.kept) << c.older << " then " << c.newer;
+        for (const std::string& name : c.removed)
+            EXPECT_NE(out.find("mkdisks: removed " + out_dir + "/" + name + ", a disk of an earlier set"),
+                      std::string::npos) << out;
+    }
+    // The archive itself named like a later disk stays where it is.
+    fs::remove_all(out_dir);
+    fs::create_directories(out_dir);
+    fs::copy_file(small, out_dir + "/Source.002");
+    int status;
+    std::string out = mkdisks(shell_quoted(out_dir + "/Source.002") + " " + shell_quoted(out_dir), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(read_file(out_dir + "/Source.002") == read_file(small));
 }
 
 TEST(Mkdisks, LeavesRoomForTheFormInWholeClusters) {
@@ -146,6 +192,33 @@ TEST(Mkdisks, WritesFat12ImagesThatTheToolsAndTheReaderAccept) {
             joined += data_of(disk, n);
         }
         EXPECT_TRUE(joined == archive);
+    }
+}
+
+// A signal while a large disk is written: its part file is removed, no disk is left,
+// and mkdisks ends as shells expect of the signal. Sent as soon as the part file is there.
+// Whether disk 1 is being written: its part file, Source.001 and a unique ending, stands
+// beside where it goes.
+static bool has_part_of_disk_1(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("Source.001.", 0) == 0) return true;
+    return false;
+}
+
+TEST(Mkdisks, ASignalLeavesNoPartFile) {
+    std::string dir = make_temp_dir("mkdisks_signal");
+    std::string archive = make_archive(dir, 1000, 40000000);
+    const struct { int signal_number; int status; } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        std::string out = make_temp_dir("mkdisks_signal_out"), run_dir = make_temp_dir("mkdisks_signal_run");
+        SignalledRun run = run_until_signalled({bin_path("mkdisks"), archive, out, "--capacity", "100000000"},
+                                               run_dir, c.signal_number,
+                                               [&] { return has_part_of_disk_1(out); });
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+        EXPECT_EQ(run.status, c.status) << read_file(run_dir + "/output.txt");
+        EXPECT_TRUE(fs::is_empty(out));
     }
 }
 

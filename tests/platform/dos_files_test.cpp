@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +126,10 @@ TEST_F(DosFiles, HostFileOutsideTheDrivesOpensReadOnly) {
     EXPECT_EQ(read_file(outside), "ARJ data");
     EXPECT_EQ(host_open_file((outside + ".none").c_str()), 0);
     EXPECT_EQ(host_open_file(root.c_str()), 0);
+    // A FIFO is no file: it is refused at once, where an open would wait for a writer.
+    std::string fifo = fs::path(outside).parent_path().string() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(host_open_file(fifo.c_str()), 0);
 }
 
 TEST_F(DosFiles, FullDiskGivesAShortWriteWithoutACriticalError) {

@@ -41,7 +41,7 @@ TEST_F(DiskSwap, EachDriveWithSeveralMediaGoesOnToItsNext) {
         {"install_vga - A: disk1 (1 of 3), B: b2 (2 of 2)", "disk1", "b2"},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(title_with_disks("install_vga"), step.title);
+        EXPECT_EQ(title_of_window("install_vga"), step.title);
         for (const auto& [path, name] : {std::pair{"A:NAME.TXT", step.a}, std::pair{"B:NAME.TXT", step.b}}) {
             uint16_t handle = dos_open_file(path);
             ASSERT_NE(handle, 0) << path;
@@ -57,7 +57,7 @@ TEST_F(DiskSwap, EachDriveWithSeveralMediaGoesOnToItsNext) {
 
 TEST_F(DiskSwap, WithoutSeveralMediaNothingChangesAndTheTitleIsTheProgram) {
     EXPECT_EQ(host_change_media(), 0);
-    EXPECT_EQ(title_with_disks("install_ega"), "install_ega");
+    EXPECT_EQ(title_of_window("install_ega"), "install_ega");
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ TEST(KeyScript, QuotedTextTypesEachCharacter) {
     EXPECT_EQ(codes_of("\"\" F1"), (std::vector<uint16_t>{0x3B00}));
 }
 
-TEST(KeyScript, WaitsShotsAndDiskChanges) {
-    std::vector<ScriptItem> items = parse_ok("wait=0 wait=160 shot=form shot=step-2.a swap F3");
-    ASSERT_EQ(items.size(), 6u);
+TEST(KeyScript, WaitsShotsDiskChangesAndCloseRequests) {
+    std::vector<ScriptItem> items = parse_ok("wait=0 wait=160 shot=form shot=step-2.a swap F3 close Enter");
+    ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items[0].kind, SCRIPT_WAIT);
     EXPECT_EQ(items[0].ticks, 0u);
     EXPECT_EQ(items[1].kind, SCRIPT_WAIT);
@@ -56,6 +56,8 @@ TEST(KeyScript, WaitsShotsAndDiskChanges) {
     EXPECT_EQ(items[3].name, "step-2.a");
     EXPECT_EQ(items[4].kind, SCRIPT_SWAP);
     EXPECT_EQ(items[5].kind, SCRIPT_KEY);
+    EXPECT_EQ(items[6].kind, SCRIPT_CLOSE);
+    EXPECT_EQ(items[7].kind, SCRIPT_KEY);
 }
 
 TEST(KeyScript, MalformedScriptsAreRefusedWithTheirLine) {

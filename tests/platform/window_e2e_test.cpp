@@ -284,7 +284,7 @@ TEST(Window, WithoutASoundDeviceTheBellSaysSoInOneLine) {
     if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
     // ALSA on a device name it does not know fails on every machine, with its own error lines.
     std::string window_id = start_window(x, dir, "SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device " +
-                                                     bin_path("install_vga"), "--drive C=" + dir);
+                                                     bin_path("install_vga"), "--quiet --drive C=" + dir);
     ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     for (const char* key : {"F1", "Return", "Escape"}) {
@@ -301,7 +301,9 @@ TEST(Window, WithoutASoundDeviceTheBellSaysSoInOneLine) {
         if (end == std::string::npos) end = err.size();
         lines.push_back(err.substr(at, end - at));
     }
-    ASSERT_EQ(lines.size(), 2u) << err;
+    // Quiet, so that only the program's own lines of the host are left.
+    ASSERT_EQ(lines.size(), 3u) << err;
     EXPECT_EQ(lines[0].rfind("drives: ", 0), 0u) << err;
     EXPECT_EQ(lines[1].rfind("no sound: ", 0), 0u) << err;
+    EXPECT_EQ(lines[2], "installed: nothing") << err;
 }

@@ -40,14 +40,32 @@ HeadlessRun run_headless(const std::string& program, const std::string& keys,
     return run;
 }
 
+// The folders this test process made, removed when it ends (kept when
+// KEEP_TEST_FOLDERS is set, to look at what a failing test left).
+static std::vector<std::string> made_folders;
+
+static void remove_made_folders() {
+    if (std::getenv("KEEP_TEST_FOLDERS")) return;
+    for (const std::string& dir : made_folders) {
+        std::error_code error;
+        // A test may leave a folder it made unreadable; it is opened again to go.
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(dir, error);
+    }
+}
+
 std::string make_temp_dir(const std::string& tag) {
     static int serial = 0;
+    if (made_folders.empty()) std::atexit(remove_made_folders);
     fs::path base = fs::temp_directory_path() / "installer-tests";
     fs::create_directories(base);
     for (;;) {
         fs::path dir = base / (tag + "-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
         std::error_code error;
-        if (fs::create_directory(dir, error)) return dir.string();
+        if (fs::create_directory(dir, error)) {
+            made_folders.push_back(dir.string());
+            return dir.string();
+        }
     }
 }
 

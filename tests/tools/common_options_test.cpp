@@ -13,10 +13,16 @@ struct Outcome {
     std::string out, err;
 };
 
+// The built programs by name, and the font generator, a script of the source tree.
+std::string command_of(const std::string& program) {
+    if (program == "fontgen.py") return "python3 '" + source_path("tools/fontgen/fontgen.py") + "'";
+    return "'" + bin_path(program) + "'";
+}
+
 Outcome run(const std::string& program, const std::string& arguments) {
     std::string dir = make_temp_dir("common-options");
     Outcome r;
-    r.status = run_command("'" + bin_path(program) + "' " + arguments + " >" + dir + "/out 2>" + dir +
+    r.status = run_command(command_of(program) + " " + arguments + " >" + dir + "/out 2>" + dir +
                            "/err </dev/null");
     r.out = read_file(dir + "/out");
     r.err = read_file(dir + "/err");
@@ -24,7 +30,8 @@ Outcome run(const std::string& program, const std::string& arguments) {
 }
 
 TEST(CommonOptions, EveryProgramAnswersVersionHelpAndABadOption) {
-    for (const char* program : {"install_vga", "install_ega", "extract_arj", "mkdisks", "formtool", "setkit"}) {
+    for (const char* program : {"install_vga", "install_ega", "extract_arj", "mkdisks", "formtool", "setkit",
+                                "demoart", "demofiles", "fontgen.py"}) {
         Outcome version = run(program, "--version");
         EXPECT_EQ(version.status, 0) << program;
         EXPECT_EQ(version.out, std::string(program) + " 1.0\n");

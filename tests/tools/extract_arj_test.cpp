@@ -3,10 +3,15 @@
 // names and unusable output folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/signal_run.h"
 #include "tests/archive/arj_fixture.h"
+
+#include <csignal>
 
 using namespace arj_fixture;
 
@@ -198,9 +203,10 @@ TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
     EXPECT_TRUE(files_below(out).empty());
 }
 
-// A damaged input ends with its reason, and the inputs after it are read as if it had
-// not been there: nothing of its failure is left over for them.
-TEST(ExtractArj, TheInputAfterADamagedOneIsReadWhole) {
+// The words after the archive are names of entries, never more inputs: another
+// archive named there is a name that matches nothing. Nothing is extracted then, and
+// -t still tests the archive's entries and tells the name, status 1.
+TEST(ExtractArj, WordsAfterTheArchiveAreNamesNotInputs) {
     std::string dir = make_temp_dir("xarj_after_damaged");
     std::string licence = read_file("/usr/share/common-licenses/GPL-3");
     write_file(dir + "/a.txt", licence);
@@ -213,14 +219,12 @@ TEST(ExtractArj, TheInputAfterADamagedOneIsReadWhole) {
     Extraction test = run_tool("-t" + inputs);
     EXPECT_EQ(test.status, 1) << test.output;
     EXPECT_TRUE(has(test, "damaged archive: truncated archive")) << test.output;
-    EXPECT_TRUE(has(test, "a.txt  method 1  " + std::to_string(licence.size()) + " bytes  verified"))
-        << test.output;
-    EXPECT_TRUE(has(test, "b.txt  method 0  13 bytes  verified")) << test.output;
+    EXPECT_TRUE(has(test, "no entry matches " + dir + "/t.arj")) << test.output;
+    EXPECT_FALSE(has(test, "b.txt")) << test.output;
     std::string out = make_temp_dir("xarj_after_damaged_out");
     Extraction run = run_tool("-o -d '" + out + "'" + inputs);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{
-                                    {"a.txt", licence}, {"b.txt", "second entry\n"}}));
+    EXPECT_TRUE(files_below(out).empty()) << run.output;
 }
 
 // A file is written in large gathered writes. One the host does not take whole (here
@@ -253,6 +257,30 @@ TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
             << run.output;
     EXPECT_EQ(files_below(out),
               (std::map<std::string, std::string>{{"small.bin", noise(20000, 20000)}}));
+}
+
+// A signal in the middle of a large entry: the tool removes its temporary file, leaves
+// nothing else and ends as shells expect of the signal. The signal is sent as soon as the
+// temporary file is there.
+TEST(ExtractArj, SignalsRemoveThePartFile) {
+    std::string dir = make_temp_dir("xarj_signal");
+    ASSERT_TRUE(write_file(dir + "/R2.BIN", noise(40000000, 9)));
+    ASSERT_EQ(arj(dir, "a -m0 t.arj R2.BIN"), 0);
+    const struct { int signal_number; int status; } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        std::string out = make_temp_dir("xarj_signal_out"), run_dir = make_temp_dir("xarj_signal_run");
+        auto part_file_there = [&] {
+            for (const auto& entry : fs::directory_iterator(out))
+                if (entry.path().filename().string().rfind(".R2.BIN.part", 0) == 0) return true;
+            return false;
+        };
+        SignalledRun run = run_until_signalled({bin_path("extract_arj"), "-d", out, dir + "/t.arj"}, run_dir,
+                                               c.signal_number, part_file_there);
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+        EXPECT_EQ(run.status, c.status) << read_file(run_dir + "/output.txt");
+        EXPECT_TRUE(fs::is_empty(out)) << files_below(out).size() << " files left";
+    }
 }
 
 // Volumes made by arj -v are read in order and an entry split over them is joined;
@@ -294,6 +322,14 @@ TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
     EXPECT_EQ(read_file(out + "/tree/readme.txt"), t.files["tree/readme.txt"]);
     EXPECT_EQ(run_tool("-t -q '" + t.dir + "/disks/Source.001'").status, 0);
 
+    // The next disks are found by their names in any letter case, as the installer finds
+    // them on a drive.
+    fs::rename(t.dir + "/disks/Source.002", t.dir + "/disks/SOURCE.002");
+    fs::rename(t.dir + "/disks/Source.003", t.dir + "/disks/source.003");
+    EXPECT_EQ(run_tool("-t -q '" + t.dir + "/disks/Source.001'").status, 0);
+    fs::rename(t.dir + "/disks/SOURCE.002", t.dir + "/disks/Source.002");
+    fs::rename(t.dir + "/disks/source.003", t.dir + "/disks/Source.003");
+
     std::string disk2 = read_file(t.dir + "/disks/Source.002");
     disk2[14] = 5;
     write_file(t.dir + "/disks/Source.002", disk2);
@@ -302,9 +338,9 @@ TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
     EXPECT_TRUE(has(run, "Source.002: not disk 2 of the set")) << run.output;
 }
 
-// Floppy images from mkdisks --images are named in order and their Source.NNN files
-// read as one set; an image out of order or missing is told, and other inputs on the
-// same command line are read apart.
+// Floppy images from mkdisks --images are named in order, or by the first alone with
+// the next ones beside it by number, and their Source.NNN files read as one set; an
+// image out of order or missing is told.
 TEST(ExtractArj, DiskImagesInOrder) {
     Tree t = make_tree("xarj_images");
     t.files["tree/levels/BIG.DAT"] = noise(1000000, 4);
@@ -320,16 +356,15 @@ TEST(ExtractArj, DiskImagesInOrder) {
     Extraction run = run_tool("-q -d '" + out + "' " + both);
     EXPECT_EQ(run.status, 0) << run.output;
     for (const auto& [path, data] : t.files) EXPECT_EQ(read_file(out + "/" + path), data) << path;
-    run = run_tool("-t '" + t.dir + "/t.arj' " + both);
-    EXPECT_EQ(run.status, 0) << run.output;
     const std::string verified = "BIG.DAT  method 0  1000000 bytes  verified";
-    size_t first = run.output.find(verified), last = run.output.rfind(verified);
-    EXPECT_TRUE(first != std::string::npos && last != first) << "the archive, then the images: " << run.output;
+    EXPECT_TRUE(has(run_tool("-t " + both), verified));
+    fs::copy_file(img + "disk1.img", t.dir + "/alone1.img");
 
     struct Case { std::string inputs; int status; std::string told; };
     const Case cases[] = {
         {"'" + img + "disk2.img' '" + img + "disk1.img'", 2, "SOURCE.002: not disk 1 of the set"},
-        {"'" + img + "disk1.img'", 1, "damaged archive: truncated archive"},
+        {"'" + img + "disk1.img'", 0, verified},  // disk2.img found beside it
+        {"'" + t.dir + "/alone1.img'", 1, "damaged archive: truncated archive"},
         {"'" + img + "disk1.img' '" + img + "disk1.img'", 1, "SOURCE.001: not disk 2 of the set"},
     };
     for (const Case& c : cases) {
@@ -409,8 +444,9 @@ TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
     EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"plain.txt", "plain"}}));
 }
 
-// An output folder that cannot be used at all is status 2 before anything is read;
-// inputs that cannot be opened and usage errors are 2; --help is 0.
+// An output folder that cannot be used at all (a file, or below one) is status 2
+// before anything is read; inputs that cannot be opened and usage errors are 2, and
+// make no folder; --help is 0.
 TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
     std::string dir = make_temp_dir("xarj_usage");
     write_file(dir + "/a.txt", "a");
@@ -418,12 +454,13 @@ TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
     std::string archive = "'" + dir + "/t.arj'";
     struct Case { std::string arguments; int status; const char* says; };
     const Case cases[] = {
-        {"-d '" + dir + "/missing' " + archive, 2, "no such folder"},
-        {archive + " '" + dir + "/missing'", 2, "no such folder"},
         {"-d '" + dir + "/a.txt' " + archive, 2, "not a folder"},
+        {"-d '" + dir + "/a.txt/below' " + archive, 2, "cannot extract into"},
+        {archive + " '" + dir + "/a.txt/below/'", 2, "cannot extract into"},
         {"'" + dir + "/none.arj'", 2, "cannot open"},
+        {"-d '" + dir + "/not_for_none' '" + dir + "/none.arj'", 2, "cannot open"},
         {"-l", 2, "usage:"},
-        {"-x " + archive, 2, "unknown option"},
+        {"-Z " + archive, 2, "unknown option"},
         {"--help", 0, "-l           list"},
     };
     for (const Case& c : cases) {
@@ -431,7 +468,7 @@ TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_TRUE(has(run, c.says)) << c.arguments << "\n" << run.output;
     }
-    EXPECT_FALSE(file_exists(dir + "/missing"));
+    EXPECT_FALSE(file_exists(dir + "/not_for_none"));
     // The older form: ARCHIVE DIR extracts into DIR.
     std::string out = make_temp_dir("xarj_usage_out");
     EXPECT_EQ(run_tool(archive + " '" + out + "'").status, 0);
@@ -442,6 +479,304 @@ TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
         EXPECT_EQ(run.status, 2) << run.output;
         fs::permissions(out, fs::perms::owner_all);
     }
+}
+
+// The output folder is made, with the folders above it, when it is not there: by -d
+// and by a word after the archive that ends in '/'. -l and -t write nothing and make
+// no folder.
+TEST(ExtractArj, TheOutputFolderIsMadeWithItsParents) {
+    std::string dir = make_temp_dir("xarj_made_folder");
+    write_file(dir + "/a.txt", "a");
+    ASSERT_EQ(arj(dir, "a t.arj a.txt"), 0);
+    std::string archive = "'" + dir + "/t.arj'";
+    struct Case { std::string arguments; std::string folder; };
+    const Case cases[] = {
+        {"-d '" + dir + "/new' " + archive, dir + "/new"},
+        {"-d '" + dir + "/deep/er/new' " + archive, dir + "/deep/er/new"},
+        {archive + " '" + dir + "/given/'", dir + "/given"},
+        {archive + " '" + dir + "/given2/deeper/'", dir + "/given2/deeper"},
+    };
+    for (const Case& c : cases) {
+        Extraction run = run_tool(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(read_file(c.folder + "/a.txt"), "a") << c.arguments;
+    }
+    for (const char* mode : {"-l", "-t"}) {
+        Extraction run = run_tool(std::string(mode) + " -d '" + dir + "/listed' " + archive);
+        EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
+        EXPECT_FALSE(file_exists(dir + "/listed")) << mode;
+    }
+}
+
+// A FIFO is refused unopened, status 2, with what it is: as the input, and where the
+// next volume, the next disk or the next image of a set would be. (Each run has a
+// time limit: an open of a FIFO waits for a writer for ever.)
+TEST(ExtractArj, FifosAreRefusedUnopened) {
+    std::string dir = make_temp_dir("xarj_fifo");
+    write_file(dir + "/big.bin", noise(30000, 7));
+    ASSERT_EQ(arj(dir, "a -m0 -v10k v.arj big.bin"), 0);
+    ASSERT_EQ(arj(dir, "a -m0 s.arj big.bin"), 0);
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + dir + "/s.arj' '" + dir +
+                          "/disks' --capacity 12000 >/dev/null"), 0);
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + dir + "/s.arj' '" + dir +
+                          "/img' --images >/dev/null"), 0);
+    ASSERT_TRUE(file_exists(dir + "/disks/Source.002"));
+    ASSERT_FALSE(file_exists(dir + "/img/disk2.img"));
+    for (const char* fifo : {"p.img", "p.arj", "v.a01", "disks/Source.002", "img/disk2.img"}) {
+        fs::remove(dir + "/" + fifo);
+        ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0) << fifo;
+    }
+    struct Case { const char* input; const char* fifo; };
+    const Case cases[] = {
+        {"p.img", "p.img"}, {"p.arj", "p.arj"}, {"v.arj", "v.a01"},
+        {"disks/Source.001", "disks/Source.002"}, {"img/disk1.img", "img/disk2.img"},
+    };
+    for (const Case& c : cases)
+        for (const char* mode : {"-t", "-l", ""}) {
+            std::string out = make_temp_dir("xarj_fifo_out");
+            Extraction run;
+            run.status = run_command_output("timeout 10 " + bin_path("extract_arj") + " " + mode +
+                                                " -d '" + out + "' '" + dir + "/" + c.input + "'",
+                                            &run.output);
+            EXPECT_EQ(run.status, 2) << c.input << " " << mode << "\n" << run.output;
+            EXPECT_TRUE(has(run, std::string(c.fifo) + ": a FIFO, not a file or a block device"))
+                << c.input << " " << mode << "\n" << run.output;
+        }
+    Extraction run;
+    run.status = run_command_output("timeout 10 " + bin_path("extract_arj") + " --installer '" +
+                                        dir + "/p.arj' '" + dir + "/installed'", &run.output);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(has(run, "p.arj: a FIFO, not a file or a block device")) << run.output;
+    EXPECT_FALSE(file_exists(dir + "/installed"));
+}
+
+// One run with standard output and standard error apart.
+struct Piped {
+    int status;
+    std::string out, err;
+};
+Piped run_piped(const std::string& arguments) {
+    std::string dir = make_temp_dir("xarj_piped_run");
+    Piped p;
+    p.status = run_command(bin_path("extract_arj") + " " + arguments + " >'" + dir + "/out' 2>'" +
+                           dir + "/err'");
+    p.out = read_file(dir + "/out");
+    p.err = read_file(dir + "/err");
+    return p;
+}
+
+// A test checks all that extraction checks: a volume copied over the one before it
+// holds a continuation that does not join; -t, -p and extraction all pass the entry
+// over with that reason, status 1.
+TEST(ExtractArj, TestFindsASubstitutedVolume) {
+    std::string dir = make_temp_dir("xarj_substituted");
+    write_file(dir + "/big.bin", noise(30000, 8));
+    ASSERT_EQ(arj(dir, "a -m0 -v10k v.arj big.bin"), 0);
+    ASSERT_TRUE(file_exists(dir + "/v.a02"));
+    ASSERT_EQ(run_tool("-t '" + dir + "/v.arj'").status, 0);
+    fs::copy_file(dir + "/v.a02", dir + "/v.a01", fs::copy_options::overwrite_existing);
+    for (const char* mode : {"-t", "-p", ""}) {
+        std::string out = make_temp_dir("xarj_substituted_out");
+        Piped piped = run_piped(std::string(mode) + " -d '" + out + "' '" + dir + "/v.arj'");
+        // -p tells on standard error alone; the others say each entry on standard output.
+        Extraction run = {piped.status, std::string(mode) == "-p" ? piped.err : piped.out + piped.err};
+        EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
+        EXPECT_TRUE(has(run, "big.bin  method 0")) << mode << "\n" << run.output;
+        EXPECT_TRUE(has(run, "passed over: continued from a volume not read")) << mode << "\n" << run.output;
+        EXPECT_FALSE(has(run, "verified")) << mode << "\n" << run.output;
+        EXPECT_TRUE(files_below(out).empty()) << mode;
+    }
+}
+
+// An entry passed over in its first volume (here garbled, and so are its parts in
+// the next volumes) is told once, by -t and by extraction, also with -j.
+TEST(ExtractArj, AnEntryPassedOverIsToldOnceOverItsVolumes) {
+    std::string dir = make_temp_dir("xarj_split_refused");
+    write_file(dir + "/big.bin", noise(30000, 10));
+    ASSERT_EQ(arj(dir, "a -gsecret -m0 -v10k g.arj big.bin"), 0);
+    ASSERT_TRUE(file_exists(dir + "/g.a02"));
+    for (const char* mode : {"-t", "", "-j"}) {
+        std::string out = make_temp_dir("xarj_split_refused_out");
+        Extraction run = run_tool(std::string(mode) + " -d '" + out + "' '" + dir + "/g.arj'");
+        EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
+        size_t first = run.output.find("big.bin  method 0");
+        EXPECT_NE(first, std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("big.bin", first + 1), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_TRUE(has(run, "passed over: password-protected")) << mode << "\n" << run.output;
+        EXPECT_TRUE(files_below(out).empty()) << mode;
+    }
+}
+
+// --installer's status tells what the installer's extraction did: 1 when it passed
+// any entry over (a name that is not bare, a newer version), 0 when it extracted all.
+TEST(ExtractArj, InstallerStatusTellsEntriesPassedOver) {
+    std::string dir = make_temp_dir("xarj_installer");
+    write_file(dir + "/top.txt", "top");
+    ASSERT_EQ(arj(dir, "a plain.arj top.txt"), 0);
+    // The real arj always stores where the bare name starts; these two need headers
+    // of their own.
+    Entry newer = stored("NEWER.TXT", "newer");
+    newer.needed = 11;
+    write_file(dir + "/newer.arj", archive_of({newer, stored("TOP.TXT", "top")}));
+    write_file(dir + "/path.arj", archive_of({stored("SUB\\DEEP.TXT", "deep"), stored("TOP.TXT", "top")}));
+    struct Case { const char* archive; int status; const char* says; };
+    const Case cases[] = {
+        {"path.arj", 1, "SUB\\DEEP.TXT  method 0  4 bytes  passed over: not a bare file name"},
+        {"newer.arj", 1, "NEWER.TXT  method 0  5 bytes  passed over: needs a newer version"},
+        {"plain.arj", 0, "top.txt  method 0  3 bytes  extracted"},
+    };
+    for (const Case& c : cases) {
+        std::string out = make_temp_dir("xarj_installer_out");
+        Extraction run = extract(dir + "/" + c.archive, out);
+        EXPECT_EQ(run.status, c.status) << c.archive << "\n" << run.output;
+        EXPECT_TRUE(has(run, c.says)) << c.archive << "\n" << run.output;
+        EXPECT_TRUE(file_exists(out + "/TOP.TXT") || file_exists(out + "/top.txt")) << c.archive;
+    }
+}
+
+// Entries chosen by names and wildcards after the archive: the stored path, or the
+// bare name for a name without '/', in either letter case; -x leaves entries out; a
+// folder among the words is the output folder. A name that matches nothing is told,
+// status 1, and then nothing is extracted. -l and -t take the same choice.
+TEST(ExtractArj, EntriesChosenByName) {
+    std::string dir = make_temp_dir("xarj_names");
+    fs::create_directories(dir + "/in/sub");
+    const std::map<std::string, std::string> files = {
+        {"in/HELLO.TXT", "hello"}, {"in/ONE.TXT", "one"}, {"in/two.dat", "two"},
+        {"in/sub/three.txt", "three"}, {"in/sub/four.bin", "four"}};
+    for (const auto& [path, data] : files) write_file(dir + "/" + path, data);
+    ASSERT_EQ(arj(dir, "a -r -m1 t.arj in"), 0);
+    std::string archive = "'" + dir + "/t.arj'";
+    struct Case { std::string names; int status; std::vector<std::string> extracted; const char* says; };
+    const Case cases[] = {
+        {"HELLO.TXT ONE.TXT", 0, {"in/HELLO.TXT", "in/ONE.TXT"}, ""},
+        {"hello.txt", 0, {"in/HELLO.TXT"}, ""},
+        {"'*.txt'", 0, {"in/HELLO.TXT", "in/ONE.TXT", "in/sub/three.txt"}, ""},
+        {"'in/sub/*'", 0, {"in/sub/three.txt", "in/sub/four.bin"}, ""},
+        {"'IN/*.TXT'", 0, {"in/HELLO.TXT", "in/ONE.TXT", "in/sub/three.txt"}, ""},
+        {"'t?o.dat' three.txt", 0, {"in/two.dat", "in/sub/three.txt"}, ""},
+        {"'sub/three.txt'", 1, {}, "no entry matches sub/three.txt"},
+        {"'*' -x '*.txt' -x four.bin", 0, {"in/two.dat"}, ""},
+        {"ONE.TXT nothing.txt", 1, {}, "no entry matches nothing.txt"},
+    };
+    for (const Case& c : cases) {
+        std::string out = make_temp_dir("xarj_names_out");
+        Extraction run = run_tool("-d '" + out + "' " + archive + " " + c.names);
+        EXPECT_EQ(run.status, c.status) << c.names << "\n" << run.output;
+        EXPECT_TRUE(has(run, c.says)) << c.names << "\n" << run.output;
+        std::map<std::string, std::string> expected;
+        for (const std::string& path : c.extracted) {
+            expected[path] = files.at(path);
+            for (size_t slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/', slash - 1))
+                expected[path.substr(0, slash)] = "<dir>";
+        }
+        EXPECT_EQ(files_below(out), expected) << c.names << "\n" << run.output;
+
+        Extraction test = run_tool("-t " + archive + " " + c.names);
+        EXPECT_EQ(test.status, c.status) << "-t " << c.names << "\n" << test.output;
+        Extraction list = run_tool("-l " + archive + " " + c.names);
+        EXPECT_EQ(list.status, c.status) << "-l " << c.names << "\n" << list.output;
+        for (const auto& [path, data] : files) {
+            (void)data;
+            bool chosen = std::count(c.extracted.begin(), c.extracted.end(), path) != 0;
+            if (c.status != 0) continue;  // -t and -l still read what matched
+            std::string line = path + "  method ";
+            EXPECT_EQ(has(test, line), chosen) << c.names << " " << path << "\n" << test.output;
+            EXPECT_EQ(has(list, "  " + path + "\n"), chosen) << c.names << " " << path << "\n" << list.output;
+        }
+    }
+    // An existing folder after the archive is the output folder, wherever it stands.
+    std::string out = make_temp_dir("xarj_names_folder");
+    Extraction run = run_tool(archive + " '" + out + "' ONE.TXT");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"in", "<dir>"}, {"in/ONE.TXT", "one"}}));
+    run = run_tool("-d '" + out + "' " + archive + " '" + dir + "/'");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(has(run, "two output folders")) << run.output;
+    // A folder not there yet, written without its '/', is a name: nothing is made or
+    // extracted, and the message says how to write the folder.
+    run = run_tool(archive + " '" + dir + "/newdir'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has(run, "is written " + dir + "/newdir/ or given with -d")) << run.output;
+    EXPECT_FALSE(file_exists(dir + "/newdir"));
+}
+
+// -p: the chosen entries' bytes, in the archive's order, and nothing else on standard
+// output, across volumes too; an entry whose CRC-32 does not match gives its bytes,
+// then the problem on standard error and status 1. Nothing is written to a folder.
+TEST(ExtractArj, PipeGivesTheEntriesBytesAlone) {
+    std::string dir = make_temp_dir("xarj_pipe");
+    std::string licence = read_file("/usr/share/common-licenses/GPL-3"), big = noise(30000, 9);
+    write_file(dir + "/a.txt", licence);
+    write_file(dir + "/b.bin", big);
+    write_file(dir + "/c.txt", "third\n");
+    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.bin c.txt"), 0);
+    ASSERT_EQ(arj(dir, "a -m0 -v10k v.arj b.bin c.txt"), 0);
+    std::string empty = make_temp_dir("xarj_pipe_out");
+    struct Case { std::string arguments; std::string bytes; };
+    const Case cases[] = {
+        {"'" + dir + "/t.arj'", licence + big + "third\n"},
+        {"'" + dir + "/t.arj' c.txt a.txt", licence + "third\n"},
+        {"'" + dir + "/t.arj' -x a.txt", big + "third\n"},
+        {"'" + dir + "/v.arj'", big + "third\n"},
+        {"-d '" + empty + "' '" + dir + "/v.arj' b.bin", big},
+    };
+    for (const Case& c : cases) {
+        Piped p = run_piped("-p " + c.arguments);
+        EXPECT_EQ(p.status, 0) << c.arguments << "\n" << p.err;
+        EXPECT_TRUE(p.out == c.bytes) << c.arguments << ": " << p.out.size() << " bytes, not " << c.bytes.size();
+        EXPECT_EQ(p.err, "") << c.arguments;
+    }
+    EXPECT_TRUE(fs::is_empty(empty));
+
+    // The stored CRC-32 of a.txt changed: its bytes still come, then the problem.
+    std::string archive = read_file(dir + "/t.arj");
+    size_t entry = 4 + get16(archive, 2) + 4 + 2;
+    size_t basic = entry + 4, crc_at = basic + 20;
+    archive[crc_at] = char(archive[crc_at] ^ 1);
+    std::string header = archive.substr(basic, get16(archive, entry + 2));
+    std::string header_crc;
+    put32(header_crc, crc_of(header));
+    archive.replace(basic + header.size(), 4, header_crc);
+    write_file(dir + "/bad.arj", archive);
+    Piped p = run_piped("-p '" + dir + "/bad.arj' a.txt c.txt");
+    EXPECT_EQ(p.status, 1) << p.err;
+    EXPECT_TRUE(p.out == licence + "third\n") << p.out.size();
+    EXPECT_TRUE(p.err.find("a.txt  method 1  ") != std::string::npos &&
+                p.err.find("damaged: crc mismatch") != std::string::npos) << p.err;
+}
+
+// Options that contradict each other are refused with the reason, status 2, before
+// anything is read or made; -d wants a folder after it.
+TEST(ExtractArj, ConflictingOptionsAreRefused) {
+    std::string dir = make_temp_dir("xarj_conflicts");
+    write_file(dir + "/a.txt", "a");
+    ASSERT_EQ(arj(dir, "a t.arj a.txt"), 0);
+    std::string archive = " '" + dir + "/t.arj'";
+    struct Case { std::string arguments; const char* says; };
+    const Case cases[] = {
+        {"-o -n", "-o and -n cannot be used together"},
+        {"-n -o", "-n and -o cannot be used together"},
+        {"-l -t", "-l and -t cannot be used together"},
+        {"-t -l", "-t and -l cannot be used together"},
+        {"-l -p", "-l and -p cannot be used together"},
+        {"-p -t", "-p and -t cannot be used together"},
+        {"--installer -l", "--installer and -l cannot be used together"},
+        {"-d -o", "-d needs a folder"},
+        {"-d ''", "-d needs a folder"},
+    };
+    for (const Case& c : cases) {
+        Piped p = run_piped("-d '" + dir + "/out' " + c.arguments + archive);
+        EXPECT_EQ(p.status, 2) << c.arguments << "\n" << p.err;
+        EXPECT_EQ(p.out, "") << c.arguments;
+        EXPECT_EQ(p.err.find(std::string("extract_arj: ") + c.says), 0u) << c.arguments << "\n" << p.err;
+        EXPECT_FALSE(file_exists(dir + "/out")) << c.arguments;
+    }
+    Piped p = run_piped(archive + " -d");
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err.find("extract_arj: -d needs a value"), 0u) << p.err;
+    // The same option twice is no conflict.
+    EXPECT_EQ(run_piped("-t -t -n -n" + archive).status, 0);
 }
 
 }  // namespace

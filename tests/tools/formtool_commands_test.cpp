@@ -449,14 +449,17 @@ TEST_F(Formtool, RefusesBombsAndEndlessInputsWithinMemory)
                                  "\x08\x00\x00\x00\x00\x1b\x98\x8e\xf9\x7f\xff\xff\xfftEXt", 41);
     ASSERT_TRUE(write_file(path("bomb.png"), bomb));
     ASSERT_TRUE(write_file(path("chunk.png"), long_chunk));
+    // A file far longer than any form file, of which only the first bytes are on disk.
+    ASSERT_TRUE(write_file(path("huge.frm"), ""));
+    std::filesystem::resize_file(path("huge.frm"), uint64_t(1) << 30);
     const struct {
         std::string arguments;
         const char* message;
     } cases[] = {
         {"pack " + path("f.frm") + " " + path("bomb.png"), "65535 x 65535 is larger than a form image can be"},
         {"pack " + path("f.frm") + " " + path("chunk.png"), "not a readable PNG file"},
-        {"info /dev/zero", "/dev/zero: holds more than 134232084 bytes, more than a form file can hold"},
-        {"unpack /dev/zero " + path("out"), "more than a form file can hold"},
+        {"info " + path("huge.frm"), "huge.frm: holds more than 134232084 bytes, more than a form file can hold"},
+        {"unpack " + path("huge.frm") + " " + path("out"), "more than a form file can hold"},
     };
     for (const auto& c : cases) {
         std::string output;

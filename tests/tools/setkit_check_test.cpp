@@ -119,6 +119,12 @@ TEST(Check, DiskImages) {
     KitRun run = setkit(args);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(has_line(run.output, args[2] + ":SOURCE.002: disk 2, 1457648 bytes: ok")) << run.output;
+    // Disk 1's image holds the form file, loaded from it as from the start drive.
+    std::vector<std::string> with_program = args;
+    with_program.insert(with_program.begin() + 1, {"--program", dir + "/set/install_vga"});
+    KitRun checked = setkit(with_program);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_TRUE(has_line(checked.output, "form file INSTALL.FRM on disk 1: ok")) << checked.output;
 
     struct Case { const char* image; std::string find; size_t past; std::string line; };
     const Case cases[] = {
@@ -178,6 +184,95 @@ TEST(Check, ASizeTheDiskCannotHoldIsDamage) {
             << run.output;
         EXPECT_TRUE(has_line(run.output, "archive: not tested, the disks are not a whole set"))
             << run.output;
+    }
+}
+
+// A disk that begins past the archive's end-of-archive header, as an older set's disk
+// left beside a new one, is no part of the set; disks of the zeros that pad the archive
+// to its archive_size are.
+TEST(Check, ADiskPastTheArchiveEndIsNotPartOfTheSet) {
+    std::string dir = make_temp_dir("check_past_end");
+    ASSERT_TRUE(write_file(dir + "/A.TXT", text_data(3000, 1)));
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && arj a -m1 -y set.arj A.TXT >/dev/null"), 0);
+    struct Case { const char* what; std::string mkdisks; bool older_disk; int status; };
+    const Case cases[] = {
+        {"an older set's disk 2", "", true, 1},
+        {"padding on disk 2", " --capacity 4096 --archive-size 6000", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string disks = dir + "/disks";
+        fs::remove_all(disks);
+        ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
+                              shell_quoted(disks) + c.mkdisks + " >/dev/null"), 0) << c.what;
+        if (c.older_disk) fs::copy_file(sound_set() + "/disks/Source.002", disks + "/Source.002");
+        ASSERT_TRUE(file_exists(disks + "/Source.002")) << c.what;
+        KitRun run = setkit({"check", disks});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.output;
+        EXPECT_TRUE(has_line(run.output, "A.TXT: ok")) << c.what << ": " << run.output;
+        EXPECT_EQ(has_line(run.output, disks + "/Source.002: not part of the set, it holds nothing of "
+                                               "the archive, which ends on disk 1"),
+                  c.older_disk) << c.what << ": " << run.output;
+    }
+}
+
+// Entries of an archive made by arj here, which the installer would delete as its own
+// temp.arj or install under a name with bit 7 of each byte cleared: each named, with
+// what it would become.
+TEST(Check, EntriesTheInstallerLosesOrRenames) {
+    std::string dir = make_temp_dir("check_names");
+    fs::create_directories(dir + "/game");
+    struct Case { std::string name; std::string line; };
+    const Case cases[] = {
+        {"OK.TXT", "OK.TXT: ok"},
+        {"TEMP.ARJ", "TEMP.ARJ: the installer deletes it when done, as its own copy of the archive, temp.arj"},
+        {"Temp.Arj", "Temp.Arj: the installer deletes it when done, as its own copy of the archive, temp.arj"},
+        {"\xa4\xa4.TXT", "\xa4\xa4.TXT: the installer clears bit 7 of its bytes and installs it as $$.TXT"},
+        {"\xe4\xb8\xad\xe6\x96\x87.TXT",
+         "\xe4\xb8\xad\xe6\x96\x87.TXT: the installer clears bit 7 of its bytes and cannot create the "
+         "file d8-f\\x16\\x07.TXT, which ends the installation as a failure"},
+    };
+    std::string names;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_file(dir + "/game/" + c.name, "data"));
+        names += " " + shell_quoted(c.name);
+    }
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir + "/game") + " && arj a -y ../set.arj" + names + " >/dev/null"), 0);
+    ASSERT_EQ(run_command(shell_quoted(bin_path("mkdisks")) + " " + shell_quoted(dir + "/set.arj") + " " +
+                          shell_quoted(dir + "/disks") + " >/dev/null"), 0);
+    KitRun run = setkit({"check", dir + "/disks"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const Case& c : cases) EXPECT_TRUE(has_line(run.output, c.line)) << c.line << "\n" << run.output;
+}
+
+// The form file the program names is loaded from disk 1 with the installer's loader: a
+// missing, cut or foreign one is named with what is wrong, as the installer would show
+// a black screen; the archive is still tested.
+TEST(Check, TheFormFileOnDiskOne) {
+    struct Case { const char* what; const char* form_file; int cut; std::string reason; };
+    const Case cases[] = {
+        {"sound", "", -1, ""},
+        {"deleted", "", 0, "missing"},
+        {"cut to 1000 bytes", "", 1000, "damaged: image 0, the installer's screen, does not load"},
+        {"cut inside its magic", "", 3, "not a form file (its magic is wrong)"},
+        {"another form name", "OTHER.FRM", -1, "missing"},
+    };
+    for (const Case& c : cases) {
+        std::string disks = disks_copy();
+        std::string program = make_temp_dir("check_form") + "/install_vga";
+        std::vector<std::string> stamp = {"stamp", sound_set() + "/install_vga", "-o", program};
+        if (*c.form_file) stamp.insert(stamp.end(), {"--form-file", c.form_file});
+        ASSERT_EQ(setkit(stamp).status, 0) << c.what;
+        std::string form_path = disks + "/INSTALL.FRM";
+        if (c.cut == 0) fs::remove(form_path);
+        if (c.cut > 0) fs::resize_file(form_path, uintmax_t(c.cut));
+        KitRun run = setkit({"check", "--program", program, disks});
+        EXPECT_EQ(run.status, c.reason.empty() ? 0 : 1) << c.what << ": " << run.output;
+        std::string name = *c.form_file ? c.form_file : "INSTALL.FRM";
+        std::string line = c.reason.empty() ? "form file " + name + " on disk 1: ok"
+                                            : "form file " + name + " on disk 1 (" + disks + "): " + c.reason +
+                                                  ", the installer shows a black screen";
+        EXPECT_TRUE(has_line(run.output, line)) << c.what << ": " << line << "\n" << run.output;
+        EXPECT_TRUE(has_line(run.output, "THIRD.TXT: ok")) << c.what << ": " << run.output;
     }
 }
 

@@ -1,7 +1,12 @@
 // setkit make: a set made from generated files installs byte for byte with its stamped
 // programs in both builds; what it refuses, and that a failed run leaves nothing behind.
 #include "install/install_e2e.h"
+#include "support/signal_run.h"
 #include "tools/setkit_run.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 using namespace install_e2e;
 
@@ -118,6 +123,12 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
         {"long name", {"A.TXT", "LONGNAME12.TXT"}, {}, "LONGNAME12.TXT is not a DOS 8.3"},
         {"two dots", {"A.B.C"}, {}, "A.B.C is not a DOS 8.3"},
         {"same to DOS", {"a.txt", "A.TXT"}, {}, "are the same name to DOS"},
+        {"the installer's temp.arj", {"A.TXT", "TEMP.ARJ"}, {}, "TEMP.ARJ: the installer deletes it"},
+        {"temp.arj in small letters", {"temp.arj"}, {}, "temp.arj: the installer deletes it"},
+        {"Big5 name", {"A.TXT", "\xa4\xa4.TXT"}, {}, "\xa4\xa4.TXT: the installer clears bit 7 of its bytes and installs it as $$.TXT"},
+        {"UTF-8 name", {"\xe4\xb8\xad\xe6\x96\x87.TXT"}, {}, "cannot create the file d8-f\\x16\\x07.TXT"},
+        {"device name", {"A.TXT", "CON.TXT"}, {}, "CON.TXT is a DOS device name"},
+        {"bare device name", {"nul"}, {}, "nul is a DOS device name"},
         {"empty folder", {}, {}, "has no files"},
         {"method", {"A.TXT"}, {"--method", "5"}, "--method is 0 to 4"},
         {"media", {"A.TXT"}, {"--media", "360"}, "--media is"},
@@ -160,6 +171,33 @@ TEST(MakeRefuses, AndLeavesNothingHalfMade) {
     KitRun full = setkit({"make", game, dir + "/full", "--media", "folders"});
     EXPECT_EQ(full.status, 2) << full.output;
     EXPECT_EQ(folder_names(dir + "/full"), std::vector<std::string>{"KEEP.ME"});
+}
+
+// A signal while arj packs a large game into the scratch folder: setkit stops arj,
+// removes the scratch folder with what it holds and ends as shells expect of the
+// signal; nothing appears beside the game afterwards either (arj writes no more).
+TEST(MakeRefuses, ASignalLeavesNothingHalfMade) {
+    const struct { int signal_number; int status; } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        std::string dir = make_temp_dir("make_signal");
+        fs::create_directories(dir + "/game");
+        ASSERT_TRUE(write_file(dir + "/game/BIG.DAT", noise_data(30000000, 4)));
+        auto arj_writing = [&] {
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (entry.path().filename().string().rfind("set.setkit-", 0) == 0 &&
+                    fs::exists(entry.path() / "ARJTEMP.$00"))
+                    return true;
+            return false;
+        };
+        std::string run_dir = make_temp_dir("make_signal_run");
+        SignalledRun run = run_until_signalled({bin_path("setkit"), "make", dir + "/game", dir + "/set"}, run_dir,
+                                               c.signal_number, arj_writing);
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+        EXPECT_EQ(run.status, c.status) << read_file(run_dir + "/output.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(folder_names(dir), std::vector<std::string>{"game"});
+    }
 }
 
 TEST(Setkit, EveryCommandAnswersHelp) {

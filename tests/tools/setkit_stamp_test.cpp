@@ -138,13 +138,17 @@ TEST(StampRefuses, TheProgramItselfAsOutput) {
     EXPECT_TRUE(read_file(copy) == before);
 }
 
-// A file without end is read only as far as a program can be long: under a limit of 1 GB
-// of address space the refusal comes with its reason, not with the runtime's abort.
+// A file far longer than a program is read only as far as a program can be long: under a
+// limit of 1 GB of address space the refusal comes with its reason, not with the
+// runtime's abort.
 TEST(StampRefuses, AnEndlessFile) {
+    std::string dir = make_temp_dir("stamp_endless");
+    ASSERT_TRUE(write_file(dir + "/huge", ""));
+    fs::resize_file(dir + "/huge", uint64_t(1) << 32);
     std::string output;
-    EXPECT_EQ(run_with_memory_limit(1 << 20, bin_path("setkit") + " stamp /dev/zero --show", &output), 2)
+    EXPECT_EQ(run_with_memory_limit(1 << 20, bin_path("setkit") + " stamp " + dir + "/huge --show", &output), 2)
         << output;
-    EXPECT_NE(output.find("/dev/zero: holds more than 67108864 bytes, more than a program can hold"),
+    EXPECT_NE(output.find("/huge: holds more than 67108864 bytes, more than a program can hold"),
               std::string::npos)
         << output;
 }
@@ -166,7 +170,7 @@ TEST(StampRefuses, NoMarkerOrSeveral) {
     for (const Case& c : {Case{"without", "no config block marker"},
                           Case{"text", "no config block marker"},
                           Case{"twice", "appears 2 times"},
-                          Case{"missing", "cannot be read"}}) {
+                          Case{"missing", "no such file"}}) {
         for (const char* mode : {"--show", "-o"}) {
             std::vector<std::string> args = {"stamp", dir + "/" + c.file, mode};
             if (std::string(mode) == "-o") args.push_back(dir + "/out");

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/command_line/command_options.h"
 #include "tools/formtool/png_io.h"
+#include "tools/whole_files/whole_files.h"
 
 namespace {
 
@@ -339,8 +341,17 @@ void footer()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fputs("usage: demoart OUT.png\n", stderr);
+    static const char USAGE[] = "usage: demoart OUT.png\n";
+    if (int status = parse_help_and_version(argc, argv, "demoart", USAGE); status >= 0) return status;
+    if (argc - optind != 1) {
+        fputs(USAGE, stderr);
+        return 2;
+    }
+    const char* out = argv[optind];
+    // The picture is renamed into place: a device node or FIFO there is never replaced.
+    std::string problem = output_problem(out, {});
+    if (!problem.empty()) {
+        fprintf(stderr, "demoart: %s: %s\n", out, problem.c_str());
         return 2;
     }
     canvas.width = WIDTH;
@@ -354,8 +365,8 @@ int main(int argc, char** argv)
     main_window();
     footer();
     std::string error;
-    if (!write_png_16(argv[1], canvas, &error)) {
-        fprintf(stderr, "demoart: %s: %s\n", argv[1], error.c_str());
+    if (!write_png_16(out, canvas, &error)) {
+        fprintf(stderr, "demoart: %s: %s\n", out, error.c_str());
         return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line/command_options.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -189,10 +190,13 @@ struct DemoFile {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demofiles OUTDIR\n");
+    static const char USAGE[] = "usage: demofiles OUTDIR\n";
+    if (int status = parse_help_and_version(argc, argv, "demofiles", USAGE); status >= 0) return status;
+    if (argc - optind != 1) {
+        std::fputs(USAGE, stderr);
         return 2;
     }
+    const char* out_dir = argv[optind];
     std::vector<DemoFile> files;
     files.push_back({1, "README.TXT", make_text(0x52454144u, 23456, "VEXO - read me first")});
     files.push_back({4, "STORY.TXT", make_text(0x53544F52u, 1212345, "VEXO - the story")});
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
     files.push_back({0, "MUSIC.DAT", make_noise(size_t(TOTAL_SIZE - sum))});
 
     for (const auto& f : files) {
-        std::string path = std::string(argv[1]) + "/" + f.name;
+        std::string path = std::string(out_dir) + "/" + f.name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(f.data.data()), std::streamsize(f.data.size()));
         out.close();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "disk_set/disk_set_format.h"
 #include "platform/disk_set_media.h"
@@ -12,19 +13,29 @@ constexpr uint8_t ARJ_FIRST_BYTE = 0x60, ARJ_SECOND_BYTE = 0xEA;
 
 static int32_t file_length(uint16_t handle) { return dos_set_position(handle, 0, DOS_SEEK_END); }
 
-// The name of disk number n beside the first disk's: its last three characters, the
-// number, replaced.
-static std::string disk_path(const std::string& first, int n) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", n);
-    return first.substr(0, first.size() - 3) + digits;
+// 2 with *error set for a path that is there but is no file (a FIFO, a folder), which
+// is refused unopened; 0 for a file, or for nothing at all.
+static int refuse_unreadable(const std::string& path, std::string* error) {
+    std::string problem = input_file_problem(path);
+    if (problem.empty() || problem == "no such file or folder") return 0;
+    *error = path + ": " + problem;
+    return 2;
 }
 
-static bool ends_in_three_digits(const std::string& path) {
-    if (path.size() < 4) return false;
-    for (size_t i = path.size() - 3; i < path.size(); i++)
-        if (!std::isdigit(uint8_t(path[i]))) return false;
-    return path[path.size() - 4] == '.';
+// The path beside first whose name has its number (the last run of digits in the
+// name) raised by step, in as many digits at least: Source.001 gives Source.002,
+// disk1.img disk2.img. "" when the name holds no digits.
+static std::string numbered_sibling(const std::string& first, int step) {
+    size_t name_start = first.rfind('/') == std::string::npos ? 0 : first.rfind('/') + 1;
+    size_t end = first.size();
+    while (end > name_start && !std::isdigit(uint8_t(first[end - 1]))) end--;
+    size_t begin = end;
+    while (begin > name_start && std::isdigit(uint8_t(first[begin - 1]))) begin--;
+    if (begin == end || end - begin > 6) return "";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", int(end - begin),
+                  std::atoi(first.substr(begin, end - begin).c_str()) + step);
+    return first.substr(0, begin) + digits + first.substr(end);
 }
 
 // The number in a part's disk label, or 0.
@@ -42,6 +53,7 @@ void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle,
 }
 
 bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
+    if (!input_file_problem(path).empty()) return false;
     uint16_t handle = host_open_file(path.c_str());
     if (handle == 0) return false;
     if (file_length(handle) < offset) {
@@ -65,65 +77,99 @@ static void drop_last_part(ArchiveStream* s) {
     s->parts.pop_back();
 }
 
-// The disks of a set, from the first one on, while each next file is there. A disk
-// whose label does not name the number expected ends the set before it.
-static void add_disks(ArchiveStream* s, const std::string& first, std::string* warning) {
-    for (int n = 2; n <= DISK_NUMBER_MAX; n++) {
-        std::string path = disk_path(first, n);
-        if (!add_file_part(s, path, DISK_LABEL_SIZE)) return;
-        if (part_disk_number(s->parts.back()) != n) {
+// The disks beside the first one, found in its folder by their Source.NNN names (any
+// letter case), from disk 2 on while each next one is there. A disk whose label does not
+// name the number expected ends the set before it.
+static int add_disks(ArchiveStream* s, const std::string& first, std::string* warning,
+                     std::string* error) {
+    size_t slash = first.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : first.substr(0, slash + 1);
+    MediumKind kind;
+    std::vector<SetMedium> media;
+    std::string reason;
+    if (open_set_media(folder, &kind, &media, &reason) != 0 || kind != MEDIUM_FOLDER) return 0;
+    int expected = 2;
+    for (const SetDiskFile& f : set_disk_files(media[0].medium)) {
+        if (f.number < expected) continue;
+        std::string path = (slash == std::string::npos ? "" : folder) + f.host_name;
+        if (f.number != expected) break;
+        int open_error = 0;
+        uint16_t handle = open_set_disk(media[0].medium, f, &open_error);
+        if (handle == 0) return 0;
+        add_handle_part(s, path, handle, DISK_LABEL_SIZE);
+        if (part_disk_number(s->parts.back()) != expected) {
             drop_last_part(s);
-            *warning = path + ": not disk " + std::to_string(n) + " of the set";
-            return;
+            *warning = path + ": not disk " + std::to_string(expected) + " of the set";
+            return 0;
         }
+        expected++;
     }
+    // The folder shows only files: a FIFO or a folder where the next disk belongs is
+    // refused by name rather than taken for the end of the set.
+    return refuse_unreadable(numbered_sibling(first, expected - 1), error);
 }
 
-// The Source.NNN files of the images, in the order of the images and of their
-// numbers, while each is the next disk of the set.
+// The Source.NNN files of one disk, in the order of their numbers, while each is the
+// next disk of the set: 1 when the set goes on past it, 0 when it ends here (a warning)
+// or 2 (an error, for the first disk).
+static int add_medium_disks(ArchiveStream* s, const SetMedium& disk, int* expected, std::string* warning,
+                            std::string* error) {
+    std::vector<SetDiskFile> files = set_disk_files(disk.medium);
+    if (files.empty() && *expected == 1) {
+        *error = disk.name + ": holds no Source.NNN file";
+        return 2;
+    }
+    for (const SetDiskFile& f : files) {
+        std::string part_path = disk.name + ":" + f.host_name;
+        int open_error = 0;
+        uint16_t handle = open_set_disk(disk.medium, f, &open_error);
+        std::string wrong;
+        if (handle == 0) {
+            wrong = part_path + ": " + set_disk_open_problem(open_error);
+        } else {
+            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
+            if (part_disk_number(s->parts.back()) != *expected) {
+                wrong = part_path + ": not disk " + std::to_string(*expected) + " of the set";
+                drop_last_part(s);
+            }
+        }
+        if (!wrong.empty()) {
+            *(*expected == 1 ? error : warning) = wrong;
+            return *expected == 1 ? 2 : 0;
+        }
+        ++*expected;
+    }
+    if (files.empty()) {
+        *warning = disk.name + ": holds no Source.NNN file, the set ends before it";
+        return 0;
+    }
+    return 1;
+}
+
+// The Source.NNN files of the images (a container: each of its disks), in the order of
+// the images and of their numbers, while each is the next disk of the set.
 static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& images,
                            std::string* warning, std::string* error) {
     int expected = 1;
     for (const std::string& path : images) {
+        if (int refused = refuse_unreadable(path, error)) return refused;
         MediumKind kind;
-        Medium image;
+        std::vector<SetMedium> disks;
         std::string reason;
-        if (open_set_medium(path, &kind, &image, &reason) != 0 || kind == MEDIUM_FOLDER) {
-            *error = "cannot read " + path + " as a disk image";
+        if (open_set_media(path, &kind, &disks, &reason) != 0 || kind == MEDIUM_FOLDER) {
+            *error = "cannot read " + path + " as a disk image" + (reason.empty() ? "" : ": " + reason);
             return 2;
         }
-        std::vector<SetDiskFile> files = set_disk_files(image);
-        if (files.empty() && expected == 1) {
-            *error = path + ": holds no Source.NNN file";
-            return 2;
-        }
-        for (const SetDiskFile& f : files) {
-            std::string part_path = path + ":" + f.host_name;
-            int open_error = 0;
-            uint16_t handle = open_set_disk(image, f, &open_error);
-            if (handle == 0) {
-                *(expected == 1 ? error : warning) = part_path + ": " + set_disk_open_problem(open_error);
-                return expected == 1 ? 2 : 0;
-            }
-            add_handle_part(s, part_path, handle, DISK_LABEL_SIZE);
-            if (part_disk_number(s->parts.back()) != expected) {
-                std::string wrong = part_path + ": not disk " + std::to_string(expected) +
-                                    " of the set";
-                drop_last_part(s);
-                *(expected == 1 ? error : warning) = wrong;
-                return expected == 1 ? 2 : 0;
-            }
-            expected++;
-        }
-        if (files.empty()) {
-            *warning = path + ": holds no Source.NNN file, the set ends before it";
-            return 0;
+        for (const SetMedium& disk : disks) {
+            int result = add_medium_disks(s, disk, &expected, warning, error);
+            if (result != 1) return result;
         }
     }
     return 0;
 }
 
 bool is_disk_image(const std::string& path) {
+    if (!input_file_problem(path).empty()) return false;
     // An archive or a set's disk is read as itself, whatever its first sector says.
     if (uint16_t handle = host_open_file(path.c_str())) {
         uint8_t start[DISK_LABEL_SIZE] = {};
@@ -132,27 +178,48 @@ bool is_disk_image(const std::string& path) {
         if (got >= 2 && start[0] == ARJ_FIRST_BYTE && start[1] == ARJ_SECOND_BYTE) return false;
         if (got == DISK_LABEL_SIZE && disk_label_number(start) != 0) return false;
     }
+    // A packed image or a container is read as disks even when damaged, to say why not.
     std::string reason;
     MediumKind kind = classify_medium(path, &reason);
+    if (kind == MEDIUM_PACKED_IMAGE || kind == MEDIUM_CONTAINER) return true;
     return (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_DEVICE) && reason.empty();
+}
+
+// An archive file, or the first disk of a set with the disks beside it.
+static int add_archive_or_disks(ArchiveStream* s, const std::string& path, std::string* warning,
+                                std::string* error) {
+    if (int refused = refuse_unreadable(path, error)) return refused;
+    if (!add_file_part(s, path, 0)) {
+        *error = "cannot open " + path;
+        return 1;
+    }
+    if (part_disk_number(s->parts[0]) != 1) return 0;
+    // The first disk: its data after the label, then the disks beside it.
+    s->parts[0].offset = DISK_LABEL_SIZE;
+    s->parts[0].length -= DISK_LABEL_SIZE;
+    s->size = s->parts[0].length;
+    return add_disks(s, path, warning, error);
+}
+
+// The images of a set named by its first: the ones beside it by number, while they
+// are there.
+static std::vector<std::string> images_beside(const std::string& first) {
+    std::vector<std::string> images = {first};
+    for (int step = 1; step < DISK_NUMBER_MAX; step++) {
+        std::string next = numbered_sibling(first, step);
+        if (next.empty() || input_file_problem(next) == "no such file or folder") break;
+        images.push_back(next);
+    }
+    return images;
 }
 
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s,
                         std::string* warning, std::string* error) {
     *s = ArchiveStream();
     int status = 0;
-    if (inputs.size() > 1 || is_disk_image(inputs[0])) {
-        status = add_image_disks(s, inputs, warning, error);
-    } else if (!add_file_part(s, inputs[0], 0)) {
-        *error = "cannot open " + inputs[0];
-        status = 2;
-    } else if (part_disk_number(s->parts[0]) == 1 && ends_in_three_digits(inputs[0])) {
-        // The first disk: its data after the label, then the disks beside it.
-        s->parts[0].offset = DISK_LABEL_SIZE;
-        s->parts[0].length -= DISK_LABEL_SIZE;
-        s->size = s->parts[0].length;
-        add_disks(s, inputs[0], warning);
-    }
+    if (inputs.size() > 1) status = add_image_disks(s, inputs, warning, error);
+    else if (is_disk_image(inputs[0])) status = add_image_disks(s, images_beside(inputs[0]), warning, error);
+    else status = add_archive_or_disks(s, inputs[0], warning, error);
     if (status != 0) close_archive_stream(s);
     return status;
 }

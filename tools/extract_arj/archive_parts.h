@@ -24,15 +24,20 @@ struct ArchiveStream {
     int32_t size = 0;
 };
 
-// Opens an INPUT of the tools: one path, or disk images in order (inputs for which
-// is_disk_image holds) whose Source.NNN files make up one set. A path is a disk set
-// when the file starts with a disk label (the following disks are found beside it by
-// number), else an archive. Returns 0, or 2 with *error set when the input cannot be
-// opened; a later disk with a wrong label ends the set there and is told in *warning.
+// Opens an INPUT of the tools: one path, or disk images and containers of disks in
+// order (inputs for which is_disk_image holds) whose Source.NNN files make up one set;
+// one image alone is the first of its set, the next ones found beside it by the number
+// in its name. A path is a disk set when the file starts with the label of disk 1 (the
+// following disks are the Source.NNN files beside it), else an archive. Returns 0; 1
+// with *error set when the file cannot be opened (it is missing); 2 when the input
+// cannot be used: a path or a disk beside it that is no file (a FIFO is refused
+// unopened), images that hold no set. A later disk with a wrong label ends the set
+// there and is told in *warning.
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* stream,
                         std::string* warning, std::string* error);
-// True for a disk image (or a floppy device) whose files can be read: a medium that
-// does not start like an archive or a disk of a set.
+// True for a disk image (or a floppy device) whose files can be read, and for a packed
+// image or a container of disks even when damaged (its reading then says why): a medium
+// that does not start like an archive or a disk of a set.
 bool is_disk_image(const std::string& path);
 // The volume that follows volume number index (0 = the first, NAME.ARJ) of a
 // multi-volume archive: NAME.A01, NAME.A02, ..., in the letter case of the first.

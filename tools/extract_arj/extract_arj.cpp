@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -19,24 +20,34 @@
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/host.h"
+#include "platform/host/signal_end.h"
+#include "platform/medium_kind.h"
 #include "tools/extract_arj/archive_parts.h"
+#include "tools/extract_arj/entry_selection.h"
 #include "tools/extract_arj/input_reading.h"
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
 
 static const char USAGE[] =
-    "usage: extract_arj [-l [-v] | -t] [-d DIR] [-j] [-o | -n] [-q] [-T N] INPUT...\n"
-    "       extract_arj ARCHIVE [DIR]\n"
+    "usage: extract_arj [-l [-v] | -t | -p] [-d DIR] [-j] [-o | -n] [-q] [-T N] [-x NAME]...\n"
+    "                   INPUT [NAME...] [DIR/]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
     "volumes NAME.A01, ... beside it), the first disk of a disk set (Source.001, the\n"
-    "next disks beside it) or disk images in order (disk1.img disk2.img ...: FAT\n"
-    "floppy images whose Source.NNN files make up one set).\n"
+    "next disks beside it) or the first of a set's disk images (disk1.img: FAT floppy\n"
+    "images whose Source.NNN files make up one set, the next ones disk2.img, ...\n"
+    "beside it, or named after it in order; raw, ImageDisk, TeleDisk, CopyQM, CFI, each\n"
+    "also gzip, bzip2 or xz; or a ZIP, 7z, tar or RAR file of them or of a set's files).\n"
+    "NAME chooses entries by their stored path, or by their bare name when NAME has no\n"
+    "'/'; * and ? are wildcards, letters match in either case. A folder, or a word\n"
+    "ending in '/', names the output folder.\n"
     "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
     "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
     "  -v           with -l: one block of \"Key = value\" lines per entry, for scripts\n"
     "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
-    "  -d DIR       extract into DIR (default: the current folder), which must exist\n"
+    "  -p           write the entries' bytes to standard output, messages to standard error\n"
+    "  -d DIR       extract into DIR (default: the current folder), made if missing\n"
+    "  -x NAME      leave out the entries NAME matches\n"
     "  -j           junk paths: every file into DIR by its bare name\n"
     "  -n           never overwrite an existing file (the default)\n"
     "  -o           overwrite existing files without asking\n"
@@ -45,21 +56,28 @@ static const char USAGE[] =
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
-    "entry was damaged, passed over, unsafe or not written, 2 for usage errors and inputs\n"
-    "or folders that cannot be used.\n";
+    "entry was damaged, passed over, unsafe or not written, or a NAME matched nothing,\n"
+    "2 for usage errors and inputs or folders that cannot be used; 130, 143, 129 on\n"
+    "SIGINT, SIGTERM, SIGHUP (the file being written removed).\n";
 
-enum Mode { EXTRACT, LIST, TEST, INSTALLER };
+enum Mode { EXTRACT, LIST, TEST, PIPE, INSTALLER };
 constexpr uint64_t MAX_THREADS = 256;
 
 struct Options {
     Mode mode = EXTRACT;
+    const char* mode_option = nullptr;       // the option that chose the mode
+    const char* overwrite_option = nullptr;  // -o or -n, when given
     const char* dir = ".";
+    bool dir_given = false;
     bool junk = false;
     bool overwrite = false;
     bool quiet = false;
     bool technical = false;
     int threads = 0;  // 0: one per core
-    std::vector<std::string> inputs;
+    std::vector<std::string> operands;
+    std::vector<std::string> input;     // the archive, or a set's disk images in order
+    std::vector<std::string> names;     // the entries chosen
+    std::vector<std::string> excluded;  // -x
 };
 static Options options;
 static int exit_status;
@@ -69,17 +87,16 @@ static void raise_status(int status) {
     if (status > exit_status) exit_status = status;
 }
 
-// The installer's own extraction reports through this. It passes over by design
-// what it refuses; a file it could not create is a problem.
+// The installer's own extraction reports through this. Whatever it passes over (a
+// name that is not bare, a newer version, a file it could not create) was not
+// extracted, and the status says so.
 static void print_installer_entry(const char* name, uint16_t method, int32_t size,
                                   const char* passed_over_because) {
     std::string outcome = passed_over_because
                               ? std::string("passed over: ") + passed_over_because
                               : std::string("extracted");
-    bool not_created = passed_over_because &&
-                       std::strcmp(passed_over_because, "cannot be created") == 0;
-    if (not_created) raise_status(1);
-    print_entry(name, method, size, outcome.c_str(), not_created);
+    if (passed_over_because) raise_status(1);
+    print_entry(name, method, size, outcome.c_str(), passed_over_because != nullptr);
 }
 
 // The installer's extraction without its screen: only the report of each entry.
@@ -105,12 +122,6 @@ static void extract_as_installer(const std::string& input) {
 
 // ---- Command line ----
 
-// The older form's second operand is DIR when it is a folder or nothing at all.
-static bool names_a_folder_or_nothing(const char* path) {
-    struct stat st;
-    return stat(path, &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
-}
-
 enum OptionId { OPT_INSTALLER = 256, OPT_HELP, OPT_VERSION };
 
 static const option LONG_OPTIONS[] = {
@@ -120,18 +131,56 @@ static const option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The options that choose what is done, by their ids; one of them at most.
+static const struct {
+    int id;
+    Mode mode;
+    const char* name;
+} MODE_OPTIONS[] = {
+    {'l', LIST, "-l"}, {'t', TEST, "-t"}, {'p', PIPE, "-p"}, {OPT_INSTALLER, INSTALLER, "--installer"},
+};
+
+// 0, or the status of a usage fault when an option conflicts with one given before.
+static int take_mode(int id) {
+    for (const auto& m : MODE_OPTIONS) {
+        if (m.id != id) continue;
+        if (options.mode_option && options.mode != m.mode)
+            return usage_fault("extract_arj", std::string(options.mode_option) + " and " + m.name +
+                                                  " cannot be used together", USAGE);
+        options.mode = m.mode;
+        options.mode_option = m.name;
+    }
+    return 0;
+}
+
+static int take_overwrite(bool overwrite, const char* name) {
+    if (options.overwrite_option && options.overwrite != overwrite)
+        return usage_fault("extract_arj", std::string(options.overwrite_option) + " and " + name +
+                                              " cannot be used together", USAGE);
+    options.overwrite = overwrite;
+    options.overwrite_option = name;
+    return 0;
+}
+
+// -d takes the next word; one that is empty or is an option is no folder.
+static int take_dir(const char* dir) {
+    if (*dir == 0 || *dir == '-')
+        return usage_fault("extract_arj", "-d needs a folder (write ./" + std::string(dir) +
+                                              " for a folder of that name)", USAGE);
+    options.dir = dir;
+    options.dir_given = true;
+    return 0;
+}
+
 // One option; 0 to go on, -1 when the run ends here with status 0, 2 after a usage
-// message.
-static int take_option(int id, bool* dir_given) {
+// fault.
+static int take_option(int id) {
     switch (id) {
     case OPT_HELP: std::fputs(USAGE, stdout); return -1;
     case OPT_VERSION: print_version("extract_arj"); return -1;
-    case OPT_INSTALLER: options.mode = INSTALLER; break;
-    case 'l': options.mode = LIST; break;
-    case 't': options.mode = TEST; break;
     case 'j': options.junk = true; break;
-    case 'o': options.overwrite = true; break;
-    case 'n': options.overwrite = false; break;
+    case 'o': return take_overwrite(true, "-o");
+    case 'n': return take_overwrite(false, "-n");
     case 'q': options.quiet = true; break;
     case 'v': options.technical = true; break;
     case 'T': {
@@ -142,66 +191,107 @@ static int take_option(int id, bool* dir_given) {
         options.threads = int(n);
         break;
     }
-    case 'd':
-        options.dir = optarg;
-        *dir_given = true;
-        break;
-    case 1: options.inputs.push_back(optarg); break;
+    case 'd': return take_dir(optarg);
+    case 'x': options.excluded.push_back(optarg); break;
+    case 1: options.operands.push_back(optarg); break;
+    default: return take_mode(id);
+    }
+    return 0;
+}
+
+// A folder that is there, or a word ending in '/': the output folder, as archivers take
+// a base folder among the names.
+static bool names_a_folder(const std::string& word) {
+    return word.back() == '/' || classify_medium(word, nullptr) == MEDIUM_FOLDER;
+}
+
+static int take_output_folder(const std::string& word) {
+    if (options.dir_given)
+        return usage_fault("extract_arj", "two output folders: " + std::string(options.dir) +
+                                              " and " + word, USAGE);
+    options.dir = strdup(word.c_str());
+    options.dir_given = true;
+    return 0;
+}
+
+// The operands: the input first, with the disk images that follow a first image (the
+// next disks of its set); then names of entries, and the output folder. 0, or 2 after
+// a usage fault.
+static int sort_operands() {
+    const std::vector<std::string>& words = options.operands;
+    size_t i = 0;
+    if (options.mode == INSTALLER && !options.excluded.empty())
+        return usage_fault("extract_arj", "--installer extracts every entry; -x cannot be used with it", USAGE);
+    options.input.push_back(words[i++]);
+    if (options.mode != INSTALLER && is_disk_image(words[0]))
+        while (i < words.size() && is_disk_image(words[i])) options.input.push_back(words[i++]);
+    for (; i < words.size(); i++) {
+        bool folder = options.mode == INSTALLER ? i == 1 : names_a_folder(words[i]);
+        if (!folder && options.mode == INSTALLER)
+            return usage_fault("extract_arj", "--installer takes one archive and a folder", USAGE);
+        if (folder && take_output_folder(words[i]) != 0) return 2;
+        if (!folder) options.names.push_back(words[i]);
     }
     return 0;
 }
 
 // 0 to go on, -1 after --help or --version, or 2 after a usage message. Options and
-// inputs may come in any order ("-"), and "--" makes the rest inputs.
+// operands may come in any order ("-"), and "--" makes the rest operands.
 static int parse_options(int argc, char** argv) {
-    bool dir_given = false;
     begin_options();
     std::string word;
-    for (int id; (id = next_option(argc, argv, "-hltjonqvd:T:", LONG_OPTIONS, &word)) != -1;) {
+    for (int id; (id = next_option(argc, argv, "-hltpjonqvd:x:T:", LONG_OPTIONS, &word)) != -1;) {
         if (id == 'h') id = OPT_HELP;
         if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
             return usage_fault("extract_arj", "unknown option " + word, USAGE);
         if (id == OPTION_NEEDS_VALUE) return usage_fault("extract_arj", option_fault_text(id, word), USAGE);
-        if (int stop = take_option(id, &dir_given)) return stop;
+        if (int status = take_option(id)) return status;
     }
-    for (int i = optind; i < argc; i++) options.inputs.push_back(argv[i]);
-    // The older form: ARCHIVE DIR.
-    if (!dir_given && options.inputs.size() == 2 &&
-        names_a_folder_or_nothing(options.inputs[1].c_str())) {
-        options.dir = strdup(options.inputs[1].c_str());
-        options.inputs.pop_back();
-    }
-    if (options.inputs.empty()) {
+    for (int i = optind; i < argc; i++) options.operands.push_back(argv[i]);
+    if (options.operands.empty()) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    if (options.mode == INSTALLER && options.inputs.size() != 1) {
-        std::fprintf(stderr, "extract_arj: --installer takes one archive\n");
-        return 2;
-    }
+    for (const std::string& o : options.operands)
+        if (o.empty()) return usage_fault("extract_arj", "an empty operand", USAGE);
     return 0;
 }
 
-static ReadOptions reading_options() {
+static ReadMode read_mode() {
+    switch (options.mode) {
+    case LIST: return READ_LIST;
+    case TEST: return READ_TEST;
+    case PIPE: return READ_PIPE;
+    default: return READ_EXTRACT;
+    }
+}
+
+static ReadOptions reading_options(ReadMode mode) {
     ReadOptions r;
-    r.mode = options.mode == LIST ? READ_LIST : options.mode == TEST ? READ_TEST : READ_EXTRACT;
+    r.mode = mode;
     r.output_root = output_root;
     r.junk = options.junk;
     r.overwrite = options.overwrite;
     r.quiet = options.quiet;
     r.technical = options.technical;
-    r.progress = progress_wanted(options.quiet);
+    // The progress line shares standard output: none beside -p's bytes or the pass
+    // that only matches names.
+    r.progress = mode != READ_PIPE && mode != READ_MATCH && progress_wanted(options.quiet);
     r.threads_chosen = options.threads > 0;
     r.threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
     if (r.threads < 1) r.threads = 1;
     return r;
 }
 
-// DIR must be a folder this process can write into.
+// DIR must be a folder this process can write into; it is made, with the folders
+// above it, when it is not there.
 static int open_output_root() {
+    std::error_code error;
+    if (classify_medium(options.dir, nullptr) == MEDIUM_NONE)
+        std::filesystem::create_directories(options.dir, error);
     output_root = open(options.dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const char* why = nullptr;
-    if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "no such folder";
+    if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "cannot be made";
     else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) why = "not writable";
     if (!why) return 0;
     std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n",
@@ -209,25 +299,59 @@ static int open_output_root() {
     return 2;
 }
 
+// The names that chose nothing are told, status 1. Before an extraction (or -p) a
+// first pass over the headers finds them, so that nothing is written when one of them
+// is wrong.
+static int report_unmatched() {
+    std::vector<std::string> unmatched = unmatched_patterns();
+    for (const std::string& name : unmatched) {
+        // A folder that is not there yet is a name too, unless written with its '/'.
+        bool folder_meant = options.mode == EXTRACT && name.find_first_of("*?") == std::string::npos;
+        std::string shown = printable_text(name);
+        std::fprintf(stderr, "extract_arj: no entry matches %s%s%s%s\n", shown.c_str(),
+                     folder_meant ? " (a folder to extract into is written " : "",
+                     folder_meant ? shown.c_str() : "", folder_meant ? "/ or given with -d)" : "");
+    }
+    return unmatched.empty() ? 0 : 1;
+}
+
+static bool writes_entries() { return options.mode == EXTRACT || options.mode == PIPE; }
+
+static int run() {
+    if (options.mode == INSTALLER) {
+        // A FIFO is refused unopened, and no folder is made for an input that is not there.
+        std::string problem = input_file_problem(options.input[0]);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "extract_arj: %s: %s\n", printable_text(options.input[0]).c_str(),
+                         problem.c_str());
+            return 2;
+        }
+        if (open_output_root() != 0) return 2;
+        extract_as_installer(options.input[0]);
+        return exit_status;
+    }
+    select_entries(options.names, options.excluded);
+    if (writes_entries() && !options.names.empty() &&
+        read_input(options.input, reading_options(READ_MATCH)) != 2 && report_unmatched() != 0)
+        return 1;
+    // An input that cannot be read is told as such, and no folder is made for it.
+    if (options.mode == EXTRACT && input_file_problem(options.input[0]).empty() &&
+        open_output_root() != 0)
+        return 2;
+    raise_status(read_input(options.input, reading_options(read_mode())));
+    if (options.mode == EXTRACT) set_folder_times(output_root);
+    raise_status(report_unmatched());
+    return exit_status;
+}
+
 int main(int argc, char** argv) {
     if (int status = parse_options(argc, argv)) return status < 0 ? 0 : status;
-    if ((options.mode == EXTRACT || options.mode == INSTALLER) && open_output_root() != 0)
-        return 2;
+    // Which operands are disk images is read through the machine's files.
     host_start_headless();
-    for (size_t i = 0; i < options.inputs.size(); i++) {
-        if (options.mode == INSTALLER) {
-            extract_as_installer(options.inputs[i]);
-            continue;
-        }
-        // Disk images next to one another are the disks of one set.
-        std::vector<std::string> input = {options.inputs[i]};
-        if (is_disk_image(input[0]))
-            while (i + 1 < options.inputs.size() && is_disk_image(options.inputs[i + 1]))
-                input.push_back(options.inputs[++i]);
-        raise_status(read_input(input, reading_options()));
-    }
-    if (options.mode == EXTRACT) set_folder_times(output_root);
+    signal_end_start();
+    int status = sort_operands();
+    if (status == 0) status = run();
     std::fflush(stdout);
     host_shutdown();
-    return exit_status;
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "tools/extract_arj/archive_check.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_listing.h"
+#include "tools/extract_arj/entry_selection.h"
 #include "tools/extract_arj/parallel_decoding.h"
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
@@ -34,8 +35,9 @@ void print_entry(const char* name, uint16_t method, int32_t size, const char* ou
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
     progress_clear();
-    std::printf("%s  method %u  %ld bytes  %s\n", printable_text(name).c_str(), unsigned(method),
-                long(size), outcome);
+    // With -p standard output carries the entries' bytes alone.
+    std::fprintf(options.mode == READ_PIPE ? stderr : stdout, "%s  method %u  %ld bytes  %s\n",
+                 printable_text(name).c_str(), unsigned(method), long(size), outcome);
     progress_entry_done(size);
 }
 
@@ -45,12 +47,23 @@ static void print_entry_problem(const char* what, const char* reason) {
                 outcome.c_str(), true);
 }
 
-// ---- Extraction ----
+// A problem of the input itself, on standard error; the pass that only matches the
+// names says nothing, the pass after it tells.
+static void tell_input_problem(const std::string& text) {
+    if (options.mode != READ_MATCH)
+        std::fprintf(stderr, "extract_arj: %s\n", printable_text(text).c_str());
+}
+
+// ---- Extraction, test and -p ----
+// All three decode each entry and join the parts of an entry split over volumes by
+// the same rules; only where the bytes go differs: a file under the output folder,
+// nowhere, standard output.
 
 constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
 
-static PendingFile pending;           // the entry being written
-static int64_t pending_bytes;         // bytes of it written so far, over all its volumes
+static PendingFile pending;           // the file being written (extraction only)
+static bool entry_open;               // an entry is under way, its next part awaited
+static int64_t pending_bytes;         // bytes of it decoded so far, over all its volumes
 static std::string pending_path;      // its path, to join a continuation to it
 static bool write_failed;
 static std::string passed_over_path;  // an entry passed over that goes on in the next volume
@@ -63,7 +76,8 @@ static std::vector<MadeFolder> made_folders;  // given their times after their f
 
 static void write_pending(const uint8_t* data, uint16_t count) {
     if (write_failed) return;
-    if (write_file(&pending, data, count) != 0) write_failed = true;
+    if (options.mode == READ_EXTRACT && write_file(&pending, data, count) != 0) write_failed = true;
+    if (options.mode == READ_PIPE && std::fwrite(data, 1, count, stdout) != count) write_failed = true;
     pending_bytes += count;
     progress_bytes(count);
 }
@@ -77,15 +91,24 @@ static void drop_file(PendingFile* file) {
 static void drop_pending() {
     drop_file(&pending);
     pending_path.clear();
+    entry_open = false;
 }
 
 // ---- Entries decoded aside (parallel_decoding.h) ----
 
 constexpr size_t JOBS_PER_THREAD = 4;  // out at once: the workers never wait for work
+// Each job out holds a part file listed for removal on a signal, and that list has a
+// fixed number of slots: with many threads fewer jobs per thread are out.
+constexpr size_t MOST_JOBS_OUT = 256;
 static bool finishing_jobs;            // a job's own line is being told
 
+static size_t jobs_out_at_most() {
+    size_t jobs = JOBS_PER_THREAD * size_t(options.threads);
+    return jobs < MOST_JOBS_OUT ? jobs : MOST_JOBS_OUT;
+}
+
 // A job taken back: verified, its file renamed into place, and its line told, as
-// extract_file_entry does for an entry decoded in place.
+// file_entry does for an entry decoded in place.
 static void finish_job(DecodeJob* job) {
     const EntryHeader& e = job->header;
     const char* why = job->why;
@@ -135,10 +158,11 @@ static void decode_pending_aside(const std::string& path) {
     job->file = std::move(pending);
     pending = PendingFile();
     pending_path.clear();
+    entry_open = false;
     skip_archive_entry();
     decode_aside(job);
     finish_jobs(false, 0);
-    finish_jobs(true, JOBS_PER_THREAD * size_t(options.threads) - 1);
+    finish_jobs(true, jobs_out_at_most() - 1);
 }
 
 // A failure of the stream itself while an entry is handled is taken up between
@@ -161,8 +185,16 @@ static bool decode_into_pending(const char** why) {
     return verified;
 }
 
-static void make_directory_entry(const std::vector<std::string>& components) {
+static void folder_entry(const std::vector<std::string>& components) {
+    if (options.mode != READ_EXTRACT) {
+        skip_entry();
+        if (options.mode == READ_TEST)
+            print_entry(entry_name_as_stored(), entry_header.pack_method, 0, "folder", false);
+        return;
+    }
     if (options.junk) return;
+    // A folder is made after the files decoded aside before it are in place.
+    finish_jobs_out();
     const char* why = nullptr;
     int fd = open_folder(options.output_root, components, components.size(), &why);
     if (fd < 0) return print_entry_problem("not made", why);
@@ -179,7 +211,7 @@ static bool joins_pending(const std::string& path) {
     const uint8_t* p = header_bytes + CONTINUED_POSITION_OFFSET;
     if (entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
         at = read_le32(p);
-    return pending.fd >= 0 && path == pending_path && int64_t(at) == pending_bytes;
+    return entry_open && path == pending_path && int64_t(at) == pending_bytes;
 }
 
 // An entry that is not extracted: its continuations in the next volumes go unsaid.
@@ -189,37 +221,47 @@ static void pass_over(const std::string& path, const char* what, const char* why
     print_entry_problem(what, why);
 }
 
-static void extract_file_entry(std::vector<std::string> components) {
+// The temporary file of an extracted entry, beside its target; false when the entry
+// is passed over (and told). A test and -p have no file.
+static bool begin_target(const std::vector<std::string>& components, const std::string& path) {
+    if (options.mode != READ_EXTRACT) return true;
     const char* why = nullptr;
-    if (options.junk) components.erase(components.begin(), components.end() - 1);
-    std::string path = joined_path(components);
+    int folder = open_folder(options.output_root, components, components.size() - 1, &why);
+    if (folder < 0) {
+        pass_over(path, "passed over", why);
+        return false;
+    }
+    const std::string& name = components.back();
+    if (!options.overwrite && name_taken(folder, name)) {
+        close(folder);
+        pass_over(path, "passed over", "exists, not overwritten");
+        return false;
+    }
+    unsigned mode = file_mode(entry_header.host_system, entry_header.access_mode);
+    if (begin_file(folder, name, mode, &pending, &why) != 0) {
+        close(folder);
+        pending = PendingFile();
+        pass_over(path, "passed over", why);
+        return false;
+    }
+    return true;
+}
+
+static void file_entry(const std::vector<std::string>& components, const std::string& path) {
+    const char* why = nullptr;
     bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
-    if (continuation && path == passed_over_path) return skip_entry();  // told already
-    passed_over_path.clear();
     if (continuation && !joins_pending(path)) {
         drop_pending();
-        skip_entry();
-        return print_entry_problem("passed over", "continued from a volume not read");
+        return pass_over(path, "passed over", "continued from a volume not read");
     }
     if (!continuation) {
         drop_pending();
         // An entry decoded aside for this path, or a folder of it, is written first.
         if (decoders_running() && job_out_for(path)) finish_jobs_out();
-        int folder = open_folder(options.output_root, components, components.size() - 1, &why);
-        if (folder < 0) return pass_over(path, "passed over", why);
-        const std::string& name = components.back();
-        if (!options.overwrite && name_taken(folder, name)) {
-            close(folder);
-            return pass_over(path, "passed over", "exists, not overwritten");
-        }
-        unsigned mode = file_mode(entry_header.host_system, entry_header.access_mode);
-        if (begin_file(folder, name, mode, &pending, &why) != 0) {
-            close(folder);
-            pending = PendingFile();
-            return pass_over(path, "passed over", why);
-        }
+        if (!begin_target(components, path)) return;
         pending_path = path;
         pending_bytes = 0;
+        entry_open = true;
         if (can_decode_aside()) return decode_pending_aside(path);
     }
     if (!decode_into_pending(&why) || write_failed) {
@@ -229,73 +271,70 @@ static void extract_file_entry(std::vector<std::string> components) {
     }
     if (entry_header.entry_flags & ENTRY_CONTINUES) return;  // the next volume goes on
     int64_t size = pending_bytes;
-    int finished = finish_file(&pending, entry_time(entry_header.modified_time,
+    int finished = 0;
+    if (options.mode == READ_EXTRACT)
+        finished = finish_file(&pending, entry_time(entry_header.modified_time,
                                                     entry_header.host_system),
                                options.overwrite, &why);
     drop_pending();
     if (finished != 0) return print_entry_problem("not written", why);
-    print_entry(entry_name_as_stored(), entry_header.pack_method, int32_t(size), "extracted",
-                false);
+    print_entry(entry_name_as_stored(), entry_header.pack_method, int32_t(size),
+                options.mode == READ_TEST ? "verified" : "extracted", false);
 }
 
-// -t: one line per entry.
-static void print_checked(const CheckedEntry& c) {
-    if (c.problem) {
-        bool refused = tool_refusal() != nullptr;
-        std::string outcome = std::string(refused ? "passed over: " : "damaged: ") + c.problem;
-        return print_entry(c.name, c.method, c.size, outcome.c_str(), true);
-    }
-    bool folder = entry_header.entry_kind == KIND_DIRECTORY;
-    print_entry(c.name, c.method, folder ? 0 : c.size, folder ? "folder" : "verified", false);
+// The path of the entry just read: the stored one made safe, or as stored when it is
+// unsafe (*unsafe says why); what names are matched against (before -j takes the
+// folders off).
+static std::string entry_path(std::vector<std::string>* components, const char** unsafe) {
+    *unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
+                        entry_header.entry_flags, components);
+    return *unsafe ? entry_name_as_stored() : joined_path(*components);
 }
 
-static void extract_entry();
-
-// Lists, tests or extracts the entry just read; the stream then stands at the next
-// header (or stream_failure says why it cannot).
+// Lists, tests, pipes or extracts the entry just read when it is chosen; the stream then
+// stands at the next header (or stream_failure says why it cannot).
 static void handle_entry() {
+    std::vector<std::string> components;
+    const char* unsafe = nullptr;
+    std::string path = entry_path(&components, &unsafe);
+    if (!entry_chosen(path) || options.mode == READ_MATCH) return skip_entry();
+    if (options.junk && options.mode == READ_EXTRACT && !unsafe) {
+        components.erase(components.begin(), components.end() - 1);
+        path = components.back();
+    }
     if (options.mode == READ_LIST) {
         list_entry();
         return skip_entry();
     }
-    if (options.mode == READ_TEST) {
-        check_current_entry(print_checked);
-        return;
-    }
-    const char* refusal = tool_refusal();
-    if (refusal) {
-        skip_entry();
-        return print_entry_problem("passed over", refusal);
-    }
-    // A folder is made after the files decoded aside before it are in place.
-    if (entry_header.entry_kind == KIND_DIRECTORY) finish_jobs_out();
-    extract_entry();
-}
-
-static void extract_entry() {
-    std::vector<std::string> components;
-    const char* unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
-                                   entry_header.entry_flags, &components);
-    if (unsafe) {
-        skip_entry();
-        return print_entry_problem("unsafe, passed over", unsafe);
-    }
-    if (entry_header.entry_kind == KIND_DIRECTORY) return make_directory_entry(components);
-    extract_file_entry(components);
+    // The rest of an entry passed over in an earlier volume was told with it.
+    bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
+    if (continuation && path == passed_over_path) return skip_entry();
+    passed_over_path.clear();
+    if (const char* refusal = tool_refusal()) return pass_over(path, "passed over", refusal);
+    // Only extraction puts the entry anywhere by its name.
+    if (unsafe && options.mode == READ_EXTRACT) return pass_over(path, "unsafe, passed over", unsafe);
+    if (entry_header.entry_kind == KIND_DIRECTORY) return folder_entry(components);
+    file_entry(components, path);
 }
 
 // ---- Inputs ----
 
 static bool volume_continues;  // the main header says another volume follows
 
-// The progress line's totals: the stream's headers read through once, its data
-// passed over. Only a run that shows progress pays for it.
+// The progress line's totals, of the chosen entries: the stream's headers read through
+// once, its data passed over. Only a run that shows progress pays for it.
 static void start_progress(ArchiveStream* stream) {
     long entries = 0;
     int64_t bytes = 0;
     start_archive_source(stream_source(stream));
     open_archive_entries();
     while (next_archive_entry()) {
+        std::vector<std::string> components;
+        const char* unsafe = nullptr;
+        if (!entry_chosen(entry_path(&components, &unsafe))) {
+            skip_archive_entry();
+            continue;
+        }
         entries++;
         bytes += entry_header.entry_size > 0 ? entry_header.entry_size : 0;
         skip_archive_entry();
@@ -343,14 +382,14 @@ static bool read_volume(ArchiveStream* stream, const std::string& name) {
     const char* failure = read_entries(stream, name);
     progress_stop();
     if (!failure) return true;
-    std::fprintf(stderr, "extract_arj: %s: damaged archive: %s\n", printable_text(name).c_str(),
-                 failure);
+    tell_input_problem(name + ": damaged archive: " + failure);
     raise_status(1);
     return false;
 }
 
 int read_input(const std::vector<std::string>& input, const ReadOptions& given) {
     options = given;
+    if (options.mode == READ_PIPE) options.quiet = true;
     exit_status = 0;
     for (int index = 0;; index++) {
         std::string warning, error;
@@ -358,23 +397,21 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
         if (index > 0) paths = {next_volume_path(input[0], index)};
         const std::string& path = paths[0];
         ArchiveStream stream;
-        if (open_archive_stream(paths, &stream, &warning, &error) != 0) {
-            std::fprintf(stderr, "extract_arj: %s%s\n", printable_text(error).c_str(),
-                         index ? " (the next volume)" : "");
-            raise_status(index == 0 ? 2 : 1);
+        if (int opened = open_archive_stream(paths, &stream, &warning, &error)) {
+            tell_input_problem(error + (index ? " (the next volume)" : ""));
+            raise_status(index == 0 ? 2 : opened);
             break;
         }
         if (!warning.empty()) {
-            std::fprintf(stderr, "extract_arj: %s\n", printable_text(warning).c_str());
+            tell_input_problem(warning);
             raise_status(1);
         }
         bool whole = read_volume(&stream, path);
         close_archive_stream(&stream);
         if (!whole || !volume_continues) break;
     }
-    if (pending.fd >= 0) {
-        std::fprintf(stderr, "extract_arj: %s: incomplete, its last volume is missing\n",
-                     printable_text(pending_path).c_str());
+    if (entry_open) {
+        tell_input_problem(pending_path + ": incomplete, its last volume is missing");
         raise_status(1);
     }
     drop_pending();

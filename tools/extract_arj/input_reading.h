@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-enum ReadMode { READ_EXTRACT, READ_LIST, READ_TEST };
+// READ_PIPE writes the entries' bytes to standard output (every line then goes to
+// standard error); READ_MATCH only finds which chosen names match and says nothing.
+enum ReadMode { READ_EXTRACT, READ_LIST, READ_TEST, READ_PIPE, READ_MATCH };
 
 struct ReadOptions {
     ReadMode mode = READ_EXTRACT;
@@ -22,8 +24,9 @@ struct ReadOptions {
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
-// disk of a set (one path), or disk images in order that hold one set. 0 when every
-// entry was given and verified, 1 when any was not, 2 when the input cannot be opened.
+// disk of a set (one path), or disk images in order that hold one set; of its entries
+// those that entry_chosen takes (entry_selection.h). 0 when every entry read was given
+// and verified, 1 when any was not, 2 when the input cannot be opened.
 int read_input(const std::vector<std::string>& input, const ReadOptions& options);
 // The folders that extractions made from folder entries get their stored times
 // (after all their files were written).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "archive/headers.h"
+#include "platform/signal_removals.h"
 
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
 // Read, write and execute for owner, group and others: set-uid, set-gid and sticky
@@ -81,6 +82,13 @@ unsigned file_mode(uint8_t host_system, uint16_t access_mode) {
     return host_system == HOST_UNIX ? access_mode & PERMISSION_BITS : 0666;
 }
 
+// The temporary file is renamed, removed or was never made: a signal has nothing left
+// to take away.
+static void unlist_file(PendingFile* file) {
+    signal_removal_drop(file->removal_slot);
+    file->removal_slot = -1;
+}
+
 int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
                const char** why) {
     static const std::string pid = std::to_string(getpid());
@@ -90,15 +98,18 @@ int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* 
     file->gathered.reserve(GATHER_BYTES);
     for (int attempt = 0; attempt < 100; attempt++) {
         file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);
+        // Listed for removal on a signal before it exists, so that no moment of its
+        // making leaves it unlisted; the name carries this process's number.
+        file->removal_slot = signal_removal_add_file(folder, file->temp.c_str());
         file->fd = openat(folder, file->temp.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (file->fd >= 0 || errno != EEXIST) break;
+        if (file->fd >= 0) return 0;
+        int error = errno;
+        unlist_file(file);
+        if (error != EEXIST) break;
     }
-    if (file->fd < 0) {
-        *why = "cannot be created";
-        return -1;
-    }
-    return 0;
+    *why = "cannot be created";
+    return -1;
 }
 
 // Writes every gathered byte, going on after a write that took only some of them.
@@ -125,6 +136,7 @@ void abandon_file(PendingFile* file) {
     if (file->fd >= 0) close(file->fd);
     file->fd = -1;
     unlinkat(file->folder, file->temp.c_str(), 0);
+    unlist_file(file);
 }
 
 int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why) {
@@ -138,12 +150,16 @@ int finish_file(PendingFile* file, time_t modified, bool overwrite, const char**
     if (closed == 0)
         renamed = renameat2(file->folder, file->temp.c_str(), file->folder, file->name.c_str(),
                             overwrite ? 0 : RENAME_NOREPLACE);
-    if (renamed == 0) return 0;
+    if (renamed == 0) {
+        unlist_file(file);
+        return 0;
+    }
     *why = closed != 0             ? "not written"
            : errno == EEXIST       ? "exists, not overwritten"
            : errno == EISDIR       ? "a folder of that name is there"
                                    : "not written";
     unlinkat(file->folder, file->temp.c_str(), 0);
+    unlist_file(file);
     return -1;
 }
 

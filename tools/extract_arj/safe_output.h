@@ -24,6 +24,7 @@ struct PendingFile {
     std::string name;     // the target's name in folder
     std::string temp;     // the temporary name in folder
     std::vector<uint8_t> gathered;  // written bytes not yet in the file
+    int removal_slot = -1;  // the temporary file's listing for removal on a signal
 };
 // The permission bits a file of the entry is created with (the umask then applies):
 // an entry made on UNIX keeps its own, without set-uid, set-gid and sticky bits; one

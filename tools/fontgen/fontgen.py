@@ -11,6 +11,7 @@ Usage: fontgen.py [output folder]   (default: the project's screen/ folder)
 """
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -169,12 +170,38 @@ def write_glyph_table(path, font):
         f.write('\n'.join(lines) + '\n')
 
 
+USAGE = 'usage: fontgen.py [OUTPUT_FOLDER]   (default: the project\'s screen/ folder)\n'
+
+
+def project_version(here):
+    """The version that the project's CMakeLists.txt gives, as every program shows it."""
+    with open(os.path.join(here, '..', '..', 'CMakeLists.txt'), encoding='utf-8') as f:
+        match = re.search(r'project\(\S+ VERSION (\S+)', f.read())
+    return match.group(1) if match else '?'
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', '..', 'screen')
+    words = sys.argv[1:]
+    if words[:1] in (['--help'], ['-h']):
+        sys.stdout.write(USAGE)
+        return 0
+    if words[:1] == ['--version']:
+        print('fontgen.py ' + project_version(here))
+        return 0
+    if words[:1] == ['--']:
+        words = words[1:]
+    elif words and words[0].startswith('-'):
+        sys.stderr.write('fontgen.py: unknown option ' + words[0] + '\n' + USAGE)
+        return 2
+    if len(words) > 1:
+        sys.stderr.write(USAGE)
+        return 2
+    out = words[0] if words else os.path.join(here, '..', '..', 'screen')
     write_ascii_font(os.path.join(out, 'ascii_font.cpp'), PcfFont(ASCII_SOURCE))
     write_glyph_table(os.path.join(out, 'glyph_table.cpp'), PcfFont(CJK_SOURCE))
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

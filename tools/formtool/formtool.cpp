@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/command_line/command_options.h"
+#include "platform/host/signal_end.h"
 #include "screen/form_format.h"
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
@@ -35,7 +36,12 @@ const char USAGE[] =
     "\n"
     "--help shows this text, --version the version.\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read, written or is damaged, 2 usage.\n";
+    "An output is written beside its place and renamed into it: a path that is an input, or\n"
+    "that exists and is not a regular file (a device, a FIFO, a folder), is refused, and so\n"
+    "is an input that is not a regular file.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read, written or is damaged, 2 usage or a\n"
+    "path refused.\n";
 
 int usage_error()
 {
@@ -49,14 +55,30 @@ int fail(const std::string& path, const std::string& why)
     return 1;
 }
 
+// A path of the wrong kind, or an output that would replace an input.
+int refuse(const std::string& path, const std::string& why)
+{
+    fprintf(stderr, "formtool: %s: %s\n", path.c_str(), why.c_str());
+    return 2;
+}
+
+int check_output(const std::string& path, const std::vector<std::string>& inputs)
+{
+    std::string problem = output_problem(path, inputs);
+    return problem.empty() ? 0 : refuse(path, problem);
+}
+
 int pack_command(const std::string& out_path, const std::vector<std::string>& png_paths,
                  bool quantize)
 {
+    if (int status = check_output(out_path, png_paths))
+        return status;
     std::vector<IndexedImage> images(png_paths.size());
     std::string error;
     for (size_t i = 0; i < png_paths.size(); i++) {
-        if (!read_png_16(png_paths[i], quantize, &images[i], &error))
-            return fail(png_paths[i], error);
+        int opened = 0;
+        if (!read_png_16(png_paths[i], quantize, &images[i], &opened, &error))
+            return is_wrong_kind(opened) ? refuse(png_paths[i], error) : fail(png_paths[i], error);
     }
     std::vector<uint8_t> file;
     if (!pack_form(images, &file, &error))
@@ -76,6 +98,8 @@ int load_form(const std::string& path, std::vector<FormImageInfo>* infos,
 {
     std::vector<uint8_t> file;
     int read = read_whole_file(path, FORM_MAX_FILE_BYTES, &file);
+    if (is_wrong_kind(read))
+        return refuse(path, whole_file_problem(read, FORM_MAX_FILE_BYTES, "a form file"));
     if (read != WHOLE_FILE_READ)
         return fail(path, whole_file_problem(read, FORM_MAX_FILE_BYTES, "a form file"));
     std::string error;
@@ -96,6 +120,8 @@ int unpack_command(const std::string& in_path, const std::string& prefix)
         char number[24];
         snprintf(number, sizeof number, "_%03zu", i);
         std::string path = prefix + number + ".png";
+        if (int status = check_output(path, {in_path}))
+            return status;
         std::string error;
         if (!write_png_16(path, images[i], &error))
             return fail(path, error);
@@ -124,6 +150,8 @@ int info_command(const std::string& in_path)
 
 int template_command(const std::string& out_path)
 {
+    if (int status = check_output(out_path, {}))
+        return status;
     IndexedImage guide;
     draw_template(&guide);
     std::string error;
@@ -163,6 +191,7 @@ int read_options(int argc, char** argv, const char* shorts, const option* longs,
 
 int main(int argc, char** argv)
 {
+    signal_end_start();
     begin_options();
     bool quantize = false;
     std::string word;

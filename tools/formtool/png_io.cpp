@@ -167,12 +167,13 @@ bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* err
 
 }  // namespace
 
-bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
+bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, int* opened,
                  std::string* error)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = "cannot be opened";
+    FILE* file = nullptr;
+    *opened = open_input_file(path, &file);
+    if (*opened != WHOLE_FILE_READ) {
+        *error = whole_file_problem(*opened, 0, "");
         return false;
     }
     DecodedRows rows;

@@ -16,7 +16,8 @@ struct IndexedImage {
 // palette entry i); any other PNG gets its distinct colours, alpha ignored, in the order
 // they are first met going row by row. A picture of more colours is reduced to 16 when
 // `quantize` is set; otherwise, and on any other fault, returns false with *error set.
-bool read_png_16(const std::string& path, bool quantize, IndexedImage* image,
+// *opened is open_input_file's result: a path of the wrong kind is never opened.
+bool read_png_16(const std::string& path, bool quantize, IndexedImage* image, int* opened,
                  std::string* error);
 // Writes a 4-bit indexed PNG with the 16-entry palette. Returns false with *error set.
 bool write_png_16(const std::string& path, const IndexedImage& image, std::string* error);

@@ -8,7 +8,9 @@
 // with --images as FAT12 images OUTDIR/disk1.img, disk2.img, ... with volume labels.
 // --archive-size pads the archive with zero bytes after its end-of-archive header up to
 // exactly that many bytes. Prints the two numbers the installer's config block must
-// hold: the archive's size on the disks and the size it unpacks to.
+// hold: the archive's size on the disks and the size it unpacks to. Disks of an earlier
+// set left in OUTDIR (Source.NNN or diskN.img that this run did not write) are removed,
+// each named, so that the folder holds one set only.
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
 
@@ -16,6 +18,8 @@
 #include "platform/command_line/command_options.h"
 #include "platform/command_line/number_text.h"
 #include "platform/dos_names.h"
+#include "platform/host/signal_end.h"
+#include "tools/whole_files/whole_files.h"
 
 #include <sys/stat.h>
 
@@ -50,7 +54,8 @@ const char USAGE[] =
     "  --capacity BYTES     a disk's space in bytes instead of the format's (files only)\n"
     "  --archive-size BYTES pad the archive with zero bytes to exactly BYTES\n"
     "  --help               show this text\n"
-    "  --version            show the version\n";
+    "  --version            show the version\n"
+    "Disks of an earlier set in OUTDIR that this run does not write are removed.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -209,12 +214,13 @@ bool write_outputs(const std::vector<Output>& outputs) {
     std::vector<std::string> written;
     bool ok = true;
     for (const Output& o : outputs) {
-        std::string part = o.path + ".part";
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(o.data.data(), std::streamsize(o.data.size()));
-        out.close();
-        written.push_back(part);
-        if (!out) {
+        // A new file of its own beside the output (never one that is there already).
+        std::string part;
+        FILE* file = open_beside(o.path, new_file_mode(), &part);
+        bool whole = file && std::fwrite(o.data.data(), 1, o.data.size(), file) == o.data.size();
+        if (file && std::fclose(file) != 0) whole = false;
+        if (file) written.push_back(part);
+        if (!whole) {
             std::fprintf(stderr, "mkdisks: cannot write %s\n", o.path.c_str());
             ok = false;
             break;
@@ -231,13 +237,70 @@ bool write_outputs(const std::vector<Output>& outputs) {
     for (const std::string& part : written) {
         std::error_code ignored;
         fs::remove(part, ignored);
+        forget_beside(part);
     }
     return ok;
+}
+
+// Refuses an output that is an input or that exists and is no regular file, before
+// anything is written.
+int check_outputs(const std::vector<Output>& outputs, const std::vector<std::string>& inputs) {
+    for (const Output& o : outputs) {
+        std::string problem = output_problem(o.path, inputs);
+        if (!problem.empty()) return refuse(o.path + ": " + problem);
+    }
+    return 0;
+}
+
+// The N of a disk image's name "diskN.img" as this tool writes it, or 0.
+int image_disk_number(const std::string& name) {
+    const std::string head = "disk", tail = ".img";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    if (digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos ||
+        digits.size() > 3)
+        return 0;
+    return std::atoi(digits.c_str());
+}
+
+// Removes the regular files of OUTDIR that are disks (Source.NNN, diskN.img) but not
+// outputs of this run: an earlier set's disks past this one's end would otherwise be
+// taken for part of it. The inputs stay, whatever their names.
+int remove_older_disks(const std::string& out_dir, const std::vector<Output>& outputs,
+                       const std::vector<std::string>& inputs) {
+    std::vector<std::string> older;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(out_dir, error)) {
+        std::string name = e.path().filename().string();
+        bool disk = source_disk_number(name) != 0 || image_disk_number(name) != 0;
+        bool ours = std::any_of(outputs.begin(), outputs.end(), [&](const Output& o) {
+            return fs::path(o.path).filename() == name;
+        });
+        std::error_code ignored;
+        bool input = std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) {
+            return !in.empty() && fs::equivalent(e.path(), in, ignored);
+        });
+        if (disk && !ours && !input && e.is_regular_file(ignored)) older.push_back(e.path().string());
+    }
+    std::sort(older.begin(), older.end());
+    int status = 0;
+    for (const std::string& path : older) {
+        if (fs::remove(path, error)) {
+            std::fprintf(stderr, "mkdisks: removed %s, a disk of an earlier set\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "mkdisks: cannot remove %s, a disk of an earlier set\n", path.c_str());
+            status = 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    signal_end_start();
     Options o;
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
     const FloppyFormat& format = *floppy_format(int(o.format));
@@ -308,7 +371,10 @@ int main(int argc, char** argv) {
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }
+    const std::vector<std::string> inputs = {o.archive_path, o.form_path};
+    if (int status = check_outputs(outputs, inputs)) return status;
     if (!write_outputs(outputs)) return 1;
+    if (int status = remove_older_disks(o.out_dir, outputs, inputs)) return status;
     std::printf("archive_size %llu\nunpacked_size %llu\ndisks %llu\n",
                 (unsigned long long)archive.size(), (unsigned long long)sizes.unpacked_size,
                 (unsigned long long)shares.size());

@@ -1,10 +1,12 @@
 // setkit check [--program PROGRAM] MEDIA...: reads a set's disks as the installer would,
 // checks each label, its number and the sequence and, with a program, the total against
-// its archive_size; then tests the archive the disks make up, entry by entry, straight
-// from the disks.
+// its archive_size and that disk 1 holds the form file it names, loaded as the installer
+// loads it; then tests the archive the disks make up, entry by entry, straight from the
+// disks.
 #include "tools/setkit/archive_test.h"
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
+#include "tools/setkit/form_check.h"
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
@@ -28,17 +30,22 @@ const char USAGE[] =
     "usage: setkit check [--program PROGRAM] MEDIA...\n"
     "\n"
     "MEDIA are folders holding Source.NNN files, Source.NNN files, or FAT disk images\n"
-    "holding Source.NNN files (as mkdisks --images makes them). Each disk's label and\n"
-    "number are checked, then that disks 1, 2, ... follow without a gap and, with\n"
-    "--program, that their data adds up to the program's archive_size. When the disks are\n"
-    "sound, the archive they make up is tested with the installer's own extractor: every\n"
-    "entry decoded and its CRC-32 compared, nothing written. One line per disk and per\n"
-    "entry: ok, or what is wrong, naming the disks that hold a damaged entry's packed data.\n"
+    "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
+    "CopyQM, CFI, each also gzip, bzip2 or xz), or ZIP, 7z, tar or RAR files of such\n"
+    "images or of a set's files. Each disk's label and number are checked, then that\n"
+    "disks 1, 2, ... follow without a gap and, with --program, that their data adds up to\n"
+    "the program's archive_size and that disk 1 holds the form file the program names,\n"
+    "loaded with the installer's own loader (a missing or damaged one leaves its screen\n"
+    "black). When the disks are sound, the archive they make up is tested with the\n"
+    "installer's own extractor: every entry decoded and its CRC-32 compared, nothing\n"
+    "written. One line per disk and per entry: ok, or what is wrong, naming the disks\n"
+    "that hold a damaged entry's packed data.\n"
     "\n"
     "Exit status: 0 all sound, 1 a fault found, 2 usage or a medium that cannot be read.\n";
 
 struct Disk {
     std::string path;          // the host file, or MEDIUM:NAME
+    std::string medium;        // the folder or image that holds it, as a drive would
     uint16_t handle = 0;       // open DOS handle, 0 when it cannot be opened
     int open_error = 0;        // the medium's error when it cannot
     int named = 0;             // the NNN of its name
@@ -60,37 +67,44 @@ int usage_error() {
     return 2;
 }
 
-Disk opened_disk(const std::string& path, uint16_t handle, int named, int open_error = 0) {
+Disk opened_disk(const std::string& path, const std::string& medium, uint16_t handle, int named,
+                 int open_error = 0) {
     Disk d;
     d.path = path;
+    d.medium = medium;
     d.handle = handle;
     d.open_error = open_error;
     d.named = named;
     return d;
 }
 
-// A Source.NNN file, a folder of them or a disk image holding them, each opened. A
-// regular file (what the classifier takes as a raw image) named Source.NNN is a disk.
+// A Source.NNN file, a folder of them, a disk image holding them or a container of
+// such disks, each opened. A regular file (what the classifier takes as a raw image)
+// named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     int named = source_disk_number(fs::path(path).filename().string());
     if (named != 0 && classify_medium(path, nullptr) == MEDIUM_FAT_IMAGE) {
-        disks->push_back(opened_disk(path, host_open_file(path.c_str()), named));
+        std::string folder = fs::path(path).parent_path().string();
+        disks->push_back(opened_disk(path, folder.empty() ? "." : folder, host_open_file(path.c_str()), named));
         return 0;
     }
     MediumKind kind;
-    Medium medium;
+    std::vector<SetMedium> media;
     std::string reason;
-    if (open_set_medium(path, &kind, &medium, &reason) != 0)
-        return kit_error(2, path + (kind == MEDIUM_NONE ? ": no such file or folder"
-                                                         : ": is neither a Source.NNN file nor a disk image"));
-    std::vector<SetDiskFile> files = set_disk_files(medium);
-    if (files.empty()) return kit_error(2, path + ": holds no Source.NNN file");
-    for (const SetDiskFile& f : files) {
-        std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
-                                                      : path + ":" + f.host_name;
-        int error = 0;
-        uint16_t handle = open_set_disk(medium, f, &error);
-        disks->push_back(opened_disk(disk_path, handle, f.number, error));
+    if (open_set_media(path, &kind, &media, &reason) != 0)
+        return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
+                                   : !drive_holds_unreadable(kind) ? ": " + reason
+                                       : ": is neither a Source.NNN file nor a disk image"));
+    for (const SetMedium& m : media) {
+        std::vector<SetDiskFile> files = set_disk_files(m.medium);
+        if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
+        for (const SetDiskFile& f : files) {
+            std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
+                                                          : m.name + ":" + f.host_name;
+            int error = 0;
+            uint16_t handle = open_set_disk(m.medium, f, &error);
+            disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+        }
     }
     return 0;
 }
@@ -187,11 +201,11 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
             ++faults;
         }
     }
-    if (faults) {
-        std::printf("archive: not tested, the disks are not a whole set\n");
-        return 1;
-    }
-    return test_disks(sound, set);
+    if (faults) std::printf("archive: not tested, the disks are not a whole set\n");
+    else faults = test_disks(sound, set);
+    // The start disk is disk 1, which the installer reads from the start drive.
+    if (!program.empty() && sound.count(1)) faults += check_form_file(sound[1]->medium, values.form_file);
+    return faults ? 1 : 0;
 }
 
 }  // namespace

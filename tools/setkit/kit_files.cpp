@@ -1,4 +1,5 @@
 #include "tools/setkit/kit_files.h"
+#include "platform/signal_removals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +48,9 @@ int run_program(const std::vector<std::string>& argv, const std::string& dir,
         _exit(127);
     }
     close(pipe_fds[1]);
+    // A signal that ends setkit stops the child first, so that it writes nothing into
+    // the folders the signal removes.
+    int removal_slot = signal_removal_add_child(pid);
     output->clear();
     char buffer[4096];
     for (;;) {
@@ -57,8 +61,11 @@ int run_program(const std::vector<std::string>& argv, const std::string& dir,
     }
     close(pipe_fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    int waited;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    signal_removal_drop(removal_slot);
+    if (waited < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -3,10 +3,12 @@
 // so a failed run leaves nothing behind.
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
+#include "tools/setkit/installed_names.h"
 #include "tools/setkit/kit_files.h"
 
 #include "platform/command_line/command_options.h"
 #include "platform/dos_names.h"
+#include "platform/signal_removals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,20 +105,24 @@ int parse_options(int argc, char** argv, MakeOptions* o) {
 }
 
 // The names of GAMEDIR's files, sorted; refuses (listing them) what the installer cannot
-// install: sub-folders, entries that are not plain files, names that are not DOS 8.3
-// names and names that DOS would make the same.
+// install: sub-folders, entries that are not plain files, DOS device names, names that
+// are not DOS 8.3 names, names the installer would lose or change (arj here stores every
+// name as made on UNIX) and names that DOS would make the same.
 int list_game_files(const std::string& dir, std::vector<std::string>* names) {
     std::error_code error;
     if (!fs::is_directory(dir, error)) return kit_error(2, dir + ": is not a folder");
-    std::vector<std::string> folders, others, bad_names, clashes;
+    std::vector<std::string> folders, others, devices, bad_names, lost, clashes;
     std::map<std::string, std::string> by_dos_name;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
         std::string name = entry.path().filename().string();
         fs::file_status status = entry.symlink_status();
-        std::string dos;
+        std::string dos, problem;
         if (fs::is_directory(status)) folders.push_back(name);
         else if (!fs::is_regular_file(status)) others.push_back(name);
+        else if (dos_is_device_name(name)) devices.push_back(name);
         else if (dos_name_of_host_entry(name.c_str(), &dos) != 0) bad_names.push_back(name);
+        else if (!(problem = installed_name_problem(name, true)).empty())
+            lost.push_back(name + ": " + problem);
         else if (by_dos_name.count(dos)) clashes.push_back(by_dos_name[dos] + " and " + name);
         else {
             by_dos_name[dos] = name;
@@ -128,14 +134,17 @@ int list_game_files(const std::string& dir, std::vector<std::string>* names) {
     const Refusal refusals[] = {
         {"is a sub-folder, which the installer cannot install", &folders},
         {"is not a plain file", &others},
+        {"is a DOS device name: DOS opens the device, never a file of that name", &devices},
         {"is not a DOS 8.3 file name", &bad_names},
+        {"", &lost},   // each with its own reason
         {"are the same name to DOS", &clashes},
     };
     bool refused = false;
     for (const Refusal& r : refusals) {
         std::sort(r.list->begin(), r.list->end());
         for (const std::string& name : *r.list) {
-            std::fprintf(stderr, "setkit: %s/%s %s\n", dir.c_str(), name.c_str(), r.why);
+            std::fprintf(stderr, "setkit: %s/%s%s%s\n", dir.c_str(), name.c_str(), *r.why ? " " : "",
+                         r.why);
             refused = true;
         }
     }
@@ -311,10 +320,13 @@ int make_command(int argc, char** argv) {
     if (int status = list_game_files(o.game_dir, &names)) return status;
     std::string work;
     if (int status = start_output(o.out_dir, &work)) return status;
+    // Until the set is complete under its name, a signal takes the folder away with it.
+    int removal_slot = signal_removal_add_folder(work.c_str());
     int status = build_set(o, names, work);
     if (status != 0) {
         std::error_code error;
         fs::remove_all(work, error);
     }
+    signal_removal_drop(removal_slot);
     return status;
 }

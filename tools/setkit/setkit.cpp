@@ -2,6 +2,7 @@
 #include "tools/setkit/commands.h"
 
 #include "platform/command_line/command_options.h"
+#include "platform/host/signal_end.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ const option LONG_OPTIONS[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    signal_end_start();
     begin_options();
     std::string word;
     // "+": the options before the command are setkit's; the command parses the rest.

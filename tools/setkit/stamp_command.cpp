@@ -69,12 +69,6 @@ int show_block(const std::string& program) {
     return 0;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 void apply(const std::string& change, std::string* value) {
     if (!change.empty()) *value = change;
 }
@@ -96,8 +90,8 @@ int load_program(const std::string& program, std::vector<uint8_t>* bytes, size_t
 }
 
 int stamp_copy(const std::string& program, const std::string& out, const StampChanges& changes) {
-    if (same_file(program, out))
-        return kit_error(2, out + ": is the program itself, which is never changed");
+    std::string problem = output_problem(out, {program});
+    if (!problem.empty()) return kit_error(2, out + ": " + problem);
     std::vector<uint8_t> bytes;
     size_t block_at;
     ConfigValues v;
@@ -109,7 +103,7 @@ int stamp_copy(const std::string& program, const std::string& out, const StampCh
     apply(changes.form_file, &v.form_file);
     if (changes.fuse >= 0) v.fused = changes.fuse == 1;
     if (v.source_drive.size() == 2) v.source_drive[0] = char(v.source_drive[0] & ~0x20);
-    std::string problem = check_config_values(v);
+    problem = check_config_values(v);
     if (!problem.empty()) return kit_error(2, problem);
     std::vector<uint8_t> block = make_config_block(v);
     std::copy(block.begin(), block.end(), bytes.begin() + long(block_at));

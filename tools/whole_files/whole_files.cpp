@@ -1,15 +1,71 @@
 #include "tools/whole_files/whole_files.h"
 
+#include "platform/signal_removals.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// What kind of input the file with this status is.
+static int input_kind(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return WHOLE_FILE_FOLDER;
+    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
+        return WHOLE_FILE_NOT_A_FILE;
+    return WHOLE_FILE_READ;
+}
+
+int open_input_file(const std::string& path, FILE** file)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? WHOLE_FILE_MISSING : WHOLE_FILE_UNREADABLE;
+    if (int kind = input_kind(info))
+        return kind;
+    // O_NONBLOCK: a FIFO put there since the check opens at once, and is refused below.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return WHOLE_FILE_UNREADABLE;
+    int kind = fstat(fd, &info) == 0 ? input_kind(info) : WHOLE_FILE_UNREADABLE;
+    int flags = fcntl(fd, F_GETFL);
+    if (kind == WHOLE_FILE_READ && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+        kind = WHOLE_FILE_UNREADABLE;
+    *file = kind == WHOLE_FILE_READ ? fdopen(fd, "rb") : nullptr;
+    if (*file == nullptr) {
+        close(fd);
+        return kind == WHOLE_FILE_READ ? WHOLE_FILE_UNREADABLE : kind;
+    }
+    return WHOLE_FILE_READ;
+}
+
+
+namespace {
+
+// The temporary files open_beside made and finish_beside has not yet taken care of,
+// with their listings for removal on a signal.
+std::map<std::string, int> listed_temps;
+
+}  // namespace
+
+void forget_beside(const std::string& temp)
+{
+    auto found = listed_temps.find(temp);
+    if (found == listed_temps.end())
+        return;
+    signal_removal_drop(found->second);
+    listed_temps.erase(found);
+}
+
+
 int read_whole_file(const std::string& path, size_t limit, std::vector<uint8_t>* data)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return WHOLE_FILE_UNREADABLE;
+    FILE* file = nullptr;
+    if (int opened = open_input_file(path, &file))
+        return opened;
     const size_t piece = 65536;
     data->clear();
     size_t got = 0;
@@ -30,6 +86,12 @@ std::string whole_file_problem(int result, size_t limit, const std::string& what
     if (result == WHOLE_FILE_TOO_LONG)
         return "holds more than " + std::to_string(limit) + " bytes, more than " + what +
                " can hold";
+    if (result == WHOLE_FILE_MISSING)
+        return "no such file";
+    if (result == WHOLE_FILE_FOLDER)
+        return "is a folder, not a file";
+    if (result == WHOLE_FILE_NOT_A_FILE)
+        return "is not a regular file (a FIFO, socket or character device)";
     return "cannot be read";
 }
 
@@ -46,12 +108,14 @@ FILE* open_beside(const std::string& path, unsigned mode, std::string* temp)
     int fd = mkstemp(&(*temp)[0]);
     if (fd < 0)
         return nullptr;
+    listed_temps[*temp] = signal_removal_add_file(AT_FDCWD, temp->c_str());
     // The target's permissions, not the private ones of a temporary file.
     FILE* file = fchmod(fd, mode_t(mode)) == 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
         int error = errno;
         close(fd);
         unlink(temp->c_str());
+        forget_beside(*temp);
         errno = error;
     }
     return file;
@@ -69,9 +133,26 @@ bool finish_beside(FILE* file, const std::string& temp, const std::string& path,
         whole = false;
         error = errno;
     }
-    if (!whole) {
+    if (!whole)
         unlink(temp.c_str());
+    forget_beside(temp);
+    if (!whole)
         errno = error;
-    }
     return whole;
+}
+
+std::string output_problem(const std::string& path, const std::vector<std::string>& inputs)
+{
+    struct stat target;
+    if (lstat(path.c_str(), &target) != 0)
+        return "";
+    if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode))
+        return S_ISDIR(target.st_mode) ? "is a folder, not a file to replace"
+                                       : "exists and is not a regular file, which is never replaced";
+    // The link itself is what the rename replaces, so it is compared, not what it names.
+    struct stat input;
+    for (const std::string& in : inputs)
+        if (stat(in.c_str(), &input) == 0 && target.st_dev == input.st_dev && target.st_ino == input.st_ino)
+            return "is the input " + in + ", which writing it would destroy";
+    return "";
 }

@@ -1,0 +1,34 @@
+// The handler does its work itself, with async-signal-safe calls only: the paths it
+// removes were copied into their slots in advance, so there is no safe point to wait
+// for, and a program blocked in a read or a child's wait ends as promptly as a busy one.
+#include "platform/host/signal_end.h"
+#include "platform/signal_removals.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int SHELL_SIGNAL_STATUS = 128;
+
+void end_on_signal(int signal_number) {
+    signal_removal_run();
+    _exit(SHELL_SIGNAL_STATUS + signal_number);
+}
+
+}  // namespace
+
+void signal_end_start() {
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    // A second signal while the first one's removals run waits for them.
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : ENDING_SIGNALS) sigaddset(&action.sa_mask, signal_number);
+    for (int signal_number : ENDING_SIGNALS) {
+        // A signal ignored from the start (nohup) stays ignored, as the caller wants.
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
+}

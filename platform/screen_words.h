@@ -1,0 +1,16 @@
+// The screen in words: every text the installer draws is also told here, as its Big5
+// bytes and an English translation, for a user who reads standard error or the
+// window's title rather than the picture.
+#pragma once
+
+enum ScreenPlace {
+    SCREEN_FORM,   // the help lines, the field labels, the bar captions
+    SCREEN_PANEL,  // the panel's message; an empty text clears it
+};
+
+// Writes "screen: TEXT (ENGLISH)" on standard error, TEXT in UTF-8 (unless the host
+// was told to be quiet); a panel message also becomes the window title's message.
+void tell_screen_text(const char* big5, const char* english, ScreenPlace place);
+// The installation now lies in dos_path (a folder on a drive), or nothing was
+// installed (nullptr); the end of the run names it on standard error.
+void tell_installation(const char* dos_path);

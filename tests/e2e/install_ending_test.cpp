@@ -1,0 +1,88 @@
+// How a run of the real program ends when the user or the host, not the closing key,
+// ends it: a close request (the key script's close), a key script used up, and the
+// signals SIGINT, SIGTERM and SIGHUP in the middle of the copy or the extraction. Each
+// end leaves the files the run finished and takes away those it was still writing.
+#include "install/install_e2e.h"
+#include "support/signal_run.h"
+
+#include <csignal>
+
+using namespace install_e2e;
+
+namespace {
+
+enum Left { NO_FOLDER, NOTHING, INSTALLED };
+
+// What is in the install folder: no folder, an empty one, or the set's files alone
+// (no temp.arj), each byte for byte.
+void expect_left(Left left, const std::string& dir, const std::string& what) {
+    SCOPED_TRACE(what);
+    if (left == NO_FOLDER) {
+        EXPECT_FALSE(fs::exists(dir));
+    } else if (left == NOTHING) {
+        EXPECT_TRUE(fs::is_directory(dir) && fs::is_empty(dir));
+    } else {
+        expect_installed(demo_set() + "/files", dir);
+    }
+}
+
+// The demo set's three images in A:. At each disk prompt the next key puts the disk in;
+// the key after disk 3's is the closing message's; Esc at a disk prompt fails the
+// installation. A close at the form ends at once; at a disk prompt it asks, answered by
+// the next token; at the closing message (of success or failure) it is that message's
+// key. A script used up ends the run as Quit does, with status 3.
+TEST(InstallEnding, CloseRequestsAndAUsedUpKeyScript) {
+    const struct { const char* keys; int status; Left left; } cases[] = {
+        {"close", 0, NO_FOLDER},
+        {"F1 x x close", 0, INSTALLED},
+        {"F1 Esc close", 1, NOTHING},  // the failure text's closing message: ends as its key does
+        {"F1 close Enter", 1, NOTHING},
+        {"F1 x close Enter", 1, NOTHING},
+        {"F1 close Esc x x x", 0, INSTALLED},
+        {"F1 close Esc x x close", 0, INSTALLED},
+        {"F1 close F3", 2, NOTHING},
+        {"F1 close", 3, NOTHING},
+        {"F1", 3, NOTHING},
+        {"F1 x x", 3, INSTALLED},
+    };
+    for (const auto& c : cases) {
+        std::string target = make_temp_dir("ending_c");
+        std::vector<std::string> options = demo_images_in_a();
+        options.insert(options.end(), {"--drive", "C=" + target});
+        InstallRun run = run_installer(bin_path("install_vga"), c.keys, options);
+        EXPECT_EQ(run.status, c.status) << c.keys << "\n" << run.output;
+        expect_left(c.left, target + "/VEXO", c.keys);
+    }
+}
+
+// A set of one large file on one disk, so that the run is still copying or extracting
+// when the signal comes: the signal is sent as soon as the file named is there.
+TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
+    DiskSet set;
+    ASSERT_TRUE(make_disk_set({{"R2.BIN", noise_data(40000000, 21), 0}}, 100000000, &set));
+    ASSERT_EQ(set.count, 1);
+    std::string program = patched_program("vga", set.archive_size, set.unpacked_size);
+    const struct { int signal_number; const char* waited_for; int status; } cases[] = {
+        {SIGTERM, "TEMP.ARJ", 143},
+        {SIGINT, "TEMP.ARJ", 130},
+        {SIGTERM, "R2.BIN", 143},
+        {SIGINT, "R2.BIN", 130},
+        {SIGHUP, "R2.BIN", 129},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal_number)) + " once " + c.waited_for + " is there");
+        std::string dir = make_temp_dir("signal_run"), target = make_temp_dir("signal_c");
+        ASSERT_TRUE(write_file(dir + "/keys.txt", "F1 x"));
+        std::string written = target + "/VEXO/" + c.waited_for;
+        SignalledRun run = run_until_signalled(
+            {program, "--headless", "--keys", dir + "/keys.txt", "--drive", "A=" + set.disks, "--drive",
+             "D=" + form_folder(), "--start-drive", "D", "--drive", "C=" + target},
+            dir, c.signal_number, [&] { return fs::exists(written); });
+        ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status << "\n"
+                                << read_file(dir + "/output.txt");
+        EXPECT_EQ(run.status, c.status) << read_file(dir + "/output.txt");
+        EXPECT_TRUE(fs::is_directory(target + "/VEXO") && fs::is_empty(target + "/VEXO"));
+    }
+}
+
+}  // namespace

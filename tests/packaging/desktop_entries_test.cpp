@@ -1,0 +1,74 @@
+// The desktop files as `cmake --install` puts them: a menu entry for each installer
+// that runs it on the files it is given, the icon it names (made in the build from the
+// demo artwork) and AppStream metadata naming both entries, each clean for its validator.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The build folder: the one above bin/.
+std::string build_dir() {
+    std::string bin = bin_path("");
+    return bin.substr(0, bin.rfind("/bin/"));
+}
+
+class DesktopEntries : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix = new std::string(make_temp_dir("desktop_install"));
+        install_status = run_command_output("cmake --install " + shell_quoted(build_dir()) + " --prefix " +
+                                                shell_quoted(*prefix),
+                                            &install_output);
+    }
+    static std::string* prefix;
+    static int install_status;
+    static std::string install_output;
+    std::string share(const std::string& path) const { return *prefix + "/share/" + path; }
+};
+std::string* DesktopEntries::prefix = nullptr;
+int DesktopEntries::install_status = -1;
+std::string DesktopEntries::install_output;
+
+TEST_F(DesktopEntries, EachInstallerHasAValidEntryThatRunsItOnItsFiles) {
+    ASSERT_EQ(install_status, 0) << install_output;
+    for (const char* program : {"install_vga", "install_ega"}) {
+        std::string entry = share("applications/" + std::string(program) + ".desktop");
+        std::string text = read_file(entry);
+        ASSERT_FALSE(text.empty()) << entry;
+        std::string output;
+        EXPECT_EQ(run_command_output("desktop-file-validate " + shell_quoted(entry), &output), 0) << output;
+        EXPECT_EQ(output, "") << output;
+        EXPECT_NE(text.find("\nExec=" + std::string(program) + " %F\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nTerminal=false\n"), std::string::npos) << text;
+        // The icon it names is a 128-pixel square PNG in the hicolor theme.
+        size_t at = text.find("\nIcon=");
+        ASSERT_NE(at, std::string::npos) << text;
+        std::string icon = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
+        Image image;
+        ASSERT_TRUE(load_png(share("icons/hicolor/128x128/apps/" + icon + ".png"), &image)) << icon;
+        EXPECT_EQ(image.width, 128);
+        EXPECT_EQ(image.height, 128);
+        EXPECT_TRUE(file_exists(*prefix + "/bin/" + program));
+    }
+    for (const char* tool : {"extract_arj", "mkdisks", "formtool", "setkit"})
+        EXPECT_TRUE(file_exists(*prefix + "/bin/" + tool)) << tool;
+}
+
+TEST_F(DesktopEntries, AppStreamMetadataIsValidAndNamesBothEntries) {
+    ASSERT_EQ(install_status, 0) << install_output;
+    std::string metainfo = share("metainfo/org.example.floppy_installer.metainfo.xml");
+    std::string text = read_file(metainfo);
+    ASSERT_FALSE(text.empty()) << metainfo;
+    std::string output;
+    EXPECT_EQ(run_command_output("appstreamcli validate --no-net --pedantic " + shell_quoted(metainfo), &output), 0)
+        << output;
+    EXPECT_EQ(output.find("W:"), std::string::npos) << output;
+    EXPECT_EQ(output.find("I:"), std::string::npos) << output;
+    for (const char* program : {"install_vga", "install_ega"})
+        EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + std::string(program) + ".desktop</launchable>"),
+                  std::string::npos)
+            << program;
+}
+
+}  // namespace
