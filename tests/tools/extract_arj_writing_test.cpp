@@ -79,7 +79,8 @@ void damage_byte(const std::string& path, size_t offset) {
 // Entries decoded side by side give what one thread gives: the same lines in the same
 // order, the same exit status and the same files, for every method, for damaged and
 // truncated archives, for names that meet (-j puts two files on one name, a file is
-// already there) and for an entry split across volumes.
+// already there), for an entry split across volumes, for entries chosen by name or
+// left out with -x, and for a test and -p, which read the same entries.
 TEST(ExtractArjWriting, ThreadsGiveWhatOneThreadGives) {
     std::string dir = make_temp_dir("xarj_threads");
     const std::string text = read_file("/usr/share/common-licenses/GPL-3");
@@ -113,6 +114,8 @@ TEST(ExtractArjWriting, ThreadsGiveWhatOneThreadGives) {
         const char* what;
         std::string arguments;
         std::map<std::string, std::string> present;  // files in the folder before
+        std::string names = "";                     // entry names after the archive
+        bool writes = true;                          // files come out
     } cases[] = {
         {"method 1", "m1.arj", {}},
         {"method 2", "m2.arj", {}},
@@ -126,18 +129,26 @@ TEST(ExtractArjWriting, ThreadsGiveWhatOneThreadGives) {
         {"one name for two files among others", "-j m3.arj", {}},
         {"a file already there", "m1.arj", {{"in", "a file where a folder belongs"}}},
         {"volumes", "vol.arj", {}},
+        {"chosen by name and wildcard", "m1.arj", {}, "'*.txt' prog 'in/many/f1?'"},
+        {"chosen by name across volumes", "vol.arj", {}, "SAME.DAT notes.txt"},
+        {"left out with -x", "-x 'f1*' -x in/prog m3.arj", {}},
+        {"a name that matches nothing", "m1.arj", {}, "prog nothing.here", false},
+        {"a test of chosen entries", "-t damaged.arj", {}, "'f*' notes.txt", false},
+        {"-p of chosen entries", "-p m2.arj", {}, "'in/many/*' deep.txt", false},
     };
     for (const auto& c : cases) {
         std::string arguments = c.arguments;
         size_t at = arguments.rfind(' ') == std::string::npos ? 0 : arguments.rfind(' ') + 1;
         arguments.insert(at, "'" + dir + "/");
-        arguments += "'";
+        arguments += "' " + c.names;
         ToolRun one = run_into_fresh_folder(arguments, 1, c.present);
         ToolRun four = run_into_fresh_folder(arguments, 4, c.present);
         EXPECT_EQ(four.status, one.status) << c.what;
         EXPECT_EQ(four.output, one.output) << c.what;
         EXPECT_EQ(four.files, one.files) << c.what;
-        EXPECT_GT(one.files.size(), 0u) << c.what << "\n" << one.output;
+        if (c.writes) EXPECT_GT(one.files.size(), 0u) << c.what << "\n" << one.output;
+        else EXPECT_TRUE(one.files.empty()) << c.what;
+        EXPECT_FALSE(one.output.empty()) << c.what;
     }
     // The whole tree comes back from every method on several threads.
     ToolRun four = run_into_fresh_folder("'" + dir + "/m2.arj'", 4);
