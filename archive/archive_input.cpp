@@ -11,9 +11,9 @@
 #include "platform/dos.h"
 #include "platform/little_endian.h"
 
-ArchiveInput archive_input;
-static int32_t archive_size_found;  // size of temp.arj at the start
-static const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
+thread_local ArchiveInput archive_input;
+static thread_local int32_t archive_size_found;  // size of temp.arj at the start
+static thread_local const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
 
 static int start_loading(int32_t size) {
     ArchiveInput& in = archive_input;
@@ -141,10 +141,26 @@ void read_archive_block_crc(uint8_t* destination, uint16_t count) {
     crc_accumulate(destination, count);
 }
 
+// Whole blocks that a skip passes over are not read when the source can move on
+// without them: the loads after it begin where reading would have begun them.
+static void skip_whole_blocks(uint32_t* n) {
+    ArchiveInput& in = archive_input;
+    if (!source || !source->skip) return;
+    uint32_t whole = (*n - 1) / ARCHIVE_BUFFER_SIZE * ARCHIVE_BUFFER_SIZE;
+    uint32_t unloaded = uint32_t(in.not_loaded) / ARCHIVE_BUFFER_SIZE * ARCHIVE_BUFFER_SIZE;
+    if (whole > unloaded) whole = unloaded;
+    if (whole == 0) return;
+    source->skip(whole);
+    in.not_loaded -= int32_t(whole);
+    *n -= whole;
+}
+
 void skip_archive_bytes(uint32_t n) {
     ArchiveInput& in = archive_input;
     while (n > in.fill - in.position) {
         n -= in.fill - in.position;
+        in.position = in.fill;
+        skip_whole_blocks(&n);
         load_next_block();
         if (in.failed_load) return;
     }

@@ -12,7 +12,7 @@ struct ArchiveInput {
     int32_t not_loaded;       // archive bytes no load has brought in yet
     bool failed_load;         // the buffer holds the zeros of a load that failed
 };
-extern ArchiveInput archive_input;
+extern thread_local ArchiveInput archive_input;
 
 // 0, or -1 when the archive cannot be read at all (extract_failure says why).
 int start_archive_input(uint16_t handle);
@@ -29,9 +29,12 @@ int32_t archive_file_size();
 
 // A stream of archive bytes that is not one DOS file (a tool's volumes or disk set):
 // its size, and a read of the next n bytes that gives the count read.
+// Optionally a skip that moves on n bytes without reading them (nullptr: they are
+// read and dropped).
 struct ArchiveSource {
     int32_t size;
     int32_t (*read)(uint8_t* destination, uint32_t n);
+    void (*skip)(uint32_t n);
 };
 // start_archive_input over such a stream; it must live until the extraction ends.
 int start_archive_source(const ArchiveSource* source);

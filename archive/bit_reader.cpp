@@ -5,10 +5,10 @@
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 
-BitReader bit_reader;
+thread_local BitReader bit_reader;
 // Zero bits put into the register after the entry's packed data was used up. They let
 // the decoders look ahead past its end; a decoder that uses one has run out of data.
-static uint32_t padding_bits;
+static thread_local uint32_t padding_bits;
 
 // The register holds the stream's latest count bits, the padding last among them: if
 // fewer than the padding are left, the decoder has used bits the entry does not have.

@@ -15,11 +15,11 @@
 #endif
 
 uint32_t crc_lookup[256];
-uint32_t crc_register;
+thread_local uint32_t crc_register;
 
 static uint32_t crc_slices[8][256];  // crc_slices[0] is a copy of crc_lookup
 
-void build_crc_lookup() {
+static void fill_crc_tables() {
     for (uint32_t i = 0; i < 256; i++) {
         uint32_t r = i;
         for (int k = 0; k < 8; k++) r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
@@ -31,6 +31,12 @@ void build_crc_lookup() {
             uint32_t r = crc_slices[t - 1][i];
             crc_slices[t][i] = crc_lookup[r & 0xFF] ^ (r >> 8);
         }
+}
+
+// The tables are shared by every thread that decodes; the first call fills them, once.
+void build_crc_lookup() {
+    static const bool filled = (fill_crc_tables(), true);
+    (void)filled;
 }
 
 #if defined(__x86_64__)

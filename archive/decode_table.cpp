@@ -11,8 +11,8 @@
 
 #include "archive/extract_failure.h"
 
-uint16_t branch_zero[TREE_NODES];
-uint16_t branch_one[TREE_NODES];
+thread_local uint16_t branch_zero[TREE_NODES];
+thread_local uint16_t branch_one[TREE_NODES];
 
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
                         uint32_t* table) {

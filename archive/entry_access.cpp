@@ -22,7 +22,7 @@ bool decode_archive_entry(EntryOutput output) {
 }
 
 const char* entry_name_as_stored() {
-    static char name[sizeof stored_name];
+    static thread_local char name[sizeof stored_name];
     copy_header_name(name, sizeof name, false);
     return name;
 }

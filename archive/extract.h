@@ -19,7 +19,7 @@ struct ExtractionCalls {
 };
 // The table of the extraction that is running; one with no calls between extractions
 // and for a tool's own reading (entry_access.h).
-extern const ExtractionCalls* extraction_calls;
+extern thread_local const ExtractionCalls* extraction_calls;
 
 // Extracts every entry through calls. 0 when the archive ended with its end header, 1
 // when the extraction ended with failure (extract_failure says why); the entry that
@@ -31,7 +31,7 @@ int extract_archive(uint16_t handle, const ExtractionCalls& calls);
 // (take_extraction_failure, entry_access.h); nullptr while nothing has failed. The
 // readers below record it and go on with harmless values; the decoders and the entry
 // loop stop at their next boundary, and nothing is written or drawn after it.
-extern const char* extract_failure;
+extern thread_local const char* extract_failure;
 
 // Closes and deletes the file of an entry whose extraction did not finish: it is
 // incomplete or unverified, and no damaged file may stay behind under a good name.

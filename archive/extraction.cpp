@@ -11,9 +11,9 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 
-const char* extract_failure;
+thread_local const char* extract_failure;
 static const ExtractionCalls NO_CALLS = {};
-const ExtractionCalls* extraction_calls = &NO_CALLS;
+thread_local const ExtractionCalls* extraction_calls = &NO_CALLS;
 
 static char output_name_created[sizeof stored_name];  // the DOS name of the entry being written
 
@@ -63,7 +63,7 @@ static const char* output_name(char* name) {
 
 // Method 0: the packed bytes are the file, moved in pieces through one work area.
 void copy_stored_entry() {
-    static uint8_t work_area[4096];
+    static thread_local uint8_t work_area[4096];
     report_progress(0);
     while (entry_header.packed_size > 0 && !extract_failure) {
         uint16_t n = entry_header.packed_size < 4096 ? uint16_t(entry_header.packed_size) : 4096;

@@ -11,9 +11,9 @@
 #include "archive/extract_failure.h"
 #include "platform/little_endian.h"
 
-EntryHeader entry_header;
-uint8_t header_bytes[MAX_HEADER_SIZE];
-char stored_name[512];
+thread_local EntryHeader entry_header;
+thread_local uint8_t header_bytes[MAX_HEADER_SIZE];
+thread_local char stored_name[512];
 
 constexpr int32_t SEARCH_LIMIT = 25000;
 
@@ -67,7 +67,7 @@ static void parse_header_fields() {
     e.host_extra = read_le16(h + 28);
 }
 
-static uint16_t basic_header_size;  // the size of the header just read
+static thread_local uint16_t basic_header_size;  // the size of the header just read
 
 void copy_header_name(char* out, size_t capacity, bool in_dos_form) {
     const EntryHeader& e = entry_header;

@@ -28,11 +28,13 @@ struct EntryHeader {
 constexpr uint16_t KIND_BINARY = 0, KIND_TEXT = 1, KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4,
                    KIND_CHAPTER = 5;
 constexpr uint8_t ENTRY_GARBLED = 0x01;
+constexpr uint8_t ENTRY_CONTINUES = 0x04;  // the entry goes on in the next volume
+constexpr uint8_t ENTRY_CONTINUED = 0x08;  // the entry began in the previous volume
 constexpr uint8_t ENTRY_SLASHES = 0x10;
 
-extern EntryHeader entry_header;
-extern uint8_t header_bytes[MAX_HEADER_SIZE];
-extern char stored_name[512];
+extern thread_local EntryHeader entry_header;
+extern thread_local uint8_t header_bytes[MAX_HEADER_SIZE];
+extern thread_local char stored_name[512];
 
 // The name of the header just read, at most capacity - 1 bytes. In its DOS form (as
 // stored_name holds it) names from other systems lose bit 7 and '/' separators become

@@ -8,22 +8,23 @@
 #include "archive/headers.h"
 #include "platform/dos.h"
 
-uint16_t output_handle;
-uint8_t* window;
-uint32_t output_crc;
-EntryOutput entry_output;
-uint32_t output_size;
+thread_local uint16_t output_handle;
+thread_local uint8_t* window;
+thread_local uint8_t* own_window;
+thread_local uint32_t output_crc;
+thread_local EntryOutput entry_output;
+thread_local uint32_t output_size;
 
-static uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
+static thread_local uint8_t text_bytes[WINDOW_SIZE];  // a text entry's bytes with bit 7 cleared
 
 uint8_t* obtain_window() {
-    window = static_cast<uint8_t*>(dos_obtain_memory(WINDOW_PARAGRAPHS));
+    window = own_window ? own_window : static_cast<uint8_t*>(dos_obtain_memory(WINDOW_PARAGRAPHS));
     if (!window) fail_extraction("out of memory");
     return window;
 }
 
 void release_window() {
-    if (window) dos_release_memory(window);
+    if (window && window != own_window) dos_release_memory(window);
     window = nullptr;
 }
 

@@ -22,18 +22,18 @@ constexpr uint16_t MIN_MATCH = 3;
 // Entries below this one are literals: a byte and its code length.
 constexpr uint32_t FIRST_MATCH_ENTRY = 256 << 8;
 
-static uint8_t symbol_lengths[SYMBOL_COUNT];
-static uint32_t symbol_table[1 << SYMBOL_TABLE_BITS];
-static uint8_t aux_lengths[LENGTH_CODE_COUNT];
-static uint32_t aux_table[1 << AUX_TABLE_BITS];
-static uint32_t codes_left_in_block;
+static thread_local uint8_t symbol_lengths[SYMBOL_COUNT];
+static thread_local uint32_t symbol_table[1 << SYMBOL_TABLE_BITS];
+static thread_local uint8_t aux_lengths[LENGTH_CODE_COUNT];
+static thread_local uint32_t aux_table[1 << AUX_TABLE_BITS];
+static thread_local uint32_t codes_left_in_block;
 
 // The distance table read straight: for each value of the next 8 bits, the value's
 // base, its further bits and the bits they take with the code. A distance code
 // longer than 8 bits is marked LONG_DISTANCE_CODE and goes through aux_table and
 // its trees.
 constexpr uint8_t LONG_DISTANCE_CODE = 0xFF;
-static ValueEntry distance_table[1 << AUX_TABLE_BITS];
+static thread_local ValueEntry distance_table[1 << AUX_TABLE_BITS];
 
 // A code longer than the direct table: walks its tree from the root given by
 // entry, over the bits after the table's, and returns the leaf's table entry.

@@ -18,8 +18,8 @@ constexpr uint32_t LENGTH_LOOKUP_BITS = 8, DISTANCE_LOOKUP_BITS = 4;
 // Each code read through one lookup on the next bits, which hold its whole prefix:
 // for every value of those bits, the value's base, its further bits and the bits
 // they take with the prefix.
-static ValueEntry length_codes[1 << LENGTH_LOOKUP_BITS];
-static ValueEntry distance_codes[1 << DISTANCE_LOOKUP_BITS];
+static thread_local ValueEntry length_codes[1 << LENGTH_LOOKUP_BITS];
+static thread_local ValueEntry distance_codes[1 << DISTANCE_LOOKUP_BITS];
 
 // Leading 1 bits of the lookup_bits-bit value v, at most max.
 static uint32_t leading_ones(uint32_t v, uint32_t lookup_bits, uint32_t max) {

@@ -4,7 +4,9 @@
 # and unar in one run. Checks that every output is identical to the corpus, then
 # prints per tool and method: median wall time, MB/s of output, instructions per
 # output byte (valgrind callgrind), host calls (strace -f -c: system calls of the whole
-# run), and extract_arj's ratios against each peer.
+# run), and extract_arj's ratios against each peer. Then a big archive (arj -m1 of
+# about 80 MB of this machine's libraries and documents, over a thousand files):
+# extract_arj on one, two, four threads and one per core against 7-Zip.
 # Usage: bench/extract_bench.sh [RUNS]    (default 10 timed runs per case)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,14 +45,21 @@ for f in "${texts[@]}"; do
   cat "$f" >> "$chunk"
   total=$((total + $(stat -c %s "$f")))
 done
-n=0 total=0
+# Copies whole readable files, in order, to DEST/PREFIX0001.EXT, ... until about
+# LIMIT bytes are copied; sets copied to their count.
+copy_whole_files() {
+  local dest=$1 prefix=$2 ext=$3 limit=$4 f total=0
+  shift 4
+  copied=0
+  for f in "$@"; do
+    [ -r "$f" ] && [ "$total" -lt "$limit" ] || continue
+    copied=$((copied + 1))
+    cp "$f" "$(printf '%s/%s%05d.%s' "$dest" "$prefix" "$copied" "$ext")"
+    total=$((total + $(stat -c %s "$f")))
+  done
+}
 mapfile -t programs < <(find /usr/bin -maxdepth 1 -type f -size +64k -size -700k 2>/dev/null | LC_ALL=C sort)
-for f in "${programs[@]}"; do
-  [ -r "$f" ] && [ "$total" -lt 3000000 ] || continue
-  n=$((n + 1))
-  cp "$f" "$(printf '%s/corpus/B%04d.BIN' "$work" "$n")"
-  total=$((total + $(stat -c %s "$f")))
-done
+copy_whole_files "$work/corpus" B BIN 3000000 "${programs[@]}"
 corpus_bytes=$(du -cb "$work"/corpus/* | tail -1 | cut -f1)
 corpus_files=$(ls "$work/corpus" | wc -l)
 echo "corpus: $corpus_files files, $corpus_bytes bytes"
@@ -124,4 +133,34 @@ for m in 0 1 2 3 4; do
         -v ca="${calls[extract_arj,$m]}" -v cb="${calls[$t,$m]}" \
       'BEGIN { printf "%-7s %-6s %12.2f %14.2f %14.2f\n", m, t, a / b, ia / ib, ca / cb }'
   done
+done
+
+# The big archive: whole files from /usr/lib and /usr/share/doc, about 80 MB, the
+# entries decoded side by side.
+mkdir -p "$work/big"
+mapfile -t big_files < <(find /usr/lib/x86_64-linux-gnu /usr/share/doc -type f -size +4k -size -4M 2>/dev/null | LC_ALL=C sort)
+copy_whole_files "$work/big" F DAT 80000000 "${big_files[@]}"
+(cd "$work/big" && arj a -m1 -i -y "$work/big.arj" ./* >/dev/null)
+big_bytes=$(du -cb "$work"/big/* | tail -1 | cut -f1)
+echo
+echo "big archive: $copied files, $big_bytes bytes, $(stat -c %s "$work/big.arj") packed (method 1)"
+rm -rf "$out" && mkdir -p "$out"
+(cd "$out" && "$extract_arj" "$work/big.arj" . >/dev/null)
+diff -r "$work/big" "$out" >/dev/null || { echo "FAIL: extract_arj on the big archive" >&2; exit 1; }
+cores=$(nproc)
+declare -A big_wall
+for case in "extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz"; do
+  case $case in
+    7zz) cmd="7zz x -y -o$out $work/big.arj >/dev/null" ;;
+    *default*) cmd="$extract_arj $work/big.arj $out >/dev/null" ;;
+    *) cmd="$extract_arj ${case#extract_arj } $work/big.arj $out >/dev/null" ;;
+  esac
+  hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -rf $out && mkdir -p $out" \
+    --export-csv "$work/time.csv" "$cmd" >/dev/null 2>&1
+  big_wall[$case]=$(awk -F, 'NR == 2 { print $4 }' "$work/time.csv")
+done
+printf '%-32s %12s %10s %12s\n' case "median ms" "MB/s" "of 7zz"
+for case in "extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz"; do
+  awk -v c="$case" -v w="${big_wall[$case]}" -v z="${big_wall[7zz]}" -v n="$big_bytes" \
+    'BEGIN { printf "%-32s %12.1f %10.1f %12.2f\n", c, w * 1000, n / w / 1e6, w / z }'
 done

@@ -1,7 +1,7 @@
 // The archive input over an in-memory stream: blocks, words and skips that lie in one
 // load, straddle the end of a load, begin exactly where a load ends, or run past the
 // end of the archive give the bytes, the position and the failure that byte after byte
-// reading gives.
+// reading gives, whether the stream reads the skipped bytes or moves on over them.
 #include "archive/archive_input.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +16,28 @@ namespace {
 
 std::vector<uint8_t> stream;  // the archive's bytes
 uint32_t stream_read;         // how far the loads have read it
+uint32_t bytes_read;          // how many bytes they have read
 
 int32_t read_stream(uint8_t* destination, uint32_t n) {
     uint32_t left = uint32_t(stream.size()) - stream_read;
     if (n > left) n = left;
     std::memcpy(destination, stream.data() + stream_read, n);
     stream_read += n;
+    bytes_read += n;
     return int32_t(n);
 }
 
+// A stream that moves on without reading, as a tool's stream over files does.
+void skip_stream(uint32_t n) { stream_read += n; }
+
 ArchiveSource source;
+bool moves_on;  // the source has skip_stream
 
 void start(size_t size) {
     stream.resize(size);
     for (size_t i = 0; i < size; i++) stream[i] = uint8_t(i * 7 + (i >> 8));
-    stream_read = 0;
-    source = {int32_t(size), read_stream};
+    stream_read = bytes_read = 0;
+    source = {int32_t(size), read_stream, moves_on ? skip_stream : nullptr};
     take_extraction_failure();
     start_archive_source(&source);
 }
@@ -51,6 +57,10 @@ const Case CASES[] = {
     {65536, 65536 - 4096, 4096, false},    // ends exactly at the end of the archive
     {65536 + 100, 65500, 200, true},       // the last load is too short
     {65536, 65536, 1, true},               // nothing is left
+    {400000, 3 * 65536 + 5, 4096, false},  // over three whole loads
+    {400000, 2 * 65536, 65535, false},     // over exactly two loads
+    {200000, 250000, 10, true},            // the skip itself runs past the end
+    {3 * 65536 + 10, 3 * 65536 + 12, 1, true},  // past the end within the last load
 };
 
 // The block of a case read after its skip; false when the archive ran out.
@@ -61,26 +71,37 @@ bool read_case_block(const Case& c, uint8_t* block) {
     return take_extraction_failure() == nullptr;
 }
 
-TEST(ArchiveInput, BlocksGiveTheBytesThatByteAfterByteReadingGives) {
-    for (const Case& c : CASES) {
-        SCOPED_TRACE(testing::Message() << c.size << " " << c.skip << " " << c.count);
-        std::vector<uint8_t> block(c.count);
-        EXPECT_EQ(read_case_block(c, block.data()), !c.fails);
-        if (c.fails) continue;
-        EXPECT_EQ(0, std::memcmp(block.data(), stream.data() + c.skip, c.count));
-        EXPECT_EQ(archive_stream_offset(), c.skip + c.count);
+// The block of a case compared with the stream and with byte after byte reading.
+void check_case(const Case& c) {
+    std::vector<uint8_t> block(c.count);
+    EXPECT_EQ(read_case_block(c, block.data()), !c.fails);
+    if (c.fails) return;
+    EXPECT_EQ(0, std::memcmp(block.data(), stream.data() + c.skip, c.count));
+    EXPECT_EQ(archive_stream_offset(), c.skip + c.count);
 
-        std::vector<uint8_t> bytes(c.count);
-        start(c.size);
-        skip_archive_bytes(c.skip);
-        for (uint8_t& b : bytes) b = uint8_t(read_archive_byte());
-        EXPECT_EQ(bytes, block);
+    std::vector<uint8_t> bytes(c.count);
+    start(c.size);
+    skip_archive_bytes(c.skip);
+    for (uint8_t& b : bytes) b = uint8_t(read_archive_byte());
+    EXPECT_EQ(bytes, block);
+}
+
+TEST(ArchiveInput, BlocksGiveTheBytesThatByteAfterByteReadingGives) {
+    for (bool skips : {false, true}) {
+        moves_on = skips;
+        for (const Case& c : CASES) {
+            SCOPED_TRACE(testing::Message() << c.size << " " << c.skip << " " << c.count
+                                            << (skips ? " moving on" : " reading"));
+            check_case(c);
+        }
     }
+    moves_on = false;
 }
 
 // Words and longs across the end of a load, and skips over more than one load and of
 // nothing.
-TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
+// Words and longs across loads and skips, as one sequence.
+void check_values_and_skips() {
     start(200000);
     skip_archive_bytes(65535);
     EXPECT_EQ(read_archive_word(), stream[65535] | stream[65536] << 8);
@@ -94,6 +115,21 @@ TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
     skip_archive_bytes(0);
     EXPECT_EQ(archive_stream_offset(), 131075u + 65536 + 1000);
     EXPECT_EQ(take_extraction_failure(), nullptr) << "the archive ran out";
+}
+
+TEST(ArchiveInput, ValuesAndSkipsAcrossLoads) {
+    for (bool skips : {false, true}) {
+        moves_on = skips;
+        SCOPED_TRACE(skips ? "moving on" : "reading");
+        check_values_and_skips();
+        // Three loads passed over: a stream that moves on reads only the loads that
+        // hold bytes taken, the first and the fourth.
+        start(400000);
+        skip_archive_bytes(3 * 65536 + 5);
+        EXPECT_EQ(read_archive_byte(), stream[3 * 65536 + 5]);
+        EXPECT_EQ(bytes_read, skips ? 2u * 65536 : 4u * 65536);
+    }
+    moves_on = false;
 }
 
 }  // namespace

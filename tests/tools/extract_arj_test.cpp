@@ -283,6 +283,27 @@ TEST(ExtractArj, SignalsRemoveThePartFile) {
     }
 }
 
+// Entries decoded side by side each have a temporary file; a signal while several are
+// being written removes every one of them.
+TEST(ExtractArj, SignalsRemoveEveryWorkersPartFile) {
+    std::string dir = make_temp_dir("xarj_signal_threads");
+    for (int i = 1; i <= 4; i++)
+        ASSERT_TRUE(write_file(dir + "/R" + std::to_string(i) + ".BIN", noise(25000000, uint32_t(i))));
+    ASSERT_EQ(arj(dir, "a -m0 t.arj R1.BIN R2.BIN R3.BIN R4.BIN"), 0);
+    std::string out = make_temp_dir("xarj_signal_threads_out"), run_dir = make_temp_dir("xarj_signal_threads_run");
+    auto part_files_there = [&] {
+        int parts = 0;
+        for (const auto& entry : fs::directory_iterator(out))
+            if (entry.path().filename().string().find(".part") != std::string::npos) parts++;
+        return parts >= 2;
+    };
+    SignalledRun run = run_until_signalled({bin_path("extract_arj"), "-T", "4", "-d", out, dir + "/t.arj"},
+                                           run_dir, SIGTERM, part_files_there);
+    ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status;
+    EXPECT_EQ(run.status, 143) << read_file(run_dir + "/output.txt");
+    EXPECT_TRUE(fs::is_empty(out)) << files_below(out).size() << " files left";
+}
+
 // Volumes made by arj -v are read in order and an entry split over them is joined;
 // without its last volume it is not left behind, and the status is 1.
 TEST(ExtractArj, VolumesAreJoined) {

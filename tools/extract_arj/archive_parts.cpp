@@ -48,7 +48,7 @@ static int part_disk_number(const ArchivePart& p) {
 void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle, int32_t offset) {
     int32_t length = file_length(handle);
     length = length > offset ? length - offset : 0;
-    s->parts.push_back({path, handle, offset, length, s->size});
+    s->parts.push_back({path, handle, offset, length, s->size, false});
     s->size += length;
 }
 
@@ -61,6 +61,7 @@ bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
         return false;
     }
     add_handle_part(s, path, handle, offset);
+    s->parts.back().host_file = true;
     return true;
 }
 
@@ -266,9 +267,12 @@ static int32_t read_stream(uint8_t* destination, uint32_t n) {
     return int32_t(done);
 }
 
+// The stream is read by offset, so bytes passed over need no reading.
+static void skip_stream(uint32_t n) { read_offset += n; }
+
 const ArchiveSource* stream_source(ArchiveStream* s) {
     reading = s;
     read_offset = 0;
-    source = {s->size, read_stream};
+    source = {s->size, read_stream, skip_stream};
     return &source;
 }

@@ -16,6 +16,7 @@ struct ArchivePart {
     int32_t offset;      // where the part's bytes begin in the file
     int32_t length;      // bytes of the part
     int32_t start;       // where they begin in the joined stream
+    bool host_file;      // path is a host file (which other threads may open and read)
 };
 
 struct ArchiveStream {

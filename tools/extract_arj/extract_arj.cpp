@@ -11,21 +11,25 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "archive/extract.h"
 #include "platform/command_line/command_options.h"
+#include "platform/command_line/number_text.h"
 #include "platform/host.h"
 #include "platform/host/signal_end.h"
 #include "platform/medium_kind.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_selection.h"
 #include "tools/extract_arj/input_reading.h"
+#include "tools/extract_arj/printable_text.h"
+#include "tools/extract_arj/progress_line.h"
 
 static const char USAGE[] =
-    "usage: extract_arj [-l | -t | -p] [-d DIR] [-j] [-o | -n] [-q] [-x NAME]... INPUT\n"
-    "                   [NAME...] [DIR/]\n"
+    "usage: extract_arj [-l [-v] | -t | -p] [-d DIR] [-j] [-o | -n] [-q] [-T N] [-x NAME]...\n"
+    "                   INPUT [NAME...] [DIR/]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
     "volumes NAME.A01, ... beside it), the first disk of a disk set (Source.001, the\n"
@@ -38,6 +42,7 @@ static const char USAGE[] =
     "ending in '/', names the output folder.\n"
     "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
     "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
+    "  -v           with -l: one block of \"Key = value\" lines per entry, for scripts\n"
     "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
     "  -p           write the entries' bytes to standard output, messages to standard error\n"
     "  -d DIR       extract into DIR (default: the current folder), made if missing\n"
@@ -46,6 +51,7 @@ static const char USAGE[] =
     "  -n           never overwrite an existing file (the default)\n"
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
+    "  -T N         decode entries on N threads (default: one per core; 1: in order on one)\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
     "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
@@ -54,6 +60,7 @@ static const char USAGE[] =
     "SIGINT, SIGTERM, SIGHUP (the file being written removed).\n";
 
 enum Mode { EXTRACT, LIST, TEST, PIPE, INSTALLER };
+constexpr uint64_t MAX_THREADS = 256;
 
 struct Options {
     Mode mode = EXTRACT;
@@ -64,6 +71,8 @@ struct Options {
     bool junk = false;
     bool overwrite = false;
     bool quiet = false;
+    bool technical = false;
+    int threads = 0;  // 0: one per core
     std::vector<std::string> operands;
     std::vector<std::string> input;     // the archive, or a set's disk images in order
     std::vector<std::string> names;     // the entries chosen
@@ -96,12 +105,12 @@ static const ExtractionCalls INSTALLER_CALLS = {nullptr, nullptr, nullptr, print
 // The installer's own extraction of one archive into DIR as drive C:.
 static void extract_as_installer(const std::string& input) {
     if (host_map_drive('C', options.dir) != 0 || host_set_current_drive('C') != 0) {
-        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", options.dir);
+        std::fprintf(stderr, "extract_arj: cannot use folder %s\n", printable_text(options.dir).c_str());
         return raise_status(2);
     }
     uint16_t handle = host_open_file(input.c_str());
     if (handle == 0) {
-        std::fprintf(stderr, "extract_arj: cannot open %s\n", input.c_str());
+        std::fprintf(stderr, "extract_arj: cannot open %s\n", printable_text(input).c_str());
         return raise_status(2);
     }
     if (extract_archive(handle, INSTALLER_CALLS) != 0) {
@@ -172,6 +181,15 @@ static int take_option(int id) {
     case 'o': return take_overwrite(true, "-o");
     case 'n': return take_overwrite(false, "-n");
     case 'q': options.quiet = true; break;
+    case 'v': options.technical = true; break;
+    case 'T': {
+        uint64_t n = 0;
+        if (parse_number(optarg, 1, MAX_THREADS, NUMBER_DECIMAL, &n) != 0)
+            return usage_fault("extract_arj", "-T takes a number of threads from 1 to " +
+                                                  std::to_string(MAX_THREADS), USAGE);
+        options.threads = int(n);
+        break;
+    }
     case 'd': return take_dir(optarg);
     case 'x': options.excluded.push_back(optarg); break;
     case 1: options.operands.push_back(optarg); break;
@@ -221,7 +239,7 @@ static int sort_operands() {
 static int parse_options(int argc, char** argv) {
     begin_options();
     std::string word;
-    for (int id; (id = next_option(argc, argv, "-hltpjonqd:x:", LONG_OPTIONS, &word)) != -1;) {
+    for (int id; (id = next_option(argc, argv, "-hltpjonqvd:x:T:", LONG_OPTIONS, &word)) != -1;) {
         if (id == 'h') id = OPT_HELP;
         if (id == OPTION_UNKNOWN || id == OPTION_TAKES_NO_VALUE)
             return usage_fault("extract_arj", "unknown option " + word, USAGE);
@@ -254,6 +272,13 @@ static ReadOptions reading_options(ReadMode mode) {
     r.junk = options.junk;
     r.overwrite = options.overwrite;
     r.quiet = options.quiet;
+    r.technical = options.technical;
+    // The progress line shares standard output: none beside -p's bytes or the pass
+    // that only matches names.
+    r.progress = mode != READ_PIPE && mode != READ_MATCH && progress_wanted(options.quiet);
+    r.threads_chosen = options.threads > 0;
+    r.threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    if (r.threads < 1) r.threads = 1;
     return r;
 }
 
@@ -268,7 +293,8 @@ static int open_output_root() {
     if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "cannot be made";
     else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) why = "not writable";
     if (!why) return 0;
-    std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n", options.dir, why);
+    std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n",
+                 printable_text(options.dir).c_str(), why);
     return 2;
 }
 
@@ -280,9 +306,10 @@ static int report_unmatched() {
     for (const std::string& name : unmatched) {
         // A folder that is not there yet is a name too, unless written with its '/'.
         bool folder_meant = options.mode == EXTRACT && name.find_first_of("*?") == std::string::npos;
-        std::fprintf(stderr, "extract_arj: no entry matches %s%s%s%s\n", name.c_str(),
+        std::string shown = printable_text(name);
+        std::fprintf(stderr, "extract_arj: no entry matches %s%s%s%s\n", shown.c_str(),
                      folder_meant ? " (a folder to extract into is written " : "",
-                     folder_meant ? name.c_str() : "", folder_meant ? "/ or given with -d)" : "");
+                     folder_meant ? shown.c_str() : "", folder_meant ? "/ or given with -d)" : "");
     }
     return unmatched.empty() ? 0 : 1;
 }
@@ -294,7 +321,8 @@ static int run() {
         // A FIFO is refused unopened, and no folder is made for an input that is not there.
         std::string problem = input_file_problem(options.input[0]);
         if (!problem.empty()) {
-            std::fprintf(stderr, "extract_arj: %s: %s\n", options.input[0].c_str(), problem.c_str());
+            std::fprintf(stderr, "extract_arj: %s: %s\n", printable_text(options.input[0]).c_str(),
+                         problem.c_str());
             return 2;
         }
         if (open_output_root() != 0) return 2;

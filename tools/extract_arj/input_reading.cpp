@@ -11,6 +11,9 @@
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_listing.h"
 #include "tools/extract_arj/entry_selection.h"
+#include "tools/extract_arj/parallel_decoding.h"
+#include "tools/extract_arj/printable_text.h"
+#include "tools/extract_arj/progress_line.h"
 #include "tools/extract_arj/safe_output.h"
 #include "platform/little_endian.h"
 
@@ -23,13 +26,19 @@ static void raise_status(int status) {
 
 // ---- One line per entry ----
 
+static void finish_jobs_out();
+
 void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
                  bool problem) {
+    // Entries decoded aside before this one are told first.
+    finish_jobs_out();
     if (problem) raise_status(1);
     if (options.quiet && !problem) return;
+    progress_clear();
     // With -p standard output carries the entries' bytes alone.
     std::fprintf(options.mode == READ_PIPE ? stderr : stdout, "%s  method %u  %ld bytes  %s\n",
-                 name, unsigned(method), long(size), outcome);
+                 printable_text(name).c_str(), unsigned(method), long(size), outcome);
+    progress_entry_done(size);
 }
 
 static void print_entry_problem(const char* what, const char* reason) {
@@ -41,7 +50,8 @@ static void print_entry_problem(const char* what, const char* reason) {
 // A problem of the input itself, on standard error; the pass that only matches the
 // names says nothing, the pass after it tells.
 static void tell_input_problem(const std::string& text) {
-    if (options.mode != READ_MATCH) std::fprintf(stderr, "extract_arj: %s\n", text.c_str());
+    if (options.mode != READ_MATCH)
+        std::fprintf(stderr, "extract_arj: %s\n", printable_text(text).c_str());
 }
 
 // ---- Extraction, test and -p ----
@@ -49,8 +59,6 @@ static void tell_input_problem(const std::string& text) {
 // the same rules; only where the bytes go differs: a file under the output folder,
 // nowhere, standard output.
 
-constexpr uint8_t ENTRY_CONTINUES = 0x04;   // the entry goes on in the next volume
-constexpr uint8_t ENTRY_CONTINUED = 0x08;   // the entry began in the previous volume
 constexpr uint8_t CONTINUED_POSITION_OFFSET = 30;  // in the basic header of a continuation
 
 static PendingFile pending;           // the file being written (extraction only)
@@ -71,14 +79,90 @@ static void write_pending(const uint8_t* data, uint16_t count) {
     if (options.mode == READ_EXTRACT && write_file(&pending, data, count) != 0) write_failed = true;
     if (options.mode == READ_PIPE && std::fwrite(data, 1, count, stdout) != count) write_failed = true;
     pending_bytes += count;
+    progress_bytes(count);
+}
+
+static void drop_file(PendingFile* file) {
+    if (file->fd >= 0) abandon_file(file);
+    if (file->folder >= 0) close(file->folder);
+    *file = PendingFile();
 }
 
 static void drop_pending() {
-    if (pending.fd >= 0) abandon_file(&pending);
-    if (pending.folder >= 0) close(pending.folder);
+    drop_file(&pending);
+    pending_path.clear();
+    entry_open = false;
+}
+
+// ---- Entries decoded aside (parallel_decoding.h) ----
+
+constexpr size_t JOBS_PER_THREAD = 4;  // out at once: the workers never wait for work
+// Each job out holds a part file listed for removal on a signal, and that list has a
+// fixed number of slots: with many threads fewer jobs per thread are out.
+constexpr size_t MOST_JOBS_OUT = 256;
+static bool finishing_jobs;            // a job's own line is being told
+
+static size_t jobs_out_at_most() {
+    size_t jobs = JOBS_PER_THREAD * size_t(options.threads);
+    return jobs < MOST_JOBS_OUT ? jobs : MOST_JOBS_OUT;
+}
+
+// A job taken back: verified, its file renamed into place, and its line told, as
+// file_entry does for an entry decoded in place.
+static void finish_job(DecodeJob* job) {
+    const EntryHeader& e = job->header;
+    const char* why = job->why;
+    std::string outcome = "extracted";
+    bool problem = true;
+    if (!job->verified || job->write_failed)
+        outcome = std::string("damaged: ") + (why ? why : "write failed");
+    else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
+                         options.overwrite, &why) != 0)
+        outcome = std::string("not written: ") + why;
+    else
+        problem = false;
+    drop_file(&job->file);
+    int32_t size = problem ? e.entry_size : int32_t(job->bytes);
+    print_entry(job->name.c_str(), e.pack_method, size, outcome.c_str(), problem);
+    delete job;
+}
+
+// Takes jobs back in order while more than keep_out are out: those done, or with wait
+// each in turn once done.
+static void finish_jobs(bool wait, size_t keep_out) {
+    if (finishing_jobs || !decoders_running()) return;
+    finishing_jobs = true;
+    while (jobs_out() > keep_out)
+        if (DecodeJob* job = take_finished_job(wait)) finish_job(job);
+        else break;
+    finishing_jobs = false;
+}
+
+static void finish_jobs_out() { finish_jobs(true, 0); }
+
+// An entry can be decoded aside when workers run and its data lies whole in this
+// stream; an entry that goes on in the next volume, or has no data, stays in place.
+static bool can_decode_aside() {
+    const EntryHeader& e = entry_header;
+    return decoders_running() && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
+           int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
+}
+
+// Gives the entry just read, its file begun in pending, to the workers.
+static void decode_pending_aside(const std::string& path) {
+    DecodeJob* job = new DecodeJob;
+    job->header = entry_header;
+    job->name = entry_name_as_stored();
+    job->path = path;
+    job->data_start = archive_stream_offset();
+    job->file = std::move(pending);
     pending = PendingFile();
     pending_path.clear();
     entry_open = false;
+    skip_archive_entry();
+    decode_aside(job);
+    finish_jobs(false, 0);
+    finish_jobs(true, jobs_out_at_most() - 1);
 }
 
 // A failure of the stream itself while an entry is handled is taken up between
@@ -109,6 +193,8 @@ static void folder_entry(const std::vector<std::string>& components) {
         return;
     }
     if (options.junk) return;
+    // A folder is made after the files decoded aside before it are in place.
+    finish_jobs_out();
     const char* why = nullptr;
     int fd = open_folder(options.output_root, components, components.size(), &why);
     if (fd < 0) return print_entry_problem("not made", why);
@@ -151,7 +237,8 @@ static bool begin_target(const std::vector<std::string>& components, const std::
         pass_over(path, "passed over", "exists, not overwritten");
         return false;
     }
-    if (begin_file(folder, name, &pending, &why) != 0) {
+    unsigned mode = file_mode(entry_header.host_system, entry_header.access_mode);
+    if (begin_file(folder, name, mode, &pending, &why) != 0) {
         close(folder);
         pending = PendingFile();
         pass_over(path, "passed over", why);
@@ -169,10 +256,13 @@ static void file_entry(const std::vector<std::string>& components, const std::st
     }
     if (!continuation) {
         drop_pending();
+        // An entry decoded aside for this path, or a folder of it, is written first.
+        if (decoders_running() && job_out_for(path)) finish_jobs_out();
         if (!begin_target(components, path)) return;
         pending_path = path;
         pending_bytes = 0;
         entry_open = true;
+        if (can_decode_aside()) return decode_pending_aside(path);
     }
     if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
@@ -192,15 +282,21 @@ static void file_entry(const std::vector<std::string>& components, const std::st
                 options.mode == READ_TEST ? "verified" : "extracted", false);
 }
 
+// The path of the entry just read: the stored one made safe, or as stored when it is
+// unsafe (*unsafe says why); what names are matched against (before -j takes the
+// folders off).
+static std::string entry_path(std::vector<std::string>* components, const char** unsafe) {
+    *unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
+                        entry_header.entry_flags, components);
+    return *unsafe ? entry_name_as_stored() : joined_path(*components);
+}
+
 // Lists, tests, pipes or extracts the entry just read when it is chosen; the stream then
-// stands at the next header (or stream_failure says why it cannot). Its path is the
-// stored one made safe, or as stored when it is unsafe: what names are matched against
-// (before -j takes the folders off).
+// stands at the next header (or stream_failure says why it cannot).
 static void handle_entry() {
     std::vector<std::string> components;
-    const char* unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
-                                   entry_header.entry_flags, &components);
-    std::string path = unsafe ? entry_name_as_stored() : joined_path(components);
+    const char* unsafe = nullptr;
+    std::string path = entry_path(&components, &unsafe);
     if (!entry_chosen(path) || options.mode == READ_MATCH) return skip_entry();
     if (options.junk && options.mode == READ_EXTRACT && !unsafe) {
         components.erase(components.begin(), components.end() - 1);
@@ -225,13 +321,35 @@ static void handle_entry() {
 
 static bool volume_continues;  // the main header says another volume follows
 
+// The progress line's totals, of the chosen entries: the stream's headers read through
+// once, its data passed over. Only a run that shows progress pays for it.
+static void start_progress(ArchiveStream* stream) {
+    long entries = 0;
+    int64_t bytes = 0;
+    start_archive_source(stream_source(stream));
+    open_archive_entries();
+    while (next_archive_entry()) {
+        std::vector<std::string> components;
+        const char* unsafe = nullptr;
+        if (!entry_chosen(entry_path(&components, &unsafe))) {
+            skip_archive_entry();
+            continue;
+        }
+        entries++;
+        bytes += entry_header.entry_size > 0 ? entry_header.entry_size : 0;
+        skip_archive_entry();
+    }
+    take_extraction_failure();
+    progress_start(entries, bytes);
+}
+
 // Every entry of one stream; nullptr, or why the archive ended with failure.
-static const char* read_entries(ArchiveStream* stream, const std::string& name) {
+static const char* read_stream_entries(ArchiveStream* stream, const std::string& name) {
     start_archive_source(stream_source(stream));
     open_archive_entries();
     if (const char* failure = take_extraction_failure()) return failure;
     volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
-    if (options.mode == READ_LIST) list_start(name.c_str());
+    if (options.mode == READ_LIST) list_start(name.c_str(), options.technical);
     stream_failure = nullptr;
     while (next_archive_entry()) {
         handle_entry();
@@ -243,9 +361,26 @@ static const char* read_entries(ArchiveStream* stream, const std::string& name) 
     return nullptr;
 }
 
+// Without -T, threads are started only for a stream this large: a small archive
+// decodes in less time than they take to start.
+constexpr int32_t THREADED_STREAM_MIN = 1 << 20;
+
+// The stream's entries, decoded aside where workers run; every job is taken back
+// before the stream's end or failure is told.
+static const char* read_entries(ArchiveStream* stream, const std::string& name) {
+    if (options.progress && options.mode != READ_LIST) start_progress(stream);
+    if (options.mode == READ_EXTRACT && (options.threads_chosen || stream->size >= THREADED_STREAM_MIN))
+        start_decoders(*stream, options.threads);
+    const char* failure = read_stream_entries(stream, name);
+    finish_jobs_out();
+    if (decoders_running()) stop_decoders();
+    return failure;
+}
+
 static bool read_volume(ArchiveStream* stream, const std::string& name) {
     volume_continues = false;
     const char* failure = read_entries(stream, name);
+    progress_stop();
     if (!failure) return true;
     tell_input_problem(name + ": damaged archive: " + failure);
     raise_status(1);
@@ -281,6 +416,7 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
     }
     drop_pending();
     passed_over_path.clear();
+    if (options.mode == READ_LIST) list_grand_total();
     return exit_status;
 }
 

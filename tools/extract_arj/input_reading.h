@@ -17,6 +17,10 @@ struct ReadOptions {
     bool junk = false;       // every file into the output folder by its bare name
     bool overwrite = false;  // replace existing files
     bool quiet = false;      // lines only for problems
+    bool technical = false;  // the listing as blocks of "Key = value" lines
+    bool progress = false;   // a progress line on the terminal (progress_line.h)
+    int threads = 1;             // entries decoded side by side on this many threads
+    bool threads_chosen = false; // by -T: used for streams of any size
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first

@@ -11,6 +11,9 @@
 #include "platform/signal_removals.h"
 
 constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
+// Read, write and execute for owner, group and others: set-uid, set-gid and sticky
+// bits from an archive are never given to a file.
+constexpr unsigned PERMISSION_BITS = 0777;
 // The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
 // into writes of this size saves most host calls of a large file.
 constexpr size_t GATHER_BYTES = 256 * 1024;
@@ -75,6 +78,10 @@ bool name_taken(int folder, const std::string& name) {
     return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+unsigned file_mode(uint8_t host_system, uint16_t access_mode) {
+    return host_system == HOST_UNIX ? access_mode & PERMISSION_BITS : 0666;
+}
+
 // The temporary file is renamed, removed or was never made: a signal has nothing left
 // to take away.
 static void unlist_file(PendingFile* file) {
@@ -82,7 +89,8 @@ static void unlist_file(PendingFile* file) {
     file->removal_slot = -1;
 }
 
-int begin_file(int folder, const std::string& name, PendingFile* file, const char** why) {
+int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+               const char** why) {
     static const std::string pid = std::to_string(getpid());
     file->folder = folder;
     file->name = name;
@@ -94,7 +102,7 @@ int begin_file(int folder, const std::string& name, PendingFile* file, const cha
         // making leaves it unlisted; the name carries this process's number.
         file->removal_slot = signal_removal_add_file(folder, file->temp.c_str());
         file->fd = openat(folder, file->temp.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file->fd >= 0) return 0;
         int error = errno;
         unlist_file(file);

@@ -26,8 +26,15 @@ struct PendingFile {
     std::vector<uint8_t> gathered;  // written bytes not yet in the file
     int removal_slot = -1;  // the temporary file's listing for removal on a signal
 };
-// Creates a temporary file beside name in folder; 0, or -1 with *why set.
-int begin_file(int folder, const std::string& name, PendingFile* file, const char** why);
+// The permission bits a file of the entry is created with (the umask then applies):
+// an entry made on UNIX keeps its own, without set-uid, set-gid and sticky bits; one
+// from any other system gets read and write for all.
+unsigned file_mode(uint8_t host_system, uint16_t access_mode);
+// Creates a temporary file beside name in folder with the permission bits mode (less
+// the umask); 0, or -1 with *why set. A mode without write permission still gives a
+// file open for writing, as the file is new.
+int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+               const char** why);
 // Adds bytes to the file. They are gathered and reach it in large writes; 0, or -1
 // when a write of gathered bytes failed.
 int write_file(PendingFile* file, const uint8_t* data, size_t count);
