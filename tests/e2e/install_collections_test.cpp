@@ -113,10 +113,11 @@ TEST(Collections, EachInstallsAndIsReadByTheToolsWithItsInputsUnchanged) {
                                            "F1 Enter Enter Enter", options);
             ASSERT_EQ(run.status, 0) << build << ": " << run.output;
             expect_installed(demo_set() + "/files", target + "/VEXO");
-            if (*c.second_disk)
+            if (*c.second_disk) {
                 EXPECT_NE(run.output.find(std::string("disk change: A: ") + c.second_disk + " put in"),
                           std::string::npos)
                     << run.output;
+            }
         }
 
         std::string extracted = make_temp_dir("collection_x");

@@ -81,7 +81,9 @@ TEST_F(DiskSwap, TheTitleSaysHowToGiveTheDiskAskedFor) {
     };
     for (const auto& step : steps) {
         ASSERT_EQ(host_set_start_drive(step.current[0]), 0) << step.title;
-        if (step.b_disk) ASSERT_EQ(host_insert_medium('B', (set + "/" + step.b_disk).c_str()), 0);
+        if (step.b_disk) {
+            ASSERT_EQ(host_insert_medium('B', (set + "/" + step.b_disk).c_str()), 0);
+        }
         if (step.panel) tell_screen_text(step.panel, step.panel, SCREEN_PANEL);
         if (step.asked) tell_disk_asked(step.asked);
         EXPECT_EQ(title_of_window("install_vga"), step.title);

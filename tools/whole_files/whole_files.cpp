@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,11 +105,28 @@ unsigned new_file_mode()
 
 FILE* open_beside(const std::string& path, unsigned mode, std::string* temp)
 {
-    *temp = path + ".XXXXXX";
-    int fd = mkstemp(&(*temp)[0]);
+    // The name is listed for removal on a signal before the file is made, so that no
+    // signal can come between the two and leave the file behind; O_EXCL makes it new.
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device seed;
+    static std::minstd_rand pick(seed());
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+        *temp = path + ".";
+        for (int i = 0; i < 6; i++)
+            *temp += LETTERS[pick() % (sizeof LETTERS - 1)];
+        listed_temps[*temp] = signal_removal_add_file(AT_FDCWD, temp->c_str());
+        fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            int error = errno;
+            forget_beside(*temp);
+            errno = error;
+            if (error != EEXIST)
+                return nullptr;
+        }
+    }
     if (fd < 0)
         return nullptr;
-    listed_temps[*temp] = signal_removal_add_file(AT_FDCWD, temp->c_str());
     // The target's permissions, not the private ones of a temporary file.
     FILE* file = fchmod(fd, mode_t(mode)) == 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
