@@ -14,11 +14,12 @@ void open_archive_entries() {
 
 int next_archive_entry() { return fetch_header(); }
 
-bool decode_archive_entry(EntryOutput output) {
+const char* decode_archive_entry(EntryOutput output) {
     entry_output = output;
     const char* wrong = unpack_entry_data();
     entry_output = nullptr;
-    return wrong == nullptr;
+    if (const char* failure = take_extraction_failure()) return failure;
+    return wrong ? "crc mismatch" : nullptr;
 }
 
 const char* entry_name_as_stored() {

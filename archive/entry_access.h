@@ -19,9 +19,10 @@ int next_archive_entry();
 // changes (bit 7 cleared for other systems, '/' made '\'): what archivers show and
 // create, UTF-8 names from UNIX included. At most 511 bytes.
 const char* entry_name_as_stored();
-// Decodes the entry just read through output; true when its size and CRC-32 matched
-// and nothing failed.
-bool decode_archive_entry(EntryOutput output);
+// Decodes the entry just read through output; nullptr when its size and CRC-32 matched
+// and nothing failed, else why not: the failure recorded (taken, as by
+// take_extraction_failure), or "crc mismatch".
+const char* decode_archive_entry(EntryOutput output);
 // Passes over the entry's packed data that is still unread.
 void skip_archive_entry();
 // The failure recorded since the last call (nullptr when none), cleared so that the

@@ -55,7 +55,7 @@ static const char* output_name(char* name) {
     if (name[0] == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return "not a file name";
     if (has_separator(name)) return "not a bare file name";
-    if (entry_header.host_system != 0)
+    if (entry_header.host_system != HOST_MSDOS)
         for (char* c = name; *c; c++)
             *c = dos_upper_case(*c);
     return nullptr;
@@ -68,7 +68,6 @@ void copy_stored_entry() {
     while (entry_header.packed_size > 0 && !extract_failure) {
         uint16_t n = entry_header.packed_size < 4096 ? uint16_t(entry_header.packed_size) : 4096;
         read_archive_block(work_area, n);
-        if (extract_failure) return;
         report_progress(n);
         entry_header.packed_size -= n;
         write_entry_bytes(work_area, n);

@@ -27,6 +27,9 @@ struct EntryHeader {
 // File types of entry_kind.
 constexpr uint16_t KIND_BINARY = 0, KIND_TEXT = 1, KIND_DIRECTORY = 3, KIND_VOLUME_LABEL = 4,
                    KIND_CHAPTER = 5;
+// The systems an archive may be made on, as the headers number them (those the readers
+// tell apart).
+constexpr uint8_t HOST_MSDOS = 0, HOST_UNIX = 2, HOST_OS2 = 5, HOST_WIN95 = 10, HOST_WIN32 = 11;
 constexpr uint8_t ENTRY_GARBLED = 0x01;
 constexpr uint8_t ENTRY_CONTINUES = 0x04;  // the entry goes on in the next volume
 constexpr uint8_t ENTRY_CONTINUED = 0x08;  // the entry began in the previous volume

@@ -149,7 +149,8 @@ rm -rf "$out" && mkdir -p "$out"
 diff -r "$work/big" "$out" >/dev/null || { echo "FAIL: extract_arj on the big archive" >&2; exit 1; }
 cores=$(nproc)
 declare -A big_wall
-for case in "extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz"; do
+big_cases=("extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz")
+for case in "${big_cases[@]}"; do
   case $case in
     7zz) cmd="7zz x -y -o$out $work/big.arj >/dev/null" ;;
     *default*) cmd="$extract_arj $work/big.arj $out >/dev/null" ;;
@@ -160,7 +161,7 @@ for case in "extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_ar
   big_wall[$case]=$(awk -F, 'NR == 2 { print $4 }' "$work/time.csv")
 done
 printf '%-32s %12s %10s %12s\n' case "median ms" "MB/s" "of 7zz"
-for case in "extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz"; do
+for case in "${big_cases[@]}"; do
   awk -v c="$case" -v w="${big_wall[$case]}" -v z="${big_wall[7zz]}" -v n="$big_bytes" \
     'BEGIN { printf "%-32s %12.1f %10.1f %12.2f\n", c, w * 1000, n / w / 1e6, w / z }'
 done

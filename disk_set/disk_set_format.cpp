@@ -6,9 +6,10 @@
 namespace {
 
 const char SOURCE_NAME_STEM[] = "SOURCE.";
-const size_t SOURCE_NAME_STEM_SIZE = 7, SOURCE_NAME_SIZE = 10;
+const size_t SOURCE_NAME_STEM_SIZE = sizeof SOURCE_NAME_STEM - 1, SOURCE_NAME_SIZE = SOURCE_NAME_STEM_SIZE + 3;
 
 // ASCII letters only: the label and the name are ASCII, and DOS folds no other byte.
+// (The DOS layer's own folding is in platform/, which builds on this library.)
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace

@@ -11,16 +11,17 @@
 
 constexpr int DISK_LABEL_SIZE = 16;
 constexpr char DISK_LABEL_TEXT[] = "BRISKLOOM DISK";
-constexpr int DISK_LABEL_TEXT_SIZE = 14;
-constexpr int DISK_LABEL_NUMBER_OFFSET = 14;  // the signed byte after the text
-constexpr int DISK_LABEL_SET_OFFSET = 15;     // the set's identity, the label's last byte
+constexpr int DISK_LABEL_TEXT_SIZE = int(sizeof DISK_LABEL_TEXT) - 1;
+constexpr int DISK_LABEL_NUMBER_OFFSET = DISK_LABEL_TEXT_SIZE;  // the signed byte after the text
+constexpr int DISK_LABEL_SET_OFFSET = DISK_LABEL_SIZE - 1;      // the set's identity, the label's last byte
 // The label's number is a signed byte, so a set has at most 127 disks.
 constexpr int DISK_NUMBER_MAX = 127;
 
 // The config block's numbers (archive_size, unpacked_size) are read into a scratch
 // buffer of 9 digits, so 999999999 is the largest a set may have.
 constexpr int CONFIG_NUMBER_DIGITS_MAX = 9;
-constexpr uint64_t CONFIG_NUMBER_LARGEST = 999999999;
+constexpr uint64_t largest_of_digits(int digits) { return digits == 0 ? 0 : largest_of_digits(digits - 1) * 10 + 9; }
+constexpr uint64_t CONFIG_NUMBER_LARGEST = largest_of_digits(CONFIG_NUMBER_DIGITS_MAX);
 
 // The label of disk number (1 to DISK_NUMBER_MAX) of the set with this identity, written
 // into label[DISK_LABEL_SIZE].

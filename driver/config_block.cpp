@@ -33,7 +33,6 @@ char source_drive[10];
 char install_path[41];
 char form_file_name[20];
 
-
 // Copies the string starting at *pos into out, cut to max bytes, and moves *pos one byte
 // past its terminator. A string that runs to the end of the block without a terminator
 // ends there, so the walk never leaves the block.
@@ -48,8 +47,8 @@ static void take_string(size_t* pos, char* out, size_t max) {
 }
 
 static int32_t take_number(size_t* pos) {
-    char scratch[CONFIG_NUMBER_MAX + 1];
-    take_string(pos, scratch, CONFIG_NUMBER_MAX);
+    char scratch[CONFIG_NUMBER_DIGITS_MAX + 1];
+    take_string(pos, scratch, CONFIG_NUMBER_DIGITS_MAX);
     return int32_t(std::strtol(scratch, nullptr, 10));
 }
 

@@ -14,14 +14,14 @@ extern char source_drive[10];
 extern char install_path[41];
 extern char form_file_name[20];
 
-// The longest each string of the config block may be: the number scratch buffer holds 9
-// digits, and the two field texts are held to their fields' maximum lengths so that the
+// The longest each string of the config block may be (the numbers: CONFIG_NUMBER_DIGITS_MAX
+// of the disk set's description); the two field texts are held to their fields' maximum lengths so that the
 // editor never meets a text longer than it allows.
-constexpr int CONFIG_NUMBER_MAX = CONFIG_NUMBER_DIGITS_MAX, CONFIG_SOURCE_DRIVE_MAX = 2, CONFIG_INSTALL_PATH_MAX = 25,
+constexpr int CONFIG_SOURCE_DRIVE_MAX = 2, CONFIG_INSTALL_PATH_MAX = 25,
               CONFIG_FORM_NAME_MAX = int(sizeof form_file_name) - 1;
 // A block beginning with these 5 bytes marks a program that must not run.
 constexpr char CONFIG_FUSE[] = "FUSE:";
-constexpr int CONFIG_FUSE_LENGTH = 5;
+constexpr int CONFIG_FUSE_LENGTH = int(sizeof CONFIG_FUSE) - 1;
 
 struct FieldDef {
     uint16_t x;

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 size_t bounded_length(const char* text, size_t buffer) {
     const void* end = std::memchr(text, '\0', buffer);
     return end ? size_t(static_cast<const char*>(end) - text) : buffer;

@@ -9,11 +9,6 @@
 #include "screen/form.h"
 #include "screen/form_format.h"
 
-namespace {
-
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_drive_file("INSTALL.FRM", data, size);
     // The file is new on the drive each time; the DOS layer must see it, or nothing

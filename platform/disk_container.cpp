@@ -4,6 +4,8 @@
 // order.
 #include "platform/disk_container.h"
 
+#include "disk_set/disk_set_format.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -11,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -137,11 +138,6 @@ int read_with(archive* a, int opened, const uint8_t* head, size_t size,
     return result;
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string base_name(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -153,11 +149,7 @@ std::string folder_of(const std::string& path) {
 }
 
 // Source.NNN: a disk of the set.
-bool is_source_file(const std::string& path) {
-    std::string name = lower(base_name(path));
-    return name.size() == 10 && name.compare(0, 7, "source.") == 0 &&
-           std::all_of(name.begin() + 7, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
+bool is_source_file(const std::string& path) { return source_disk_number(base_name(path)) != 0; }
 
 bool inside(const std::string& path, const std::string& folder) {
     return folder.empty() || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&

@@ -5,6 +5,7 @@
 
 #include "disk_set/disk_set_format.h"
 #include "platform/disk_file_names.h"
+#include "platform/disk_image.h"
 #include "platform/dos_critical.h"
 #include "platform/dos_files.h"
 #include "platform/dos_folder_medium.h"
@@ -69,13 +70,11 @@ std::string disk_problem(const std::string& path) {
 
 namespace {
 
-constexpr uintmax_t MAX_DISK_FILE_BYTES = uintmax_t(64) << 20;  // a small hard disk; floppies are far less
-
 // A regular file no larger than a small hard disk that the medium classifier reads as a
 // disk with nothing against it, whatever its name.
 bool is_disk_file(const std::filesystem::directory_entry& entry) {
     std::error_code error;
-    if (!entry.is_regular_file(error) || entry.file_size(error) > MAX_DISK_FILE_BYTES || error) return false;
+    if (!entry.is_regular_file(error) || entry.file_size(error) > DISK_IMAGE_MAX_BYTES || error) return false;
     return disk_problem(entry.path().string()).empty();
 }
 

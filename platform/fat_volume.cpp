@@ -376,7 +376,7 @@ int fat_read(const FatVolume& volume, const FatEntry& file, uint32_t offset, uin
 }
 
 bool fat_file_damaged(const FatVolume& volume, const FatEntry& file) {
-    if (volume.fd < 0 || (file.attributes & FAT_ATTR_DIRECTORY) || file.size == 0) return false;
+    if (!fat_is_open(volume) || (file.attributes & FAT_ATTR_DIRECTORY) || file.size == 0) return false;
     const uint64_t unit = cluster_bytes(volume);
     uint64_t clusters = (uint64_t(file.size) + unit - 1) / unit;
     if (clusters > volume.geometry.cluster_count) return true;

@@ -79,7 +79,8 @@ bool read_container(const std::string& path, FileContent* c) {
 
 // A raw image is whatever the FAT reader opens, or any file of none of the other kinds.
 const FileContent& content_of(const std::string& path, const struct stat& info) {
-    if (last_read.path == path && same_file(last_read.info, info)) return last_read;
+    // The same file (device, inode, size, time), however its path is written.
+    if (same_file(last_read.info, info)) return last_read;
     last_read = FileContent{path, info, MEDIUM_FAT_IMAGE, "", {}, {}};
     bool compressed = starts_compressed(path);
     if (!compressed && opens_as_fat(path)) return last_read;

@@ -13,6 +13,8 @@
 // file of its own there.
 #include "platform/sector_image_formats.h"
 
+#include "platform/signal_removals.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +95,18 @@ std::string temp_folder() {
     return dir && *dir ? dir : "/tmp";
 }
 
+bool write_all(int fd, const void* data, size_t size) {
+    const uint8_t* at = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t put = write(fd, at, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
 // A file of this process alone holding bytes, with no name left in $TMPDIR; -1 on failure.
 int private_copy(const std::vector<uint8_t>& bytes) {
     std::string folder = temp_folder();
@@ -103,15 +117,9 @@ int private_copy(const std::vector<uint8_t>& bytes) {
         if (fd >= 0) unlink(name.c_str());
     }
     if (fd < 0) return -1;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            close(fd);
-            return -1;
-        }
-        done += size_t(put);
+    if (!write_all(fd, bytes.data(), bytes.size())) {
+        close(fd);
+        return -1;
     }
     return fd;
 }
@@ -155,18 +163,6 @@ int read_sectors(DSK_PDRIVER drive, const SectorFormat& format, uint64_t cap,
     return 0;
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-    const uint8_t* at = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t put = write(fd, at, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        at += put;
-        size -= size_t(put);
-    }
-    return true;
-}
-
 // The child: opens the private copy, reads every sector and sends a result byte, the
 // length and the raw image (or the reason) to out.
 [[noreturn]] void convert_in_child(int copy, int out, const std::string& folder,
@@ -174,6 +170,9 @@ bool write_all(int fd, const void* data, size_t size) {
     // A crash ends the child as it is: handlers the parent installed (a debugger's, a
     // fuzzer's) are not the child's to run.
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, SIG_DFL);
+    // The parent's ending signals remove the parent's files; the child only ends (the
+    // parent lists it, and its folder, to be stopped and removed).
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     setenv("TMPDIR", folder.c_str(), 1);
     dsk_reportfunc_set(quiet, quiet_end);
     std::string path = "/proc/self/fd/" + std::to_string(copy);
@@ -241,6 +240,7 @@ int sector_format_to_raw(const std::vector<uint8_t>& file, uint64_t cap, std::ve
     if (format == nullptr) return SECTOR_FORMAT_NONE;
     std::string folder = temp_folder() + "/floppy-installer-XXXXXX";
     int copy = mkdtemp(&folder[0]) ? private_copy(file) : -1;
+    int listed_folder = copy >= 0 ? signal_removal_add_folder(folder.c_str()) : -1;
     int pipe_fds[2] = {-1, -1};
     pid_t child = copy >= 0 && pipe2(pipe_fds, O_CLOEXEC) == 0 ? fork() : -1;
     if (child < 0) {
@@ -248,12 +248,14 @@ int sector_format_to_raw(const std::vector<uint8_t>& file, uint64_t cap, std::ve
         for (int fd : {copy, pipe_fds[0], pipe_fds[1]})
             if (fd >= 0) close(fd);
         remove_folder(folder);
+        signal_removal_drop(listed_folder);
         return SECTOR_FORMAT_DAMAGED;
     }
     if (child == 0) {
         close(pipe_fds[0]);
         convert_in_child(copy, pipe_fds[1], folder, *format, cap);
     }
+    int listed_child = signal_removal_add_child(child);
     close(pipe_fds[1]);
     uint8_t result = SECTOR_FORMAT_DAMAGED;
     std::string body;
@@ -262,8 +264,10 @@ int sector_format_to_raw(const std::vector<uint8_t>& file, uint64_t cap, std::ve
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    signal_removal_drop(listed_child);
     close(copy);
     remove_folder(folder);
+    signal_removal_drop(listed_folder);
     if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *reason = std::string(format->name) + ": damaged (libdsk's reader failed on it)";
         return SECTOR_FORMAT_DAMAGED;

@@ -90,5 +90,5 @@ int parse_help_and_version(int argc, char** argv, const char* program, const cha
     if (id == -1) return -1;
     if (id == 'h' || id == HELP) return std::fputs(usage, stdout) < 0 ? 1 : 0;
     if (id == VERSION) return print_version(program);
-    return usage_fault(program, "unknown option " + word, usage);
+    return usage_fault(program, option_fault_text(id, word), usage);
 }

@@ -224,6 +224,8 @@ void present() {
     uint8_t border[3];
     vga_border_rgb(border);
     int border_changed = std::memcmp(border, shown_border, sizeof border) != 0;
+    // The title tells of more than the picture (the disks in the drives).
+    show_title();
     // Writes that left the picture as it was (the same bytes again) show nothing new.
     if (!changed && !border_changed && !must_present) return;
     std::memcpy(shown_border, border, sizeof border);
@@ -234,8 +236,8 @@ void present() {
     }
     if (texture) draw_picture(rows, first, last, whole);
     SDL_RenderPresent(renderer);
-    shown_picture = picture;
-    show_title();
+    // The next picture is rendered whole into the other buffer.
+    shown_picture.swap(picture);
     must_present = 0;
     last_present_us = now_us();
 }
@@ -305,10 +307,12 @@ void handle(const SDL_Event& event) {
         dropped.push_back(event.drop.file);
         SDL_free(event.drop.file);
         break;
-    case SDL_DROPCOMPLETE:
-        if (insert_disks(disk_drive_asked() ? disk_drive_asked() : 'A', dropped) > 0) show_title();
+    case SDL_DROPCOMPLETE: {
+        char asked = disk_drive_asked();
+        if (insert_disks(asked ? asked : 'A', dropped) > 0) show_title();
         dropped.clear();
         break;
+    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The renderer lost what its textures held: they are made again.

@@ -34,9 +34,4 @@ TEST(DiskSetFormat, SourceNamesInAnyCaseWithThreeDigitsOnly) {
     for (const Case& c : cases) EXPECT_EQ(source_disk_number(c.name), c.number) << c.name;
 }
 
-TEST(DiskSetFormat, TheConfigNumberLimitIsTheLargestOfItsDigits) {
-    EXPECT_EQ(std::to_string(CONFIG_NUMBER_LARGEST).size(), size_t(CONFIG_NUMBER_DIGITS_MAX));
-    EXPECT_EQ(std::to_string(CONFIG_NUMBER_LARGEST + 1).size(), size_t(CONFIG_NUMBER_DIGITS_MAX) + 1);
-}
-
 }  // namespace

@@ -371,14 +371,20 @@ TEST(FatVolume, ASizeMoreThanTheChainHoldsIsDamage) {
         {"more than the volume holds", 0xFFFFFFFF, -1, FAT_SECTOR_NOT_FOUND},
         {"bytes without a cluster", 3000, 0, FAT_SECTOR_NOT_FOUND},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Each image is read from its file and from the same bytes in memory.
+    for (const Case& c : cases) for (bool in_memory : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (in_memory ? " (in memory)" : ""));
         std::string bytes = sound;
         for (int i = 0; i < 4; i++) bytes[entry + 28 + i] = char(c.size >> (8 * i));
         if (c.first_cluster >= 0) set16(&bytes, entry + 26, uint32_t(c.first_cluster));
         std::string copy = dir + "/patched.img";
         ASSERT_TRUE(write_file(copy, bytes));
-        ASSERT_EQ(fat_open(&volume, copy.c_str()), 0);
+        if (in_memory) {
+            auto held = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+            ASSERT_EQ(fat_open_bytes(&volume, "patched.img", held), 0);
+        } else {
+            ASSERT_EQ(fat_open(&volume, copy.c_str()), 0);
+        }
         FatEntry found;
         EXPECT_EQ(lookup(volume, "F.BIN", &found), c.lookup);
         bool listed = false;

@@ -14,16 +14,17 @@ const char* tool_refusal() {
 
 static void discard(const uint8_t*, uint16_t) {}
 
-bool check_current_entry(void (*report)(const CheckedEntry&)) {
+// Decodes the entry just read and tells it; false when its data did not verify. The
+// stream then stands at the next header, or it failed: the entry is then not told and
+// extract_failure says why.
+static bool check_current_entry(void (*report)(const CheckedEntry&)) {
     const EntryHeader& e = entry_header;
     uint32_t start = archive_stream_offset();
     CheckedEntry c = {entry_name_as_stored(), e.pack_method, e.entry_size, start,
                       start + uint32_t(e.packed_size), nullptr};
     c.problem = tool_refusal();
     if (!c.problem && e.entry_kind != KIND_DIRECTORY) {
-        bool verified = decode_archive_entry(discard);
-        c.problem = take_extraction_failure();
-        if (!c.problem && !verified) c.problem = "crc mismatch";
+        c.problem = decode_archive_entry(discard);
     }
     // A stream that fails here ends the archive; the caller takes the failure up.
     skip_archive_entry();

@@ -18,10 +18,6 @@ struct CheckedEntry {
 // Why the tools cannot give the entry just read, or nullptr: the installer's
 // refusals, except that folders are given, and labels and chapters named as such.
 const char* tool_refusal();
-// Decodes the entry just read and tells it; false when its data did not verify. The
-// stream then stands at the next header, or it failed: the entry is then not told and
-// extract_failure says why.
-bool check_current_entry(void (*report)(const CheckedEntry&));
 // Checks every entry of the stream; false when the archive itself ended with failure
 // (*failure says why) or any entry did not verify.
 bool check_archive_stream(ArchiveStream* stream, void (*report)(const CheckedEntry&),

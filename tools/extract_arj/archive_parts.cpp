@@ -52,7 +52,8 @@ void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle,
     s->size += length;
 }
 
-bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
+// A host file from offset to its end: false when it cannot be opened.
+static bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
     if (!input_file_problem(path).empty()) return false;
     uint16_t handle = host_open_file(path.c_str());
     if (handle == 0) return false;

@@ -44,10 +44,8 @@ bool is_disk_image(const std::string& path);
 std::string next_volume_path(const std::string& first, int index);
 void close_archive_stream(ArchiveStream* stream);
 
-// Building a stream part by part (a tool that checks the disks itself). A host file
-// from offset to its end: false when it cannot be opened.
-bool add_file_part(ArchiveStream* stream, const std::string& path, int32_t offset);
-// An open DOS handle's file from offset to its end; the stream closes it.
+// Building a stream part by part (a tool that checks the disks itself). An open DOS
+// handle's file from offset to its end; the stream closes it.
 void add_handle_part(ArchiveStream* stream, const std::string& path, uint16_t handle,
                      int32_t offset);
 // Reads up to n bytes of the file behind a part, from byte at of the file (not of the

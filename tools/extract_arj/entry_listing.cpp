@@ -22,7 +22,6 @@ static const char* const HOST_NAMES[] = {"MS-DOS",   "PRIMOS", "UNIX",    "AMIGA
                                          "MAC-OS",   "OS/2",   "APPLE GS", "ATARI ST",
                                          "NEXT",     "VAX VMS", "WIN95",  "WIN32"};
 constexpr unsigned HOST_COUNT = sizeof HOST_NAMES / sizeof HOST_NAMES[0];
-constexpr uint8_t HOST_UNIX = 2;
 
 // The DOS attribute bits, each shown by its letter where set.
 static const struct {

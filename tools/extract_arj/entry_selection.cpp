@@ -73,4 +73,3 @@ std::vector<std::string> unmatched_patterns() {
     return left;
 }
 
-bool selecting_entries() { return !chosen_patterns.empty(); }

@@ -13,5 +13,3 @@ void select_entries(const std::vector<std::string>& chosen, const std::vector<st
 bool entry_chosen(const std::string& path);
 // The chosen patterns that no entry has matched yet, in their order.
 std::vector<std::string> unmatched_patterns();
-// True when patterns were given, so that entries may be left out.
-bool selecting_entries();

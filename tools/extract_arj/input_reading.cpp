@@ -114,7 +114,7 @@ static void finish_job(DecodeJob* job) {
     const char* why = job->why;
     std::string outcome = "extracted";
     bool problem = true;
-    if (!job->verified || job->write_failed)
+    if (job->why || job->write_failed)
         outcome = std::string("damaged: ") + (why ? why : "write failed");
     else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
                          options.overwrite, &why) != 0)
@@ -178,11 +178,9 @@ static void skip_entry() {
 // a truncated entry) is the entry's and the stream goes on at the next header.
 static bool decode_into_pending(const char** why) {
     write_failed = false;
-    bool verified = decode_archive_entry(write_pending);
-    *why = take_extraction_failure();
-    if (!*why && !verified) *why = "crc mismatch";
+    *why = decode_archive_entry(write_pending);
     if (*why) skip_entry();
-    return verified;
+    return *why == nullptr;
 }
 
 static void folder_entry(const std::vector<std::string>& components) {

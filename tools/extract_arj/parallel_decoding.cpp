@@ -65,10 +65,7 @@ static void decode_job(DecodeJob* job) {
     read_at = job->data_start;
     ArchiveSource source = {job->header.packed_size, read_aside, nullptr};
     start_archive_source(&source);
-    bool verified = decode_archive_entry(write_decoded);
-    job->why = take_extraction_failure();
-    if (!job->why && !verified) job->why = "crc mismatch";
-    job->verified = job->why == nullptr;
+    job->why = decode_archive_entry(write_decoded);
 }
 
 static void work() {

@@ -18,9 +18,8 @@ struct DecodeJob {
     uint32_t data_start = 0;  // its packed data in the stream
     PendingFile file;         // the temporary file the data is written into
     // The outcome, once a worker has decoded it:
-    bool verified = false;      // size and CRC-32 matched
     bool write_failed = false;
-    const char* why = nullptr;  // the decoder's reason when not verified
+    const char* why = nullptr;  // the decoder's reason, nullptr when size and CRC-32 matched
     int64_t bytes = 0;          // written into file
     bool done = false;
 };

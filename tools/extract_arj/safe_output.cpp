@@ -10,7 +10,6 @@
 #include "archive/headers.h"
 #include "platform/signal_removals.h"
 
-constexpr uint8_t HOST_MSDOS = 0, HOST_OS2 = 5, HOST_UNIX = 2, HOST_WIN95 = 10, HOST_WIN32 = 11;
 // Read, write and execute for owner, group and others: set-uid, set-gid and sticky
 // bits from an archive are never given to a file.
 constexpr unsigned PERMISSION_BITS = 0777;

@@ -42,8 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t LABEL_SIZE = DISK_LABEL_SIZE;
-constexpr uint64_t MAX_CONFIG_NUMBER = CONFIG_NUMBER_LARGEST;
 constexpr size_t MAX_VOLUME_TEXT = 11;               // a FAT volume label's length
 
 const char USAGE[] =
@@ -113,8 +111,8 @@ struct NumberOption {
 };
 const NumberOption NUMBER_OPTIONS[] = {
     {OPT_FORMAT, "--format", 0, 9999, &Options::format},
-    {OPT_CAPACITY, "--capacity", LABEL_SIZE + 1, MAX_CONFIG_NUMBER, &Options::capacity},
-    {OPT_ARCHIVE_SIZE, "--archive-size", 1, MAX_CONFIG_NUMBER, &Options::padded_size},
+    {OPT_CAPACITY, "--capacity", uint64_t(DISK_LABEL_SIZE) + 1, CONFIG_NUMBER_LARGEST, &Options::capacity},
+    {OPT_ARCHIVE_SIZE, "--archive-size", 1, CONFIG_NUMBER_LARGEST, &Options::padded_size},
     {OPT_SET_ID, "--set-id", 1, UINT32_MAX, &Options::set_id},
 };
 
@@ -205,9 +203,9 @@ std::string volume_label(const std::string& text, int number) {
 uint8_t label_identity(uint32_t set_id) { return uint8_t(1 + set_id % 255); }
 
 std::string disk_label(int number, uint32_t set_id) {
-    uint8_t label[LABEL_SIZE];
+    uint8_t label[DISK_LABEL_SIZE];
     write_disk_label(number, label_identity(set_id), label);
-    return std::string(reinterpret_cast<char*>(label), LABEL_SIZE);
+    return std::string(reinterpret_cast<char*>(label), DISK_LABEL_SIZE);
 }
 
 // DOS's packed date and time of a file's modification.
@@ -344,7 +342,7 @@ int main(int argc, char** argv) {
         if (int status = read_input(o.form_path, disk_clusters * unit, &form)) return status;
     }
     std::string archive;
-    if (int status = read_input(o.archive_path, MAX_CONFIG_NUMBER, &archive)) return status;
+    if (int status = read_input(o.archive_path, CONFIG_NUMBER_LARGEST, &archive)) return status;
     ArjSizes sizes;
     std::string problem = read_arj_sizes(archive, &sizes);
     if (!problem.empty()) return fail(o.archive_path + ": " + problem);
@@ -354,13 +352,13 @@ int main(int argc, char** argv) {
                         std::to_string(o.padded_size));
         archive.resize(o.padded_size, '\0');
     }
-    if (sizes.unpacked_size > MAX_CONFIG_NUMBER)
+    if (sizes.unpacked_size > CONFIG_NUMBER_LARGEST)
         return fail("the sizes do not fit the config block's numbers of " +
                     std::to_string(CONFIG_NUMBER_DIGITS_MAX) + " digits");
 
     // Each disk's share: the clusters its Source.NNN may take, less the label.
     const uint64_t form_clusters = (form.size() + unit - 1) / unit;
-    if ((disk_clusters - std::min(disk_clusters, form_clusters)) * unit <= LABEL_SIZE)
+    if ((disk_clusters - std::min(disk_clusters, form_clusters)) * unit <= uint64_t(DISK_LABEL_SIZE))
         return fail("disk 1 has no room for Source.001");
     // Every disk is counted, also past the most a set may have, so that the refusal can
     // say how many the archive would need.
@@ -368,7 +366,7 @@ int main(int argc, char** argv) {
     uint64_t disks = 0;
     for (uint64_t start = 0; disks == 0 || start < archive.size(); ++disks) {
         uint64_t clusters = disk_clusters - (disks == 0 ? form_clusters : 0);
-        uint64_t length = std::min<uint64_t>(clusters * unit - LABEL_SIZE, archive.size() - start);
+        uint64_t length = std::min<uint64_t>(clusters * unit - uint64_t(DISK_LABEL_SIZE), archive.size() - start);
         if (disks < DISK_NUMBER_MAX) shares.push_back(archive.substr(start, length));
         start += length;
     }

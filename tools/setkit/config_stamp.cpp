@@ -21,7 +21,7 @@ bool is_exact_dos_name(const std::string& name) {
 }
 
 std::string check_number(const char* what, const std::string& text) {
-    if (text.empty() || text.size() > size_t(CONFIG_NUMBER_MAX) ||
+    if (text.empty() || text.size() > size_t(CONFIG_NUMBER_DIGITS_MAX) ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::string(what) + " must be a number of 1 to 9 digits, not \"" + text + "\"";
     return "";

@@ -93,21 +93,26 @@ int parse_options(int argc, char** argv, RemakeOptions* o) {
     return problem.empty() ? 0 : kit_error(2, problem);
 }
 
-// The rest of an open file from where it stands, into *data.
+// The rest of an open file from where it stands, into *data: 0, or -1 when fewer bytes
+// came than the file holds (a read that failed on a damaged disk gives none).
 int read_rest(uint16_t handle, std::vector<uint8_t>* data) {
+    int32_t at = dos_set_position(handle, 0, 1);  // from the current position
+    int32_t end = dos_set_position(handle, 0, DOS_SEEK_END);
+    if (at < 0 || end < at || dos_set_position(handle, at, DOS_SEEK_START) != at) return -1;
     uint8_t buffer[32768];
-    for (int32_t n; (n = dos_read_file(handle, buffer, sizeof buffer)) > 0;)
+    int64_t left = end - at;
+    for (int32_t n; left > 0 && (n = dos_read_file(handle, buffer, sizeof buffer)) > 0; left -= n)
         data->insert(data->end(), buffer, buffer + n);
-    return 0;
+    return left == 0 ? 0 : -1;
 }
 
 // The archive: each disk's data after its label, disk 1 first.
 int join_archive(const std::map<int, Disk*>& sound, const std::string& path) {
     std::vector<uint8_t> archive;
     for (const auto& s : sound) {
-        if (dos_set_position(s.second->handle, DISK_LABEL_SIZE, DOS_SEEK_START) != DISK_LABEL_SIZE)
+        if (dos_set_position(s.second->handle, DISK_LABEL_SIZE, DOS_SEEK_START) != DISK_LABEL_SIZE ||
+            read_rest(s.second->handle, &archive) != 0)
             return kit_error(1, s.second->path + ": cannot be read");
-        read_rest(s.second->handle, &archive);
     }
     std::string problem = write_file_whole(path, archive, 0600);
     return problem.empty() ? 0 : kit_error(1, problem);
@@ -129,8 +134,9 @@ int copy_form(const Disk& first, const std::string& name, const std::string& pat
         return kit_error(1, first.medium + ": disk 1 holds no form file " + name +
                                 " (--program names the old set's program and its form file)");
     std::vector<uint8_t> form;
-    read_rest(handle, &form);
+    int read = read_rest(handle, &form);
     dos_close_file(handle);
+    if (read != 0) return kit_error(1, first.medium + ": the form file " + name + " cannot be read");
     std::string problem = write_file_whole(path, form, 0600);
     return problem.empty() ? 0 : kit_error(1, problem);
 }

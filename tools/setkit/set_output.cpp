@@ -182,19 +182,15 @@ int write_set(const SetOutput& set, const std::string& archive, const std::strin
     int count = std::atoi(counts.disks.c_str());
     if (set.media == "folders")
         if (int failed = sort_into_floppies(written, disks, set, count)) return failed;
-    ConfigValues v = set_values(set, counts);
     StampChanges changes;
-    changes.archive_size = v.archive_size;
-    changes.unpacked_size = v.unpacked_size;
-    changes.install_path = v.install_path;
-    changes.source_drive = v.source_drive;
-    changes.form_file = v.form_file;
+    changes.archive_size = counts.archive_size;
+    changes.unpacked_size = counts.unpacked_size;
+    changes.install_path = set.install_path;
+    changes.source_drive = set.source_drive;
+    changes.form_file = set.form_name;
     changes.fuse = 0;
-    const std::string programs[][2] = {{"install_vga", set.program_vga}, {"install_ega", set.program_ega}};
-    for (const auto& p : programs) {
-        std::string from = p[1].empty() ? sibling_program(p[0]) : p[1];
-        if (int failed = stamp_copy(from, work + "/" + p[0], changes)) return failed;
-    }
+    for (const char* program : {"install_vga", "install_ega"})
+        if (int failed = stamp_copy(sibling_program(program), work + "/" + program, changes)) return failed;
     std::error_code error;
     fs::remove_all(scratch, error);
     fs::rename(work, output_path(set.out_dir), error);

@@ -15,7 +15,6 @@ struct SetOutput {
     std::string install_path = "C:\\GAME";
     std::string source_drive = "A:";
     std::string form_name = "INSTALL.FRM";
-    std::string program_vga, program_ega;   // the programs to stamp; empty for the kit's
 };
 
 // The options the two commands share: --media, --format, --label, --install-path,
