@@ -8,8 +8,8 @@
 #include "archive/crc32.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
-#include "platform/dos.h"
-#include "platform/little_endian.h"
+#include "platform/dos/dos.h"
+#include "platform/common/little_endian.h"
 
 thread_local ArchiveInput archive_input;
 static thread_local int32_t archive_size_found;  // size of temp.arj at the start

@@ -8,7 +8,7 @@
 // per step, then reduced to 32 bits with a Barrett step.
 #include "archive/crc32.h"
 
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

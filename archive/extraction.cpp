@@ -8,8 +8,8 @@
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "archive/output.h"
-#include "platform/dos.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos.h"
+#include "platform/common/dos_names.h"
 
 thread_local const char* extract_failure;
 static const ExtractionCalls NO_CALLS = {};

@@ -9,7 +9,7 @@
 #include "archive/crc32.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 thread_local EntryHeader entry_header;
 thread_local uint8_t header_bytes[MAX_HEADER_SIZE];

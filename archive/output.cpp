@@ -6,7 +6,7 @@
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 thread_local uint16_t output_handle;
 thread_local uint8_t* window;

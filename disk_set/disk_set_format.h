@@ -2,9 +2,10 @@
 // Source.NNN (NNN its number in three digits) that starts with a 16-byte label, the
 // text "BRISKLOOM DISK", the disk number as a signed byte and one byte the installer
 // does not read, which holds the set's identity, followed by that disk's share of the
-// archive. The identity tells a disk of another set (0: a set made without one). The installer's config block holds the set's
-// sizes as decimal numbers of at most 9 digits. Needs only the standard library, so
-// that the tools share it without linking the installer.
+// archive. The identity tells a disk of another set (0: a set made without one).
+// The set's sizes stand in the installer's config block (config_block_layout.h).
+// Needs only the standard library, so that the tools share it without linking the
+// installer.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,12 +17,6 @@ constexpr int DISK_LABEL_NUMBER_OFFSET = DISK_LABEL_TEXT_SIZE;  // the signed by
 constexpr int DISK_LABEL_SET_OFFSET = DISK_LABEL_SIZE - 1;      // the set's identity, the label's last byte
 // The label's number is a signed byte, so a set has at most 127 disks.
 constexpr int DISK_NUMBER_MAX = 127;
-
-// The config block's numbers (archive_size, unpacked_size) are read into a scratch
-// buffer of 9 digits, so 999999999 is the largest a set may have.
-constexpr int CONFIG_NUMBER_DIGITS_MAX = 9;
-constexpr uint64_t largest_of_digits(int digits) { return digits == 0 ? 0 : largest_of_digits(digits - 1) * 10 + 9; }
-constexpr uint64_t CONFIG_NUMBER_LARGEST = largest_of_digits(CONFIG_NUMBER_DIGITS_MAX);
 
 // The label of disk number (1 to DISK_NUMBER_MAX) of the set with this identity, written
 // into label[DISK_LABEL_SIZE].

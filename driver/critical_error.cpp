@@ -1,6 +1,7 @@
 // The critical-error prompt: a failing disk operation asks abort or retry in the panel.
 #include "driver/installer.h"
-#include "platform/dos.h"
+#include "driver/shared/driver_texts.h"
+#include "platform/dos/dos.h"
 
 enum { ACTION_IGNORE = 0, ACTION_RETRY = 1, ACTION_ABORT = 2 };
 

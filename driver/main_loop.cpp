@@ -3,7 +3,7 @@
 #include "input/field_editor.h"
 #include "input/keyboard.h"
 #include "install/install.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/display.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The installer's screen: the artwork faded in from black, the help panel, the labels
 // and the field texts, with clean copies of the panel and the field rows kept off screen.
-#include "driver/driver_texts.h"
+#include "driver/shared/driver_texts.h"
 #include "driver/installer.h"
 #include "input/keyboard.h"
-#include "platform/dos.h"
-#include "platform/screen_words.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/screen_words.h"
 #include "screen/display.h"
 #include "screen/draw.h"
 #include "screen/form.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/disk_container.h"
-#include "platform/dos_memory_medium.h"
+#include "platform/media/disk_container.h"
+#include "platform/media/dos_memory_medium.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ContainerMember> members;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/disk_image.h"
-#include "platform/fat_volume.h"
+#include "platform/media/disk_image.h"
+#include "platform/media/fat_volume.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiskImage image;

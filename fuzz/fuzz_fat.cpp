@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/fat_volume.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/media/fat_volume.h"
+#include "platform/dos/machine_control.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // image 0, and each block is released again.
 #include "fuzz/fuzz_harness.h"
 
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/draw.h"
 #include "screen/form.h"
 #include "screen/form_format.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "archive/extract.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "disk_set/disk_set_format.h"
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "tools/mkdisks/fat12_image.h"
 #include "tools/extract_arj/input_reading.h"
 

@@ -7,7 +7,7 @@
 
 #include "archive/crc32.h"
 #include "fuzz/fuzz_harness.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 // One header: id, size, basic header, its CRC, no extended header.
 static void put_header(std::vector<uint8_t>& v, const std::vector<uint8_t>& basic) {

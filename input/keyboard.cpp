@@ -1,6 +1,6 @@
 // Keyboard polling through the BIOS keyboard service.
 #include "input/keyboard.h"
-#include "platform/bios.h"
+#include "platform/dos/bios.h"
 
 // Never waits. A waiting code of 0 (what the BIOS stores for Ctrl+Break) is taken off
 // the queue and reads as no key.

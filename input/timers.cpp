@@ -1,6 +1,6 @@
 // Tick timers: 256 slots of deadlines in BIOS ticks, tested by polling.
 #include "input/keyboard.h"
-#include "platform/bios.h"
+#include "platform/dos/bios.h"
 
 constexpr int TIMER_SLOTS = 256;
 

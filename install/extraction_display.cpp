@@ -4,11 +4,11 @@
 // over with each entry.
 #include "archive/extract.h"
 #include "archive/headers.h"
-#include "driver/installer.h"
+#include "driver/shared/driver_shared.h"
 #include "input/keyboard.h"
 #include "install/install.h"
 #include "screen/layout.h"
-#include "platform/screen_words.h"
+#include "platform/dos/screen_words.h"
 #include "screen/progress_bar.h"
 
 static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7";  // 解壓完成度

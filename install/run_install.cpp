@@ -4,8 +4,8 @@
 #include "install/install.h"
 #include "install/install_texts.h"
 #include "archive/extract.h"
-#include "driver/installer.h"
-#include "platform/dos.h"
+#include "driver/shared/driver_shared.h"
+#include "platform/dos/dos.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The EGA/VGA adapter as the drawing code programs it: the ports and register indices
-// (platform/vga_registers.h) and the values the drawing code writes.
+// (platform/vga/vga_registers.h) and the values the drawing code writes.
 #pragma once
 #include <cstdint>
 
-#include "platform/vga_registers.h"
+#include "platform/vga/vga_registers.h"
 
 constexpr uint8_t GC_FUNCTION_REPLACE = 0x00, GC_FUNCTION_XOR = 0x18;
 constexpr uint8_t GC_MODE_WRITE_MODE_1 = 0x01;

@@ -3,7 +3,7 @@
 #include "screen/draw.h"
 #include "screen/adapter_registers.h"
 #include "screen/layout.h"
-#include "platform/vga.h"
+#include "platform/vga/vga.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "screen/form_format.h"
 
-#include "platform/dos.h"
-#include "platform/little_endian.h"
+#include "platform/dos/dos.h"
+#include "platform/common/little_endian.h"
 
 const char FORM_MAGIC[FORM_MAGIC_BYTES] = "BriskLoomFRM1.0";
 

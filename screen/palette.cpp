@@ -2,7 +2,7 @@
 // DAC entry, whose levels are what is shown. Fades step the DAC between two palettes.
 #include "screen/palette.h"
 #include "screen/adapter_registers.h"
-#include "platform/vga.h"
+#include "platform/vga/vga.h"
 
 namespace {
 

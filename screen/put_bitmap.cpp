@@ -4,8 +4,8 @@
 #include "screen/draw.h"
 #include "screen/adapter_registers.h"
 #include "screen/layout.h"
-#include "platform/vga.h"
-#include "platform/little_endian.h"
+#include "platform/vga/vga.h"
+#include "platform/common/little_endian.h"
 
 void put_bitmap(uint16_t x, uint16_t y, const uint8_t* bitmap) {
     uint16_t width = read_le16(bitmap);

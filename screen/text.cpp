@@ -4,8 +4,8 @@
 #include "screen/text.h"
 #include "screen/adapter_registers.h"
 #include "screen/layout.h"
-#include "platform/vga.h"
-#include "platform/little_endian.h"
+#include "platform/vga/vga.h"
+#include "platform/common/little_endian.h"
 
 namespace {
 

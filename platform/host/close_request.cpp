@@ -1,8 +1,8 @@
 // What a close request of the host does, the same for every port.
 #include "platform/host/close_request.h"
-#include "platform/dos.h"
-#include "platform/frontend.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/frontend.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/key_table.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/host.h"
-#include "platform/disk_set_media.h"
+#include "platform/dos/machine_control.h"
+#include "platform/media/disk_set_media.h"
 
 namespace fs = std::filesystem;
 

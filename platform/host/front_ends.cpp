@@ -1,8 +1,8 @@
 // How a port starts, and how a run without a window starts and ends.
 #include "platform/host/front_ends.h"
-#include "platform/dos_files.h"
-#include "platform/frontend.h"
-#include "platform/host.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/frontend.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/headless.h"
 #include "platform/host/virtual_time.h"
 

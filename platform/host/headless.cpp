@@ -5,8 +5,8 @@
 // a close question answered with a key it does not take) ends as Quit does: the files
 // the run created and still holds open are incomplete and are removed.
 #include "platform/host/headless.h"
-#include "platform/frontend.h"
-#include "platform/host.h"
+#include "platform/dos/frontend.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
 #include "platform/host/disk_insertion.h"

@@ -1,11 +1,11 @@
 // The emulated PC's start: its host options, the drive mapping and the choice of front
 // end (the SDL2 window, or the headless runner with its key script and virtual time).
 #include "disk_set/disk_set_format.h"
-#include "platform/command_line/command_options.h"
-#include "platform/command_line/number_text.h"
-#include "platform/disk_set_media.h"
-#include "platform/frontend.h"
-#include "platform/host.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/command_line/number_text.h"
+#include "platform/media/disk_set_media.h"
+#include "platform/dos/frontend.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/headless.h"
 #include "platform/host/signal_end.h"

@@ -1,6 +1,6 @@
 // Screenshots: the visible picture, exactly as vga_render_rgb forms it, as an 8-bit RGB PNG.
-#include "platform/host.h"
-#include "platform/vga_render.h"
+#include "platform/dos/machine_control.h"
+#include "platform/vga/vga_render.h"
 
 #include <png.h>
 

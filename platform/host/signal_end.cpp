@@ -2,7 +2,7 @@
 // removes were copied into their slots in advance, so there is no safe point to wait
 // for, and a program blocked in a read or a child's wait ends as promptly as a busy one.
 #include "platform/host/signal_end.h"
-#include "platform/signal_removals.h"
+#include "platform/common/signal_removals.h"
 
 #include <csignal>
 #include <unistd.h>

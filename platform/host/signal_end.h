@@ -2,6 +2,6 @@
 #pragma once
 
 // From now on these signals remove what the program was writing (the list of
-// platform/signal_removals.h) and end it with 128 + the signal's number, the status
+// platform/common/signal_removals.h) and end it with 128 + the signal's number, the status
 // shells give an interrupted program: 130, 143 and 129.
 void signal_end_start();

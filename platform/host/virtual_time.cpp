@@ -3,8 +3,8 @@
 // uses virtual time, which advances with the program's own polling, so that a run is
 // reproducible and fast.
 #include "platform/host/virtual_time.h"
-#include "platform/bios.h"
-#include "platform/host.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
 
 namespace {
 

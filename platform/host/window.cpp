@@ -5,14 +5,14 @@
 // keyboard poll and tick-count read gives it a moment, and when those reads find
 // nothing new the process sleeps until the next tick or event instead of spinning.
 #include "platform/host/window.h"
-#include "platform/frontend.h"
-#include "platform/host.h"
+#include "platform/dos/frontend.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/disk_insertion.h"
 #include "platform/host/window_title.h"
 #include "platform/host/close_request.h"
 #include "platform/host/key_table.h"
 #include "platform/host/virtual_time.h"
-#include "platform/vga_render.h"
+#include "platform/vga/vga_render.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -2,7 +2,7 @@
 // of the panel's message, for a user without a terminal.
 #include "platform/host/window_title.h"
 
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/disk_insertion.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // install_vga reprograms mode 0x12 to 400 lines. Compiled once per build.
 #include "screen/crtc_400_table.h"
 #include "screen/display.h"
-#include "platform/vga.h"
-#include "platform/vga_registers.h"
-#include "platform/bios.h"
+#include "platform/vga/vga.h"
+#include "platform/vga/vga_registers.h"
+#include "platform/dos/bios.h"
 
 #if !defined(DISPLAY_EGA) && !defined(DISPLAY_VGA)
 #error "build with DISPLAY_EGA or DISPLAY_VGA"

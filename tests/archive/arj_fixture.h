@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/crc32.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 #include "support/test_support.h"
 
 namespace arj_fixture {

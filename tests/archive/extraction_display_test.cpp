@@ -10,9 +10,9 @@
 #include "archive/output.h"
 #include "driver/installer.h"
 #include "install/install.h"
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/display.h"
 #include "tests/archive/arj_fixture.h"
 

@@ -1,8 +1,9 @@
 // The critical-error prompt with faults injected into a real drive operation.
 #include "driver/installer.h"
+#include "driver/shared/driver_texts.h"
 #include "driver/screen_capture.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/display.h"
 #include "support/test_support.h"
 

@@ -2,9 +2,9 @@
 // screen must show, for the end-to-end tests.
 #pragma once
 #include "driver/screen_capture.h"
-#include "platform/dos.h"
-#include "platform/host.h"
-#include "platform/little_endian.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
+#include "platform/common/little_endian.h"
 #include "screen/display.h"
 #include "screen/draw.h"
 #include "screen/form.h"

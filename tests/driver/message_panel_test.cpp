@@ -2,7 +2,7 @@
 #include "driver/installer.h"
 #include "driver/screen_capture.h"
 #include "input/keyboard.h"
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "screen/display.h"
 
 #include <gtest/gtest.h>

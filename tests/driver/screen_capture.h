@@ -1,7 +1,7 @@
 // Reading rectangles of the emulated screen as colour indices, and the reference
 // drawings the driver's tests compare them with.
 #pragma once
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "screen/draw.h"
 #include "screen/text.h"
 

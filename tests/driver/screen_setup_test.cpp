@@ -2,7 +2,7 @@
 // and the critical-error handler installed with or without a form.
 #include "driver/installer.h"
 #include "driver/installer_run.h"
-#include "platform/bios.h"
+#include "platform/dos/bios.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // poll_key over the BIOS keyboard queue.
 #include "input/keyboard.h"
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tick timers on a frozen virtual clock: deadlines, the day wrap and re-arming.
 #include "input/keyboard.h"
-#include "platform/bios.h"
-#include "platform/host.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
 
 #include <gtest/gtest.h>
 

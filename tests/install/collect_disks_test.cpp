@@ -4,8 +4,8 @@
 #include "install/install_texts.h"
 #include "driver/installer.h"
 #include "driver/screen_capture.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/display.h"
 #include "support/test_support.h"
 

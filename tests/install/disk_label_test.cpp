@@ -1,7 +1,7 @@
 // read_disk_label: the 16-byte label of a Source.NNN file, read through a DOS handle.
 #include "install/install.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

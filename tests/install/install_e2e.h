@@ -2,9 +2,9 @@
 // arj tool and mkdisks, a copy of a program with its config block set to a set's sizes,
 // headless runs with a key script, and the screen regions the checks look at.
 #pragma once
-#include "driver/driver_texts.h"
+#include "driver/shared/driver_texts.h"
 #include "driver/installer.h"
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "screen/layout.h"
 #include "support/test_support.h"
 

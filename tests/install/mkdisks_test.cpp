@@ -1,7 +1,7 @@
 // mkdisks: the disks it writes for an archive made by arj, as files and as FAT12 images
 // checked by fsck.fat, mtools and the installer's own FAT reader, and what it refuses.
 #include "install/install_e2e.h"
-#include "platform/fat_volume.h"
+#include "platform/media/fat_volume.h"
 #include "support/signal_run.h"
 
 #include <csignal>

@@ -5,8 +5,8 @@
 #include "driver/installer.h"
 #include "driver/screen_capture.h"
 #include "input/keyboard.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/display.h"
 #include "support/test_support.h"
 

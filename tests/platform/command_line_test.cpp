@@ -1,7 +1,7 @@
 // The command line shared by every program: the number reader's edges, and getopt_long
 // as the programs use it: whole names only, each parse afresh, operands in order.
-#include "platform/command_line/command_options.h"
-#include "platform/command_line/number_text.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/command_line/number_text.h"
 
 #include <gtest/gtest.h>
 

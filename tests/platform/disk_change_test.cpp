@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 
 namespace {

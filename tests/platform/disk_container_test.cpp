@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk_container.h"
-#include "platform/dos_critical.h"
-#include "platform/dos_memory_medium.h"
+#include "platform/media/disk_container.h"
+#include "platform/dos/dos_critical.h"
+#include "platform/media/dos_memory_medium.h"
 #include "support/test_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk_image.h"
-#include "platform/dos_image_medium.h"
+#include "platform/media/disk_image.h"
+#include "platform/media/dos_image_medium.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 // What the window asks about and takes away on a quit: whether the run has created a
 // file, and the removal of the files it created that are still open, on the medium they
 // were made on, while the files it finished and the files it only read stay.
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 
 #include "support/drive_c_fixture.h"
 #include "support/test_support.h"

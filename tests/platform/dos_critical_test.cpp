@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_critical.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_critical.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 #include "support/drive_c_fixture.h"
 

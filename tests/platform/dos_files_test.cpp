@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 #include "support/drive_c_fixture.h"
 

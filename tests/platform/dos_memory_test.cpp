@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The FAT reader on images made by the real mtools and dosfstools: every floppy size
 // and a FAT16 volume, sub-folders, long names, names with the lower-case flags, a volume
 // label, fragmented files, and damaged copies that must fail without hanging.
-#include "platform/fat_volume.h"
+#include "platform/media/fat_volume.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Disks changed from the host (the window's Ctrl+F4): every drive with several media
 // goes on to its next, after the last the first again, drives with one stay; the title
 // names the disk in each such drive.
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/disk_insertion.h"
 #include "platform/host/window_title.h"
-#include "platform/screen_words.h"
+#include "platform/dos/screen_words.h"
 
 #include "support/drive_c_fixture.h"
 #include "support/test_support.h"

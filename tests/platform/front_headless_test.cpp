@@ -1,11 +1,11 @@
 // The machine without a window, in-process: scripted key delivery, shots at the moment
 // of the read, waits, the end when the script is used up, virtual time with its day
 // wrap, the console read and the bell.
-#include "platform/bios.h"
-#include "platform/dos.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
 #include "platform/host/virtual_time.h"
 #include "platform/host/headless.h"
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 
 #include "support/test_support.h"
 

@@ -1,8 +1,8 @@
 // The host options of the real program: what is refused with status 2, the drive mapping
 // it prints (with the media of a drive given several), the key script's end with status
 // 3, and the headless end line.
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 
 #include "support/test_support.h"
 

@@ -3,8 +3,8 @@
 // compressed, containers made by zip and tar, files that are no image, and the kinds of
 // path no program reads as an input file. What a file is comes from its content: the
 // names here say nothing of it.
-#include "platform/medium_kind.h"
-#include "platform/host.h"
+#include "platform/media/medium_kind.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What a signal takes away: listed files (by path and beside a folder descriptor),
 // listed folders with everything in them however deep, and listed children, stopped
 // and waited for; what was dropped from the list stays.
-#include "platform/signal_removals.h"
+#include "platform/common/signal_removals.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The planes and latches through video-memory bytes and the Sequencer and Graphics
 // Controller ports, against hand-worked results.
-#include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/vga.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
+#include "platform/vga/vga.h"
 
 #include <gtest/gtest.h>
 

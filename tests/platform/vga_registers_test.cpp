@@ -1,8 +1,8 @@
 // CRTC, Attribute Controller and DAC through their ports, seen through the visible rows,
 // the pixel colours and the border as the host reads them.
-#include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/vga.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
+#include "platform/vga/vga.h"
 #include "screen/crtc_400_table.h"
 #include "screen/display.h"
 

@@ -1,9 +1,9 @@
 // The picture the front ends show: vga_render_rgb, the border, the change count and
 // the PNG screenshot read back.
-#include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/vga.h"
-#include "platform/vga_render.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
+#include "platform/vga/vga.h"
+#include "platform/vga/vga_render.h"
 #include "screen/display.h"
 #include "support/test_support.h"
 

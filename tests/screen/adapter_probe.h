@@ -1,9 +1,9 @@
 // Test helpers for the screen code: the adapter's registers read back through their
 // data ports, and the planes seen through the host side of the adapter model.
 #pragma once
-#include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/vga.h"
+#include "platform/dos/bios.h"
+#include "platform/dos/machine_control.h"
+#include "platform/vga/vga.h"
 
 #include <array>
 #include <cstdint>

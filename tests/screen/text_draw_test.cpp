@@ -2,7 +2,7 @@
 // Mask, at any x, single- and double-byte cells side by side.
 #include "screen/text.h"
 #include "adapter_probe.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 #include <gtest/gtest.h>
 

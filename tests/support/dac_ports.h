@@ -1,7 +1,7 @@
 // DAC entries written and read back through the adapter's ports, as the tests set and
 // check colours.
 #pragma once
-#include "platform/vga.h"
+#include "platform/vga/vga.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 #include "support/test_support.h"
 
 class DriveCTest : public ::testing::Test {

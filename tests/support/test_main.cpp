@@ -1,6 +1,6 @@
 // The main of every test program: the machine runs under the bare port from the start,
 // as the in-process tests expect, then GoogleTest runs the tests.
-#include "platform/host.h"
+#include "platform/dos/machine_control.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/host.h"
-#include "platform/little_endian.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
+#include "platform/common/little_endian.h"
 #include "screen/form.h"
 #include "support/test_support.h"
 

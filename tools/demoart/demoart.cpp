@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/command_line/command_options.h"
+#include "platform/common/command_line/command_options.h"
 #include "tools/formtool/png_io.h"
 #include "tools/whole_files/whole_files.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line/command_options.h"
-#include "platform/little_endian.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/little_endian.h"
 
 namespace {
 

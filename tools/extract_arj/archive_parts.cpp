@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "disk_set/disk_set_format.h"
-#include "platform/disk_set_media.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/media/disk_set_media.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/machine_control.h"
 
 constexpr uint8_t ARJ_FIRST_BYTE = 0x60, ARJ_SECOND_BYTE = 0xEA;
 
@@ -95,7 +96,7 @@ static int add_disks(ArchiveStream* s, const std::string& first, std::string* wa
         std::string path = (slash == std::string::npos ? "" : folder) + f.host_name;
         if (f.number != expected) break;
         int open_error = 0;
-        uint16_t handle = open_set_disk(media[0].medium, f, &open_error);
+        uint16_t handle = dos_open_medium_file(media[0].medium, {f.dos_name}, &open_error);
         if (handle == 0) return 0;
         add_handle_part(s, path, handle, DISK_LABEL_SIZE);
         if (part_disk_number(s->parts.back()) != expected) {
@@ -123,7 +124,7 @@ static int add_medium_disks(ArchiveStream* s, const SetMedium& disk, int* expect
     for (const SetDiskFile& f : files) {
         std::string part_path = disk.name + ":" + f.host_name;
         int open_error = 0;
-        uint16_t handle = open_set_disk(disk.medium, f, &open_error);
+        uint16_t handle = dos_open_medium_file(disk.medium, {f.dos_name}, &open_error);
         std::string wrong;
         if (handle == 0) {
             wrong = part_path + ": " + set_disk_open_problem(open_error);

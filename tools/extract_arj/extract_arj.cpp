@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "archive/extract.h"
-#include "platform/command_line/command_options.h"
-#include "platform/command_line/number_text.h"
-#include "platform/host.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/command_line/number_text.h"
+#include "platform/dos/machine_control.h"
 #include "platform/host/signal_end.h"
-#include "platform/medium_kind.h"
+#include "platform/media/medium_kind.h"
 #include "tools/extract_arj/archive_parts.h"
 #include "tools/extract_arj/entry_selection.h"
 #include "tools/extract_arj/input_reading.h"

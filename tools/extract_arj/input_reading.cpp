@@ -15,7 +15,7 @@
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
 #include "tools/extract_arj/safe_output.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 static ReadOptions options;
 static int exit_status;  // of the input being read

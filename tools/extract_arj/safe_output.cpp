@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "archive/headers.h"
-#include "platform/signal_removals.h"
+#include "platform/common/signal_removals.h"
 
 // Read, write and execute for owner, group and others: set-uid, set-gid and sticky
 // bits from an archive are never given to a file.

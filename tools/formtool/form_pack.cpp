@@ -3,7 +3,7 @@
 
 #include "screen/form_format.h"
 #include "screen/layout.h"
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 #include "screen/form_format.h"
 #include "screen/form_rle.h"
 

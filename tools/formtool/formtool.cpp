@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line/command_options.h"
+#include "platform/common/command_line/command_options.h"
 #include "platform/host/signal_end.h"
 #include "screen/form_format.h"
 #include "tools/formtool/form_file.h"

@@ -6,7 +6,7 @@
 // the original size at offset 16, both 32-bit little-endian.
 #include "tools/mkdisks/arj_sizes.h"
 
-#include "platform/little_endian.h"
+#include "platform/common/little_endian.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// FAT12 floppy images, in the layout the FAT reader reads (platform/fat_layout.h): one
+// FAT12 floppy images, in the layout the FAT reader reads (platform/media/fat_layout.h): one
 // reserved sector (the boot sector), two FAT copies, the root directory, then the data
 // area in clusters numbered from 2. Entries 0 and 1 of the FAT hold the media byte and
 // an end mark; each file's chain runs through consecutive clusters and ends with an end
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/fat_layout.h"
+#include "platform/media/fat_layout.h"
 
 namespace {
 

@@ -16,10 +16,11 @@
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
 
+#include "disk_set/config_block_layout.h"
 #include "disk_set/disk_set_format.h"
-#include "platform/command_line/command_options.h"
-#include "platform/command_line/number_text.h"
-#include "platform/dos_names.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/command_line/number_text.h"
+#include "platform/common/dos_names.h"
 #include "platform/host/signal_end.h"
 #include "tools/whole_files/whole_files.h"
 

@@ -11,9 +11,9 @@
 #include "tools/setkit/set_disks.h"
 
 #include "disk_set/disk_set_format.h"
-#include "platform/command_line/command_options.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 
 #include <cstdio>
 #include <cstdlib>

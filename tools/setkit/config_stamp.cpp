@@ -6,9 +6,8 @@
 // in the current folder (an 8.3 name).
 #include "tools/setkit/config_stamp.h"
 
-#include "driver/config_marker.h"
-#include "driver/installer.h"
-#include "platform/dos_names.h"
+#include "disk_set/config_block_layout.h"
+#include "platform/common/dos_names.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "tools/setkit/form_check.h"
 
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/machine_control.h"
 #include "screen/form.h"
 
 #include <cstdio>

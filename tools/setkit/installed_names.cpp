@@ -1,6 +1,6 @@
 #include "tools/setkit/installed_names.h"
 
-#include "platform/dos_names.h"
+#include "platform/common/dos_names.h"
 
 #include <cstdio>
 

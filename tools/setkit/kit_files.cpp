@@ -1,5 +1,5 @@
 #include "tools/setkit/kit_files.h"
-#include "platform/signal_removals.h"
+#include "platform/common/signal_removals.h"
 
 #include <cerrno>
 #include <cstdio>

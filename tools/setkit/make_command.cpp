@@ -6,9 +6,9 @@
 #include "tools/setkit/kit_files.h"
 #include "tools/setkit/set_output.h"
 
-#include "platform/command_line/command_options.h"
-#include "platform/dos_names.h"
-#include "platform/signal_removals.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/common/dos_names.h"
+#include "platform/common/signal_removals.h"
 
 #include <algorithm>
 #include <cctype>

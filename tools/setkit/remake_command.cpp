@@ -8,13 +8,13 @@
 #include "tools/setkit/set_output.h"
 
 #include "disk_set/disk_set_format.h"
-#include "platform/command_line/command_options.h"
-#include "platform/disk_set_media.h"
-#include "platform/dos.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
-#include "platform/host.h"
-#include "platform/signal_removals.h"
+#include "platform/common/command_line/command_options.h"
+#include "platform/media/disk_set_media.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/common/dos_names.h"
+#include "platform/dos/machine_control.h"
+#include "platform/common/signal_removals.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,9 +2,10 @@
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
-#include "platform/disk_set_media.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/media/disk_set_media.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/machine_control.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +63,7 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
             std::string disk_path = kind == MEDIUM_FOLDER ? (fs::path(path) / f.host_name).string()
                                                           : m.name + ":" + f.host_name;
             int error = 0;
-            uint16_t handle = open_set_disk(m.medium, f, &error);
+            uint16_t handle = dos_open_medium_file(m.medium, {f.dos_name}, &error);
             disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
         }
     }

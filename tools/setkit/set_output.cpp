@@ -4,7 +4,7 @@
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
-#include "driver/installer.h"
+#include "disk_set/config_block_layout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // setkit: makes, stamps and checks installable disk sets.
 #include "tools/setkit/commands.h"
 
-#include "platform/command_line/command_options.h"
+#include "platform/common/command_line/command_options.h"
 #include "platform/host/signal_end.h"
 
 #include <cstdio>

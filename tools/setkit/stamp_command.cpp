@@ -3,7 +3,7 @@
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
 
-#include "platform/command_line/command_options.h"
+#include "platform/common/command_line/command_options.h"
 
 #include <cstdio>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "tools/whole_files/whole_files.h"
 
-#include "platform/signal_removals.h"
+#include "platform/common/signal_removals.h"
 
 #include <cerrno>
 #include <cstdlib>
