@@ -6,25 +6,22 @@
 #include <cstring>
 
 #include "archive/crc32.h"
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "platform/dos/dos.h"
 #include "platform/common/little_endian.h"
 
-thread_local ArchiveInput archive_input;
-static thread_local int32_t archive_size_found;  // size of temp.arj at the start
-static thread_local const ArchiveSource* source;  // a tool's stream, or nullptr for the DOS handle
-
 static int start_loading(int32_t size) {
-    ArchiveInput& in = archive_input;
-    archive_size_found = size;
+    ArchiveInput& in = decoder.archive_input;
+    decoder.archive_size_found = size;
     in.fill = in.position = 0;
     in.failed_load = false;
-    if (archive_size_found < 0) {
+    if (decoder.archive_size_found < 0) {
         fail_extraction("cannot read archive");
         return -1;
     }
-    in.not_loaded = archive_size_found;
+    in.not_loaded = decoder.archive_size_found;
     build_crc_lookup();
     // The buffer lives as long as the program; a second extraction in the same
     // process (tools) reuses it.
@@ -34,35 +31,35 @@ static int start_loading(int32_t size) {
         return -1;
     }
     load_next_block();
-    return extract_failure ? -1 : 0;
+    return decoder.extract_failure ? -1 : 0;
 }
 
 int start_archive_input(uint16_t handle) {
-    archive_input.archive_handle = handle;
-    source = nullptr;
+    decoder.archive_input.archive_handle = handle;
+    decoder.source = nullptr;
     int32_t size = dos_set_position(handle, 0, DOS_SEEK_END);
     dos_set_position(handle, 0, DOS_SEEK_START);
     return start_loading(size);
 }
 
 int start_archive_source(const ArchiveSource* from) {
-    archive_input.archive_handle = 0;
-    source = from;
+    decoder.archive_input.archive_handle = 0;
+    decoder.source = from;
     return start_loading(from->size);
 }
 
 uint32_t archive_stream_offset() {
-    const ArchiveInput& in = archive_input;
-    uint32_t loaded = uint32_t(archive_size_found - in.not_loaded);  // by all loads so far
+    const ArchiveInput& in = decoder.archive_input;
+    uint32_t loaded = uint32_t(decoder.archive_size_found - in.not_loaded);  // by all loads so far
     return loaded - (in.fill - in.position);
 }
 
-int32_t archive_file_size() { return archive_size_found; }
+int32_t archive_file_size() { return decoder.archive_size_found; }
 
 // A load that fails gives a buffer of zeros in place of the archive's bytes, so that
 // the readers go on harmlessly until their callers see the failure.
 static void fail_load(const char* reason) {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     fail_extraction(reason);
     std::memset(in.buffer, 0, ARCHIVE_BUFFER_SIZE);
     in.fill = ARCHIVE_BUFFER_SIZE;
@@ -73,11 +70,12 @@ static void fail_load(const char* reason) {
 // Asking for data past the end of the file means the archive ended before its
 // end-of-archive header: it is truncated, and the install cannot be complete.
 void load_next_block() {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     uint32_t n = in.not_loaded < int32_t(ARCHIVE_BUFFER_SIZE) ? uint32_t(in.not_loaded)
                                                                : ARCHIVE_BUFFER_SIZE;
     if (n == 0) return fail_load("truncated archive");
     in.not_loaded -= int32_t(n);
+    const ArchiveSource* source = decoder.source;
     int32_t got = source ? source->read(in.buffer, n) : dos_read_file(in.archive_handle, in.buffer, n);
     if (got != int32_t(n)) return fail_load("cannot read archive");
     in.fill = n;
@@ -86,12 +84,12 @@ void load_next_block() {
 }
 
 void drop_failed_load() {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     if (in.failed_load) in.position = in.fill;
 }
 
 uint16_t read_archive_byte() {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     if (in.position == in.fill) load_next_block();
     return in.buffer[in.position++];
 }
@@ -99,7 +97,7 @@ uint16_t read_archive_byte() {
 // The next count bytes of a value: in place when they lie wholly in the buffer, else
 // gathered one by one into gathered across the load between them.
 static const uint8_t* value_bytes(uint32_t count, uint8_t* gathered) {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     if (in.position == in.fill) load_next_block();
     if (in.position + count <= in.fill) {
         const uint8_t* p = in.buffer + in.position;
@@ -123,7 +121,7 @@ uint32_t read_archive_long() {
 // A block that straddles the end of a load is moved in two parts, the rest of the
 // buffer and the start of the next load, as byte after byte would bring them.
 uint16_t read_archive_block(uint8_t* destination, uint16_t count) {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     uint32_t done = 0;
     while (done < count) {
         if (in.position == in.fill) load_next_block();
@@ -144,7 +142,8 @@ void read_archive_block_crc(uint8_t* destination, uint16_t count) {
 // Whole blocks that a skip passes over are not read when the source can move on
 // without them: the loads after it begin where reading would have begun them.
 static void skip_whole_blocks(uint32_t* n) {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
+    const ArchiveSource* source = decoder.source;
     if (!source || !source->skip) return;
     uint32_t whole = (*n - 1) / ARCHIVE_BUFFER_SIZE * ARCHIVE_BUFFER_SIZE;
     uint32_t unloaded = uint32_t(in.not_loaded) / ARCHIVE_BUFFER_SIZE * ARCHIVE_BUFFER_SIZE;
@@ -156,7 +155,7 @@ static void skip_whole_blocks(uint32_t* n) {
 }
 
 void skip_archive_bytes(uint32_t n) {
-    ArchiveInput& in = archive_input;
+    ArchiveInput& in = decoder.archive_input;
     while (n > in.fill - in.position) {
         n -= in.fill - in.position;
         in.position = in.fill;
@@ -167,4 +166,4 @@ void skip_archive_bytes(uint32_t n) {
     in.position += n;
 }
 
-void set_archive_position(uint32_t p) { archive_input.position = p; }
+void set_archive_position(uint32_t p) { decoder.archive_input.position = p; }

@@ -12,7 +12,6 @@ struct ArchiveInput {
     int32_t not_loaded;       // archive bytes no load has brought in yet
     bool failed_load;         // the buffer holds the zeros of a load that failed
 };
-extern thread_local ArchiveInput archive_input;
 
 // 0, or -1 when the archive cannot be read at all (extract_failure says why).
 int start_archive_input(uint16_t handle);

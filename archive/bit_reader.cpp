@@ -1,28 +1,24 @@
 #include "archive/bit_reader.h"
 
 #include "archive/archive_input.h"
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
-
-thread_local BitReader bit_reader;
-// Zero bits put into the register after the entry's packed data was used up. They let
-// the decoders look ahead past its end; a decoder that uses one has run out of data.
-static thread_local uint32_t padding_bits;
 
 // The register holds the stream's latest count bits, the padding last among them: if
 // fewer than the padding are left, the decoder has used bits the entry does not have.
 // Checked when the register is topped up one byte at a time, the only way padding comes
 // in, so the decoders' straight path pays nothing for it.
 static void check_not_past_end(const BitReader& b) {
-    if (padding_bits > b.count) fail_extraction("truncated entry");
+    if (decoder.padding_bits > b.count) fail_extraction("truncated entry");
 }
 
 // Claims the entry's packed bytes that lie in the current buffer load: they leave
 // the stream (position and packed_size move past them) and belong to the reader.
 static void claim_packed_bytes(BitReader& b) {
-    ArchiveInput& in = archive_input;
-    int32_t& left = entry_header.packed_size;
+    ArchiveInput& in = decoder.archive_input;
+    int32_t& left = decoder.entry_header.packed_size;
     uint32_t n = in.fill - in.position;
     if (left <= 0) n = 0;
     else if (uint32_t(left) < n) n = uint32_t(left);
@@ -33,22 +29,22 @@ static void claim_packed_bytes(BitReader& b) {
 }
 
 void start_bit_reader() {
-    BitReader& b = bit_reader;
+    BitReader& b = decoder.bit_reader;
     b.bits = 0;
     b.count = 0;
-    padding_bits = 0;
+    decoder.padding_bits = 0;
     claim_packed_bytes(b);
     refill_bits(b);
 }
 
 void stop_bit_reader() {
-    BitReader& b = bit_reader;
+    BitReader& b = decoder.bit_reader;
     check_not_past_end(b);
     // After a failure the claimed bytes stay taken, as far as the stream got.
-    if (extract_failure) return;
+    if (decoder.extract_failure) return;
     uint32_t unread = uint32_t(b.end - b.next);
-    archive_input.position -= unread;
-    entry_header.packed_size += int32_t(unread);
+    decoder.archive_input.position -= unread;
+    decoder.entry_header.packed_size += int32_t(unread);
     b.next = b.end;
 }
 
@@ -57,13 +53,13 @@ void stop_bit_reader() {
 // failed) a zero.
 static uint8_t next_packed_byte(BitReader& b) {
     if (b.next == b.end) {
-        if (entry_header.packed_size <= 0 || extract_failure) {
-            padding_bits += 8;
+        if (decoder.entry_header.packed_size <= 0 || decoder.extract_failure) {
+            decoder.padding_bits += 8;
             return 0;
         }
         uint8_t byte = uint8_t(read_archive_byte());
-        if (extract_failure) return 0;
-        entry_header.packed_size--;
+        if (decoder.extract_failure) return 0;
+        decoder.entry_header.packed_size--;
         claim_packed_bytes(b);
         return byte;
     }
@@ -80,16 +76,16 @@ BitReader refill_bits_slowly(BitReader b) {
 }
 
 void advance_bits(uint32_t n) {
-    refill_bits(bit_reader);
-    drop_bits(bit_reader, n);
+    refill_bits(decoder.bit_reader);
+    drop_bits(decoder.bit_reader, n);
 }
 
 uint16_t take_bits(uint32_t n) {
-    refill_bits(bit_reader);
-    return uint16_t(take_bits(bit_reader, n));
+    refill_bits(decoder.bit_reader);
+    return uint16_t(take_bits(decoder.bit_reader, n));
 }
 
 uint16_t bit_window() {
-    refill_bits(bit_reader);
-    return uint16_t(bit_reader.bits >> 48);
+    refill_bits(decoder.bit_reader);
+    return uint16_t(decoder.bit_reader.bits >> 48);
 }

@@ -18,7 +18,6 @@ struct BitReader {
     const uint8_t* next;     // next claimed packed byte in the archive buffer
     uint32_t count;          // valid bits in bits; below them zeros or the same next bits
 };
-extern thread_local BitReader bit_reader;  // the reader between the decoders' hot loops
 
 void start_bit_reader();
 // Hands unread claimed bytes back to the stream; fails the entry when bits past its

@@ -8,6 +8,8 @@
 // per step, then reduced to 32 bits with a Barrett step.
 #include "archive/crc32.h"
 
+#include "archive/decoder_state.h"
+
 #include "platform/common/little_endian.h"
 
 #if defined(__x86_64__)
@@ -15,7 +17,6 @@
 #endif
 
 uint32_t crc_lookup[256];
-thread_local uint32_t crc_register;
 
 static uint32_t crc_slices[8][256];  // crc_slices[0] is a copy of crc_lookup
 
@@ -118,5 +119,5 @@ uint32_t crc_update(uint32_t crc, const uint8_t* bytes, size_t count) {
 }
 
 void crc_accumulate(const uint8_t* bytes, uint32_t count) {
-    crc_register = crc_update(crc_register, bytes, count);
+    decoder.crc_register = crc_update(decoder.crc_register, bytes, count);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 extern uint32_t crc_lookup[256];
-extern thread_local uint32_t crc_register;  // running value; callers start it at 0xFFFFFFFF
 
 void build_crc_lookup();
 void crc_accumulate(const uint8_t* bytes, uint32_t count);

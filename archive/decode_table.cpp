@@ -9,10 +9,8 @@
 // (below count) from a node (count and above).
 #include "archive/decode_table.h"
 
+#include "archive/decoder_state.h"
 #include "archive/extract_failure.h"
-
-thread_local uint16_t branch_zero[TREE_NODES];
-thread_local uint16_t branch_one[TREE_NODES];
 
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
                         uint32_t* table) {
@@ -44,6 +42,8 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
     uint32_t table_size = 1u << table_bits;
     for (uint32_t i = start[table_bits + 1] >> shift; i < table_size; i++) table[i] = 0;
 
+    uint16_t* branch_zero = decoder.branch_zero;
+    uint16_t* branch_one = decoder.branch_one;
     uint16_t next_node = count;
     uint32_t tree_bit = 1u << (15 - table_bits);
     for (uint16_t s = 0; s < count; s++) {

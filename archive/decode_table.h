@@ -6,9 +6,6 @@
 constexpr uint16_t MAX_CODE_LENGTH = 16;
 constexpr uint16_t TREE_NODES = 1019;  // 2 x 510 - 1: every alphabet's trees fit
 
-extern thread_local uint16_t branch_zero[TREE_NODES];
-extern thread_local uint16_t branch_one[TREE_NODES];
-
 // A direct table entry gives a short code whole: symbol << 8 | code length, so that
 // one lookup tells both what was read and how many bits it took. The entry of a
 // longer code's first table_bits bits is the root of its tree, node |

@@ -17,21 +17,11 @@ struct ExtractionCalls {
     EntryReport report;
     void (*pause)(uint16_t ticks);  // method 4 ends each entry with this wait
 };
-// The table of the extraction that is running; one with no calls between extractions
-// and for a tool's own reading (entry_access.h).
-extern thread_local const ExtractionCalls* extraction_calls;
 
 // Extracts every entry through calls. 0 when the archive ended with its end header, 1
-// when the extraction ended with failure (extract_failure says why); the entry that
-// was being written is then removed.
+// when the extraction ended with failure (decoder.extract_failure says why,
+// decoder_state.h); the entry that was being written is then removed.
 int extract_archive(uint16_t handle, const ExtractionCalls& calls);
-
-// Why the extraction failed ("bad header", "crc mismatch", ...): the first failure
-// found, kept until the next extraction starts or a tool takes it up
-// (take_extraction_failure, entry_access.h); nullptr while nothing has failed. The
-// readers below record it and go on with harmless values; the decoders and the entry
-// loop stop at their next boundary, and nothing is written or drawn after it.
-extern thread_local const char* extract_failure;
 
 // Closes and deletes the file of an entry whose extraction did not finish: it is
 // incomplete or unverified, and no damaged file may stay behind under a good name.

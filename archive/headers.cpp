@@ -7,21 +7,19 @@
 
 #include "archive/archive_input.h"
 #include "archive/crc32.h"
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "platform/common/little_endian.h"
 
-thread_local EntryHeader entry_header;
-thread_local uint8_t header_bytes[MAX_HEADER_SIZE];
-thread_local char stored_name[512];
 
 constexpr int32_t SEARCH_LIMIT = 25000;
 
 // Reads N header bytes and their stored CRC; true when they agree.
 static bool read_checked_header(uint16_t size) {
-    crc_register = 0xFFFFFFFF;
-    read_archive_block_crc(header_bytes, size);
-    return read_archive_long() == ~crc_register;
+    decoder.crc_register = 0xFFFFFFFF;
+    read_archive_block_crc(decoder.header_bytes, size);
+    return read_archive_long() == ~decoder.crc_register;
 }
 
 // The main header sits at the start of a well-formed archive; a self-extracting or
@@ -29,7 +27,7 @@ static bool read_checked_header(uint16_t size) {
 // header checks out and is of the main header's file type. A candidate whose header
 // would run past the first load cannot be whole and is refused without reading on.
 int32_t search_main_header() {
-    const ArchiveInput& in = archive_input;
+    const ArchiveInput& in = decoder.archive_input;
     int32_t limit = archive_file_size() - 2;
     if (limit > SEARCH_LIMIT) limit = SEARCH_LIMIT;
     for (int32_t p = 0; p < limit; p++) {
@@ -40,7 +38,7 @@ int32_t search_main_header() {
         if (size < MIN_HEADER_SIZE || size > MAX_HEADER_SIZE) continue;
         if (uint32_t(p) + 4 + size + 4 > in.fill) continue;
         set_archive_position(uint32_t(p) + 4);
-        if (read_checked_header(size) && header_bytes[6] == MAIN_HEADER_TYPE) {
+        if (read_checked_header(size) && decoder.header_bytes[6] == MAIN_HEADER_TYPE) {
             set_archive_position(uint32_t(p));
             return p;
         }
@@ -49,8 +47,8 @@ int32_t search_main_header() {
 }
 
 static void parse_header_fields() {
-    const uint8_t* h = header_bytes;
-    EntryHeader& e = entry_header;
+    const uint8_t* h = decoder.header_bytes;
+    EntryHeader& e = decoder.entry_header;
     e.fixed_size = h[0];
     e.made_by_version = h[1];
     e.needed_version = h[2];
@@ -67,14 +65,13 @@ static void parse_header_fields() {
     e.host_extra = read_le16(h + 28);
 }
 
-static thread_local uint16_t basic_header_size;  // the size of the header just read
-
 void copy_header_name(char* out, size_t capacity, bool in_dos_form) {
-    const EntryHeader& e = entry_header;
+    const EntryHeader& e = decoder.entry_header;
     uint32_t from = e.fixed_size;
     uint32_t n = 0;
-    while (from + n < basic_header_size && header_bytes[from + n] != 0 && n < capacity - 1) {
-        char c = char(header_bytes[from + n]);
+    const uint8_t* h = decoder.header_bytes;
+    while (from + n < decoder.basic_header_size && h[from + n] != 0 && n < capacity - 1) {
+        char c = char(h[from + n]);
         if (in_dos_form && e.host_system != 0) c = char(c & 0x7F);
         if (in_dos_form && (e.entry_flags & ENTRY_SLASHES) && c == '/') c = '\\';
         out[n++] = c;
@@ -91,22 +88,22 @@ static int failed_header(const char* reason) {
 int fetch_header() {
     if (read_archive_word() != HEADER_ID) return failed_header("bad header id");
     uint16_t size = read_archive_word();
-    if (extract_failure) return 0;
+    if (decoder.extract_failure) return 0;
     if (size == 0) return 0;
     if (size > MAX_HEADER_SIZE) return failed_header("bad header size");
     if (!read_checked_header(size)) return failed_header("header crc mismatch");
     if (size < MIN_HEADER_SIZE) return failed_header("bad header size");
     parse_header_fields();
-    basic_header_size = size;
-    copy_header_name(stored_name, sizeof stored_name, true);
+    decoder.basic_header_size = size;
+    copy_header_name(decoder.stored_name, sizeof decoder.stored_name, true);
     for (uint16_t ext = read_archive_word(); ext != 0; ext = read_archive_word())
         skip_archive_bytes(uint32_t(ext) + 4);
-    return extract_failure ? 0 : 1;
+    return decoder.extract_failure ? 0 : 1;
 }
 
 // Why an entry is refused, or nullptr when it can be extracted.
 const char* entry_refusal() {
-    const EntryHeader& e = entry_header;
+    const EntryHeader& e = decoder.entry_header;
     if (e.needed_version > 3) return "needs a newer version";
     if (e.entry_flags & ENTRY_GARBLED) return "password-protected";
     if (e.pack_method > 4) return "unknown method";
@@ -117,6 +114,6 @@ const char* entry_refusal() {
 
 bool entry_supported() {
     if (entry_refusal() == nullptr) return true;
-    skip_archive_bytes(uint32_t(entry_header.packed_size));
+    skip_archive_bytes(uint32_t(decoder.entry_header.packed_size));
     return false;
 }

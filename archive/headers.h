@@ -35,10 +35,6 @@ constexpr uint8_t ENTRY_CONTINUES = 0x04;  // the entry goes on in the next volu
 constexpr uint8_t ENTRY_CONTINUED = 0x08;  // the entry began in the previous volume
 constexpr uint8_t ENTRY_SLASHES = 0x10;
 
-extern thread_local EntryHeader entry_header;
-extern thread_local uint8_t header_bytes[MAX_HEADER_SIZE];
-extern thread_local char stored_name[512];
-
 // The name of the header just read, at most capacity - 1 bytes. In its DOS form (as
 // stored_name holds it) names from other systems lose bit 7 and '/' separators become
 // '\'; otherwise its bytes are kept as archived.

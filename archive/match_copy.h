@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/bit_reader.h"
+#include "archive/decoder_state.h"
 #include "archive/output.h"
 
 // Copies length bytes from source to r in increasing order, so that an overlapping
@@ -93,7 +94,7 @@ inline bool copies_by_steps(uint32_t r, uint32_t source, uint32_t length, uint32
 // Ends a packed entry once its bytes are produced: the reader b stops (failing the entry
 // when it used bits past the packed data), then the rest of the window is written.
 inline void end_packed_entry(const BitReader& b, uint32_t r) {
-    bit_reader = b;
+    decoder.bit_reader = b;
     stop_bit_reader();
     flush_last_window(r);
 }

@@ -6,18 +6,9 @@
 constexpr uint16_t WINDOW_SIZE = 26624;          // the LZ77 history of methods 1-4
 constexpr uint16_t WINDOW_PARAGRAPHS = 2048;     // obtained as a 32 KB block
 
-extern thread_local uint16_t output_handle;
-extern thread_local uint8_t* window;          // the current entry's history and output buffer
-// A tool's decoding thread decodes into a window of its own, kept across its entries,
-// in place of one obtained from DOS memory for each entry (DOS memory is the main
-// thread's); nullptr otherwise.
-extern thread_local uint8_t* own_window;
-extern thread_local uint32_t output_crc;      // running CRC-32 of the entry's data as archived
-// A tool's receiver of the written bytes in place of output_handle (entry_access.h).
-// Receives an entry's decoded bytes (after the text rule), in order.
+// A tool's receiver of an entry's decoded bytes (after the text rule), in order, in
+// place of the output file (entry_access.h).
 typedef void (*EntryOutput)(const uint8_t* data, uint16_t count);
-extern thread_local EntryOutput entry_output;
-extern thread_local uint32_t output_size;     // bytes of the entry written so far
 
 // The window, or nullptr after recording the failure.
 uint8_t* obtain_window();

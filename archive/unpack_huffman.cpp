@@ -10,30 +10,22 @@
 
 #include "archive/bit_reader.h"
 #include "archive/decode_table.h"
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/extract_failure.h"
 #include "archive/headers.h"
 #include "archive/match_copy.h"
 #include "archive/output.h"
 
-constexpr uint16_t SYMBOL_COUNT = 510, LENGTH_CODE_COUNT = 19, DISTANCE_COUNT = 17;
-constexpr uint16_t SYMBOL_TABLE_BITS = 12, AUX_TABLE_BITS = 8;
 constexpr uint16_t MIN_MATCH = 3;
 // Entries below this one are literals: a byte and its code length.
 constexpr uint32_t FIRST_MATCH_ENTRY = 256 << 8;
-
-static thread_local uint8_t symbol_lengths[SYMBOL_COUNT];
-static thread_local uint32_t symbol_table[1 << SYMBOL_TABLE_BITS];
-static thread_local uint8_t aux_lengths[LENGTH_CODE_COUNT];
-static thread_local uint32_t aux_table[1 << AUX_TABLE_BITS];
-static thread_local uint32_t codes_left_in_block;
 
 // The distance table read straight: for each value of the next 8 bits, the value's
 // base, its further bits and the bits they take with the code. A distance code
 // longer than 8 bits is marked LONG_DISTANCE_CODE and goes through aux_table and
 // its trees.
 constexpr uint8_t LONG_DISTANCE_CODE = 0xFF;
-static thread_local ValueEntry distance_table[1 << AUX_TABLE_BITS];
 
 // A code longer than the direct table: walks its tree from the root given by
 // entry, over the bits after the table's, and returns the leaf's table entry.
@@ -41,7 +33,7 @@ static inline uint32_t follow_tree(const BitReader& b, uint32_t entry, uint32_t 
                                    uint32_t count, const uint8_t* lengths) {
     uint32_t j = entry & ~TREE_ROOT_ENTRY;
     for (uint64_t bit = uint64_t(1) << (63 - table_bits); j >= count; bit >>= 1)
-        j = (b.bits & bit) ? branch_one[j] : branch_zero[j];
+        j = (b.bits & bit) ? decoder.branch_one[j] : decoder.branch_zero[j];
     return table_entry(j, lengths[j]);
 }
 
@@ -77,23 +69,23 @@ void read_aux_lengths(uint16_t count, uint16_t width, int16_t zero_run_at) {
     if (n == 0) {
         uint16_t v = take_bits(width);
         if (v >= count) return fail_extraction("bad table");
-        std::memset(aux_lengths, 0, count);
-        for (uint32_t& entry : aux_table) entry = table_entry(v, 0);
+        std::memset(decoder.aux_lengths, 0, count);
+        for (uint32_t& entry : decoder.aux_table) entry = table_entry(v, 0);
         return;
     }
     if (n > count) return fail_extraction("bad table");
     uint16_t i = 0;
     while (i < n) {
-        aux_lengths[i++] = read_small_length();
+        decoder.aux_lengths[i++] = read_small_length();
         if (i == zero_run_at) {
             uint16_t z = take_bits(2);
             if (i + z > count) return fail_extraction("bad table");
-            while (z--) aux_lengths[i++] = 0;
+            while (z--) decoder.aux_lengths[i++] = 0;
         }
     }
-    if (extract_failure) return;
-    while (i < count) aux_lengths[i++] = 0;
-    build_decode_table(count, aux_lengths, AUX_TABLE_BITS, aux_table);
+    if (decoder.extract_failure) return;
+    while (i < count) decoder.aux_lengths[i++] = 0;
+    build_decode_table(count, decoder.aux_lengths, AUX_TABLE_BITS, decoder.aux_table);
 }
 
 // The 510 literal/length lengths, coded with the length-code alphabet: 0 is one
@@ -104,29 +96,31 @@ void read_symbol_lengths() {
     if (n == 0) {
         uint16_t v = take_bits(9);
         if (v >= SYMBOL_COUNT) return fail_extraction("bad table");
-        std::memset(symbol_lengths, 0, SYMBOL_COUNT);
-        for (uint32_t& entry : symbol_table) entry = table_entry(v, 0);
+        std::memset(decoder.symbol_lengths, 0, SYMBOL_COUNT);
+        for (uint32_t& entry : decoder.symbol_table) entry = table_entry(v, 0);
         return;
     }
     if (n > SYMBOL_COUNT) return fail_extraction("bad table");
-    BitReader b = bit_reader;
+    BitReader b = decoder.bit_reader;
     uint32_t i = 0;
     while (i < n) {
         refill_bits(b);  // a length code and its count take at most 25 bits
-        uint32_t c = decode_with(b, aux_table, AUX_TABLE_BITS, LENGTH_CODE_COUNT, aux_lengths);
+        uint32_t c = decode_with(b, decoder.aux_table, AUX_TABLE_BITS, LENGTH_CODE_COUNT,
+                                 decoder.aux_lengths);
         uint32_t zeros = 0;
         if (c == 0) zeros = 1;
         else if (c == 1) zeros = take_bits(b, 4) + 3u;
         else if (c == 2) zeros = take_bits(b, 9) + 20u;
-        else symbol_lengths[i++] = uint8_t(c - 2);
+        else decoder.symbol_lengths[i++] = uint8_t(c - 2);
         if (i + zeros > SYMBOL_COUNT) return fail_extraction("bad table");
-        std::memset(symbol_lengths + i, 0, zeros);
+        std::memset(decoder.symbol_lengths + i, 0, zeros);
         i += zeros;
     }
-    bit_reader = b;
-    if (extract_failure) return;
-    std::memset(symbol_lengths + i, 0, SYMBOL_COUNT - i);
-    build_decode_table(SYMBOL_COUNT, symbol_lengths, SYMBOL_TABLE_BITS, symbol_table);
+    decoder.bit_reader = b;
+    if (decoder.extract_failure) return;
+    std::memset(decoder.symbol_lengths + i, 0, SYMBOL_COUNT - i);
+    build_decode_table(SYMBOL_COUNT, decoder.symbol_lengths, SYMBOL_TABLE_BITS,
+                       decoder.symbol_table);
 }
 
 // Distance symbol 0 is value 0; symbol k is 2^(k-1) plus k - 1 further bits.
@@ -138,27 +132,27 @@ static ValueEntry distance_entry(uint32_t symbol, uint32_t code_length) {
 
 static void build_distance_table() {
     for (uint32_t i = 0; i < (1u << AUX_TABLE_BITS); i++) {
-        uint32_t e = aux_table[i];
-        distance_table[i] = (e & TREE_ROOT_ENTRY) ? ValueEntry{0, 0, LONG_DISTANCE_CODE, {}}
-                                                  : distance_entry(e >> 8, e & 0xFF);
+        uint32_t e = decoder.aux_table[i];
+        decoder.distance_table[i] = (e & TREE_ROOT_ENTRY) ? ValueEntry{0, 0, LONG_DISTANCE_CODE, {}}
+                                                          : distance_entry(e >> 8, e & 0xFF);
     }
 }
 
 static void read_block_header() {
-    codes_left_in_block = take_bits(16);
-    if (codes_left_in_block == 0) codes_left_in_block = 0x10000;
+    decoder.codes_left_in_block = take_bits(16);
+    if (decoder.codes_left_in_block == 0) decoder.codes_left_in_block = 0x10000;
     read_aux_lengths(LENGTH_CODE_COUNT, 5, 3);
-    if (!extract_failure) read_symbol_lengths();
-    if (!extract_failure) read_aux_lengths(DISTANCE_COUNT, 5, -1);
-    if (!extract_failure) build_distance_table();
+    if (!decoder.extract_failure) read_symbol_lengths();
+    if (!decoder.extract_failure) read_aux_lengths(DISTANCE_COUNT, 5, -1);
+    if (!decoder.extract_failure) build_distance_table();
 }
 
 // The next distance value; the register must hold at least 31 bits.
 static inline uint32_t decode_distance(BitReader& b) {
-    ValueEntry v = distance_table[peek_bits(b, AUX_TABLE_BITS)];
+    ValueEntry v = decoder.distance_table[peek_bits(b, AUX_TABLE_BITS)];
     if (v.bits == LONG_DISTANCE_CODE) {
-        uint32_t e = follow_tree(b, aux_table[peek_bits(b, AUX_TABLE_BITS)], AUX_TABLE_BITS,
-                                 DISTANCE_COUNT, aux_lengths);
+        uint32_t e = follow_tree(b, decoder.aux_table[peek_bits(b, AUX_TABLE_BITS)],
+                                 AUX_TABLE_BITS, DISTANCE_COUNT, decoder.aux_lengths);
         v = distance_entry(e >> 8, e & 0xFF);
     }
     return take_value(b, v);
@@ -167,20 +161,20 @@ static inline uint32_t decode_distance(BitReader& b) {
 void unpack_lz_huffman() {
     if (!obtain_window()) return;
     report_progress(0);
-    codes_left_in_block = 0;
+    decoder.codes_left_in_block = 0;
     start_bit_reader();
-    uint8_t* w = window;
-    BitReader b = bit_reader;
-    int64_t left = entry_header.entry_size;  // bytes still to produce
+    uint8_t* w = decoder.window;
+    BitReader b = decoder.bit_reader;
+    int64_t left = decoder.entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
     uint32_t codes_left = 0;  // codes_left_in_block, kept in a register
-    while (left > 0 && !extract_failure) {
+    while (left > 0 && !decoder.extract_failure) {
         if (codes_left == 0) {
-            bit_reader = b;
+            decoder.bit_reader = b;
             read_block_header();
-            b = bit_reader;
-            if (extract_failure) break;
-            codes_left = codes_left_in_block;
+            b = decoder.bit_reader;
+            if (decoder.extract_failure) break;
+            codes_left = decoder.codes_left_in_block;
         }
         // Decodes straight on until r reaches stop, where the window fills or the
         // entry is complete, or the block ends; a match that would reach stop or
@@ -195,14 +189,14 @@ void unpack_lz_huffman() {
         uint32_t length = 0, source = 0;
         do {
             if (b.count < 16) refill_bits(b);  // a symbol takes at most 16 bits
-            uint32_t e = symbol_table[peek_bits(b, SYMBOL_TABLE_BITS)];
+            uint32_t e = decoder.symbol_table[peek_bits(b, SYMBOL_TABLE_BITS)];
             if (e < FIRST_MATCH_ENTRY) {  // a literal with a short code, the common case
                 drop_bits(b, e & 0xFF);
                 w[r++] = uint8_t(e >> 8);
                 continue;
             }
             if (e & TREE_ROOT_ENTRY)
-                e = follow_tree(b, e, SYMBOL_TABLE_BITS, SYMBOL_COUNT, symbol_lengths);
+                e = follow_tree(b, e, SYMBOL_TABLE_BITS, SYMBOL_COUNT, decoder.symbol_lengths);
             drop_bits(b, e & 0xFF);
             uint32_t c = e >> 8;
             if (c < 256) {

@@ -6,6 +6,7 @@
 //   w leading 1 bits (0-4, a closing 0 unless w is 4), then 9 + w bits: the value
 //   512 x (2^w - 1) + those bits (0-15,871). The source lies value + 1 bytes back.
 #include "archive/bit_reader.h"
+#include "archive/decoder_state.h"
 #include "archive/headers.h"
 #include "archive/match_copy.h"
 #include "archive/output.h"
@@ -13,13 +14,10 @@
 
 constexpr uint16_t METHOD4_PAUSE_TICKS = 9;
 constexpr uint32_t LENGTH_PREFIX_MAX = 7, DISTANCE_PREFIX_MAX = 4;
-constexpr uint32_t LENGTH_LOOKUP_BITS = 8, DISTANCE_LOOKUP_BITS = 4;
 
-// Each code read through one lookup on the next bits, which hold its whole prefix:
-// for every value of those bits, the value's base, its further bits and the bits
-// they take with the prefix.
-static thread_local ValueEntry length_codes[1 << LENGTH_LOOKUP_BITS];
-static thread_local ValueEntry distance_codes[1 << DISTANCE_LOOKUP_BITS];
+// Each code is read through one lookup on the next bits, which hold its whole prefix
+// (decoder.length_codes, decoder.distance_codes): for every value of those bits, the
+// value's base, its further bits and the bits they take with the prefix.
 
 // Leading 1 bits of the lookup_bits-bit value v, at most max.
 static uint32_t leading_ones(uint32_t v, uint32_t lookup_bits, uint32_t max) {
@@ -44,13 +42,13 @@ void unpack_method4() {
     if (!obtain_window()) return;
     start_bit_reader();
     report_progress(0);
-    build_code_lookup(length_codes, LENGTH_LOOKUP_BITS, LENGTH_PREFIX_MAX, 0, 1);
-    build_code_lookup(distance_codes, DISTANCE_LOOKUP_BITS, DISTANCE_PREFIX_MAX, 9, 512);
-    uint8_t* w = window;
-    BitReader b = bit_reader;
-    int64_t left = entry_header.entry_size;  // bytes still to produce
+    build_code_lookup(decoder.length_codes, LENGTH_LOOKUP_BITS, LENGTH_PREFIX_MAX, 0, 1);
+    build_code_lookup(decoder.distance_codes, DISTANCE_LOOKUP_BITS, DISTANCE_PREFIX_MAX, 9, 512);
+    uint8_t* w = decoder.window;
+    BitReader b = decoder.bit_reader;
+    int64_t left = decoder.entry_header.entry_size;  // bytes still to produce
     uint32_t r = 0;
-    while (left > 0 && !extract_failure) {
+    while (left > 0 && !decoder.extract_failure) {
         // Decodes straight on until r reaches stop, where the window fills or the
         // entry is complete; a match that would reach stop or wrap, or whose source
         // lies within a step behind r, is left to end_straight_run.
@@ -64,8 +62,8 @@ void unpack_method4() {
                 drop_bits(b, 9);
                 continue;
             }
-            length = take_value(b, length_codes[peek_bits(b, LENGTH_LOOKUP_BITS)]) + 2;
-            uint32_t d = take_value(b, distance_codes[peek_bits(b, DISTANCE_LOOKUP_BITS)]);
+            length = take_value(b, decoder.length_codes[peek_bits(b, LENGTH_LOOKUP_BITS)]) + 2;
+            uint32_t d = take_value(b, decoder.distance_codes[peek_bits(b, DISTANCE_LOOKUP_BITS)]);
             source = match_source(r, d);
             if (!copies_by_steps(r, source, length, stop)) break;
             copy_match_by_steps(w + r, w + source, length);
@@ -76,6 +74,7 @@ void unpack_method4() {
         r = end_straight_run(w, r, source, length, left);
     }
     end_packed_entry(b, r);
-    if (!extract_failure && extraction_calls->pause) extraction_calls->pause(METHOD4_PAUSE_TICKS);
+    const ExtractionCalls* calls = decoder.extraction_calls;
+    if (!decoder.extract_failure && calls && calls->pause) calls->pause(METHOD4_PAUSE_TICKS);
     release_window();
 }

@@ -2,6 +2,7 @@
 // caption) and the entry bar (with the entry's name), drawn in colour 15, and method
 // 4's pause. The overall counters live for the whole run; the entry counters start
 // over with each entry.
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/headers.h"
 #include "driver/shared/driver_shared.h"
@@ -38,13 +39,13 @@ void show_extraction_progress(int32_t n) {
     if (n == 0) {
         entry_done_bytes = 0;
         clear_progress_bar(&entry_bar);
-        draw_centred_bar_caption(&entry_bar, stored_name);
+        draw_centred_bar_caption(&entry_bar, decoder.stored_name);
         return;
     }
     entry_done_bytes += uint32_t(n);
     total_done_bytes += uint32_t(n);
     grow_progress_bar(&total_bar, total_done_bytes, unpacked_size);
-    grow_progress_bar(&entry_bar, entry_done_bytes, entry_header.entry_size);
+    grow_progress_bar(&entry_bar, entry_done_bytes, decoder.entry_header.entry_size);
 }
 
 static void pause_ticks(uint16_t ticks) { wait_ticks(ticks); }

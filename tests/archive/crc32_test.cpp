@@ -1,6 +1,7 @@
 // CRC-32: the table and the fast paths (eight bytes per step, 16-byte folding) agree
 // with the bit-by-bit definition for every length and alignment.
 #include "archive/crc32.h"
+#include "archive/decoder_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ uint32_t crc_bit_by_bit(const uint8_t* p, size_t n) {
 TEST(Crc32, CheckValue) {
     build_crc_lookup();
     const char text[] = "123456789";
-    crc_register = 0xFFFFFFFF;
+    decoder.crc_register = 0xFFFFFFFF;
     crc_accumulate(reinterpret_cast<const uint8_t*>(text), 9);
-    EXPECT_EQ(~crc_register, 0xCBF43926u);
+    EXPECT_EQ(~decoder.crc_register, 0xCBF43926u);
     EXPECT_EQ(crc_lookup[1], 0x77073096u);
     EXPECT_EQ(crc_lookup[255], 0x2D02EF8Du);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "archive/headers.h"
 #include "archive/output.h"
@@ -51,8 +52,8 @@ std::vector<int> changed_columns(const std::vector<uint8_t>& a, const std::vecto
 }
 
 void start_entry(const char* name, int32_t size) {
-    std::strcpy(stored_name, name);
-    entry_header.entry_size = size;
+    std::strcpy(decoder.stored_name, name);
+    decoder.entry_header.entry_size = size;
     show_extraction_progress(0);
 }
 
@@ -206,8 +207,8 @@ TEST_F(ExtractionDisplay, Method4EntriesPauseNineTicks) {
 // exit code 42.
 [[noreturn]] void exit_failed_for(const char* reason) {
     uint16_t handle = dos_open_file("C:IN.ARJ");
-    bool failed = extract_archive(handle, extraction_display) == 1 && extract_failure &&
-                  std::strcmp(extract_failure, reason) == 0;
+    bool failed = extract_archive(handle, extraction_display) == 1 && decoder.extract_failure &&
+                  std::strcmp(decoder.extract_failure, reason) == 0;
     std::_Exit(failed ? 42 : 1);
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "archive/decoder_state.h"
 #include "archive/entry_access.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/printable_text.h"
@@ -106,7 +107,7 @@ static void print_entry_block(const EntryHeader& e, uint32_t size, uint32_t pack
 }
 
 void list_entry() {
-    const EntryHeader& e = entry_header;
+    const EntryHeader& e = decoder.entry_header;
     uint32_t size = uint32_t(e.entry_size), packed = uint32_t(e.packed_size);
     if (technical) {
         print_entry_block(e, size, packed);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "platform/common/command_line/command_options.h"
 #include "platform/common/command_line/number_text.h"
@@ -114,7 +115,7 @@ static void extract_as_installer(const std::string& input) {
         return raise_status(2);
     }
     if (extract_archive(handle, INSTALLER_CALLS) != 0) {
-        std::printf("damaged archive: %s\n", extract_failure);
+        std::printf("damaged archive: %s\n", decoder.extract_failure);
         raise_status(1);
     }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "archive/archive_input.h"
+#include "archive/decoder_state.h"
 #include "archive/entry_access.h"
 #include "archive/extract.h"
 #include "archive/headers.h"
@@ -43,8 +44,8 @@ void print_entry(const char* name, uint16_t method, int32_t size, const char* ou
 
 static void print_entry_problem(const char* what, const char* reason) {
     std::string outcome = std::string(what) + ": " + reason;
-    print_entry(entry_name_as_stored(), entry_header.pack_method, entry_header.entry_size,
-                outcome.c_str(), true);
+    const EntryHeader& e = decoder.entry_header;
+    print_entry(entry_name_as_stored(), e.pack_method, e.entry_size, outcome.c_str(), true);
 }
 
 // A problem of the input itself, on standard error; the pass that only matches the
@@ -143,7 +144,7 @@ static void finish_jobs_out() { finish_jobs(true, 0); }
 // An entry can be decoded aside when workers run and its data lies whole in this
 // stream; an entry that goes on in the next volume, or has no data, stays in place.
 static bool can_decode_aside() {
-    const EntryHeader& e = entry_header;
+    const EntryHeader& e = decoder.entry_header;
     return decoders_running() && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
            int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
 }
@@ -151,7 +152,7 @@ static bool can_decode_aside() {
 // Gives the entry just read, its file begun in pending, to the workers.
 static void decode_pending_aside(const std::string& path) {
     DecodeJob* job = new DecodeJob;
-    job->header = entry_header;
+    job->header = decoder.entry_header;
     job->name = entry_name_as_stored();
     job->path = path;
     job->data_start = archive_stream_offset();
@@ -187,7 +188,7 @@ static void folder_entry(const std::vector<std::string>& components) {
     if (options.mode != READ_EXTRACT) {
         skip_entry();
         if (options.mode == READ_TEST)
-            print_entry(entry_name_as_stored(), entry_header.pack_method, 0, "folder", false);
+            print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder", false);
         return;
     }
     if (options.junk) return;
@@ -197,24 +198,24 @@ static void folder_entry(const std::vector<std::string>& components) {
     int fd = open_folder(options.output_root, components, components.size(), &why);
     if (fd < 0) return print_entry_problem("not made", why);
     close(fd);
-    made_folders.push_back({components, entry_time(entry_header.modified_time,
-                                                   entry_header.host_system)});
-    print_entry(entry_name_as_stored(), entry_header.pack_method, 0, "folder", false);
+    made_folders.push_back({components, entry_time(decoder.entry_header.modified_time,
+                                                   decoder.entry_header.host_system)});
+    print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder", false);
 }
 
 // A continuation in a later volume carries where its data goes in the file; it joins
 // the entry left open by the previous volume when the two agree.
 static bool joins_pending(const std::string& path) {
     uint32_t at = 0;
-    const uint8_t* p = header_bytes + CONTINUED_POSITION_OFFSET;
-    if (entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
+    const uint8_t* p = decoder.header_bytes + CONTINUED_POSITION_OFFSET;
+    if (decoder.entry_header.fixed_size >= CONTINUED_POSITION_OFFSET + 4)
         at = read_le32(p);
     return entry_open && path == pending_path && int64_t(at) == pending_bytes;
 }
 
 // An entry that is not extracted: its continuations in the next volumes go unsaid.
 static void pass_over(const std::string& path, const char* what, const char* why) {
-    if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
+    if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
     skip_entry();
     print_entry_problem(what, why);
 }
@@ -235,7 +236,7 @@ static bool begin_target(const std::vector<std::string>& components, const std::
         pass_over(path, "passed over", "exists, not overwritten");
         return false;
     }
-    unsigned mode = file_mode(entry_header.host_system, entry_header.access_mode);
+    unsigned mode = file_mode(decoder.entry_header.host_system, decoder.entry_header.access_mode);
     if (begin_file(folder, name, mode, &pending, &why) != 0) {
         close(folder);
         pending = PendingFile();
@@ -247,7 +248,7 @@ static bool begin_target(const std::vector<std::string>& components, const std::
 
 static void file_entry(const std::vector<std::string>& components, const std::string& path) {
     const char* why = nullptr;
-    bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
+    bool continuation = decoder.entry_header.entry_flags & ENTRY_CONTINUED;
     if (continuation && !joins_pending(path)) {
         drop_pending();
         return pass_over(path, "passed over", "continued from a volume not read");
@@ -264,19 +265,19 @@ static void file_entry(const std::vector<std::string>& components, const std::st
     }
     if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
-        if (entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
+        if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
         return print_entry_problem("damaged", why ? why : "write failed");
     }
-    if (entry_header.entry_flags & ENTRY_CONTINUES) return;  // the next volume goes on
+    if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) return;  // the next volume goes on
     int64_t size = pending_bytes;
     int finished = 0;
     if (options.mode == READ_EXTRACT)
-        finished = finish_file(&pending, entry_time(entry_header.modified_time,
-                                                    entry_header.host_system),
+        finished = finish_file(&pending, entry_time(decoder.entry_header.modified_time,
+                                                    decoder.entry_header.host_system),
                                options.overwrite, &why);
     drop_pending();
     if (finished != 0) return print_entry_problem("not written", why);
-    print_entry(entry_name_as_stored(), entry_header.pack_method, int32_t(size),
+    print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, int32_t(size),
                 options.mode == READ_TEST ? "verified" : "extracted", false);
 }
 
@@ -284,8 +285,8 @@ static void file_entry(const std::vector<std::string>& components, const std::st
 // unsafe (*unsafe says why); what names are matched against (before -j takes the
 // folders off).
 static std::string entry_path(std::vector<std::string>* components, const char** unsafe) {
-    *unsafe = safe_path(entry_name_as_stored(), entry_header.host_system,
-                        entry_header.entry_flags, components);
+    *unsafe = safe_path(entry_name_as_stored(), decoder.entry_header.host_system,
+                        decoder.entry_header.entry_flags, components);
     return *unsafe ? entry_name_as_stored() : joined_path(*components);
 }
 
@@ -305,13 +306,13 @@ static void handle_entry() {
         return skip_entry();
     }
     // The rest of an entry passed over in an earlier volume was told with it.
-    bool continuation = entry_header.entry_flags & ENTRY_CONTINUED;
+    bool continuation = decoder.entry_header.entry_flags & ENTRY_CONTINUED;
     if (continuation && path == passed_over_path) return skip_entry();
     passed_over_path.clear();
     if (const char* refusal = tool_refusal()) return pass_over(path, "passed over", refusal);
     // Only extraction puts the entry anywhere by its name.
     if (unsafe && options.mode == READ_EXTRACT) return pass_over(path, "unsafe, passed over", unsafe);
-    if (entry_header.entry_kind == KIND_DIRECTORY) return folder_entry(components);
+    if (decoder.entry_header.entry_kind == KIND_DIRECTORY) return folder_entry(components);
     file_entry(components, path);
 }
 
@@ -334,7 +335,7 @@ static void start_progress(ArchiveStream* stream) {
             continue;
         }
         entries++;
-        bytes += entry_header.entry_size > 0 ? entry_header.entry_size : 0;
+        bytes += decoder.entry_header.entry_size > 0 ? decoder.entry_header.entry_size : 0;
         skip_archive_entry();
     }
     take_extraction_failure();
@@ -346,7 +347,7 @@ static const char* read_stream_entries(ArchiveStream* stream, const std::string&
     start_archive_source(stream_source(stream));
     open_archive_entries();
     if (const char* failure = take_extraction_failure()) return failure;
-    volume_continues = entry_header.entry_flags & ENTRY_CONTINUES;
+    volume_continues = decoder.entry_header.entry_flags & ENTRY_CONTINUES;
     if (options.mode == READ_LIST) list_start(name.c_str(), options.technical);
     stream_failure = nullptr;
     while (next_archive_entry()) {

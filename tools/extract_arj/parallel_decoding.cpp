@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_input.h"
+#include "archive/decoder_state.h"
 #include "archive/entry_access.h"
 #include "archive/extract.h"
 #include "archive/output.h"
@@ -61,7 +62,7 @@ static void write_decoded(const uint8_t* data, uint16_t count) {
 // its first byte with the entry's header, as the main thread would.
 static void decode_job(DecodeJob* job) {
     current_job = job;
-    entry_header = job->header;
+    decoder.entry_header = job->header;
     read_at = job->data_start;
     ArchiveSource source = {job->header.packed_size, read_aside, nullptr};
     start_archive_source(&source);
@@ -71,8 +72,8 @@ static void decode_job(DecodeJob* job) {
 static void work() {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[ARCHIVE_BUFFER_SIZE]);
     std::unique_ptr<uint8_t[]> own(new uint8_t[WINDOW_PARAGRAPHS * 16u]);
-    archive_input.buffer = buffer.get();
-    own_window = own.get();
+    decoder.archive_input.buffer = buffer.get();
+    decoder.own_window = own.get();
     for (const ArchivePart& p : shared_stream->parts)
         part_files.push_back(open(p.path.c_str(), O_RDONLY | O_CLOEXEC));
     for (;;) {
@@ -96,8 +97,8 @@ static void work() {
     for (int fd : part_files)
         if (fd >= 0) close(fd);
     part_files.clear();
-    archive_input.buffer = nullptr;
-    own_window = nullptr;
+    decoder.archive_input.buffer = nullptr;
+    decoder.own_window = nullptr;
 }
 
 // ---- The main thread's side ----

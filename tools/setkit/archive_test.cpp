@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archive/archive_input.h"
+#include "archive/decoder_state.h"
 #include "archive/headers.h"
 #include "tools/extract_arj/archive_check.h"
 #include "tools/setkit/installed_names.h"
@@ -41,7 +42,7 @@ void report(const CheckedEntry& e) {
     const char* passed_over = entry_refusal();
     // The installer reads names in DOS form: bit 7 cleared unless made on DOS (system 0).
     std::string lost = passed_over || e.problem ? ""
-                           : installed_name_problem(e.name, entry_header.host_system != 0);
+                           : installed_name_problem(e.name, decoder.entry_header.host_system != 0);
     if (!lost.empty()) {
         std::printf("%s: %s\n", e.name, lost.c_str());
         ++faults;

@@ -1,0 +1,3 @@
+#include "archive/decoder_state.h"
+
+thread_local DecoderState decoder;
