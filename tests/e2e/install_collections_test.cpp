@@ -60,13 +60,6 @@ FileState state_of(const std::string& path) {
     return state;
 }
 
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A folder of inputs made by the collection's command.
 std::string make_inputs(const Collection& c) {
     std::string dir = make_temp_dir("collection");

@@ -18,11 +18,8 @@ namespace {
 
 std::string dir;  // the suite's folder: set.arj, images/, files/ (Source.NNN as files)
 
-void sh(const std::string& command) {
-    std::string output;
-    ASSERT_EQ(run_command_output("cd " + shell_quoted(dir) + " && (" + command + ") >/dev/null 2>&1", &output), 0)
-        << command << "\n" << output;
-}
+// A command run in the suite's folder with its output kept only for a failure.
+void sh_here(const std::string& command) { sh("cd " + shell_quoted(dir) + " && (" + command + ") >/dev/null 2>&1"); }
 
 std::string text(const MemberBytes& bytes) { return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)"; }
 
@@ -38,11 +35,11 @@ protected:
         dir = make_temp_dir("disk-container");
         ASSERT_TRUE(write_file(dir + "/GAME.BIN", noise(1800000, 9)));
         ASSERT_TRUE(write_file(dir + "/INSTALL.FRM", "form file"));
-        sh("arj a -m1 -y set.arj GAME.BIN && '" + bin_path("mkdisks") + "' set.arj images --images && '" +
+        sh_here("arj a -m1 -y set.arj GAME.BIN && '" + bin_path("mkdisks") + "' set.arj images --images && '" +
            bin_path("mkdisks") + "' set.arj files --form INSTALL.FRM");
         ASSERT_EQ(read_file(dir + "/images/disk2.img").size(), 1474560u);
         // Disk names that sort differently by bytes and naturally.
-        sh("cd images && cp disk1.img d1.img && cp disk2.img d10.img && cp disk1.img d2.img && "
+        sh_here("cd images && cp disk1.img d1.img && cp disk2.img d10.img && cp disk1.img d2.img && "
            "dsktrans -itype raw -otype imd disk1.img d1.imd && dsktrans -itype raw -otype imd disk2.img d2.imd && "
            "gzip -c disk1.img >g1.img.gz && gzip -c disk2.img >g2.img.gz");
     }
@@ -67,7 +64,7 @@ TEST_F(DiskContainer, ImagesComeInNaturalOrderWithTheRawBytes) {
     };
     for (const ImagesCase& c : cases) {
         SCOPED_TRACE(c.container);
-        sh(c.make);
+        sh_here(c.make);
         std::string before = read_file(dir + "/" + c.container);
         ContainerContent content;
         std::string reason;
@@ -105,8 +102,8 @@ std::vector<std::string> medium_list(int medium, const DosNames& directory) {
 }
 
 TEST_F(DiskContainer, SetFilesAreOneDiskOrOneDiskPerFolder) {
-    sh("cd files && zip -q ../flat.zip Source.002 INSTALL.FRM Source.001");
-    sh("mkdir -p per/disk1 per/disk2 && cp files/Source.001 files/INSTALL.FRM per/disk1 && "
+    sh_here("cd files && zip -q ../flat.zip Source.002 INSTALL.FRM Source.001");
+    sh_here("mkdir -p per/disk1 per/disk2 && cp files/Source.001 files/INSTALL.FRM per/disk1 && "
        "cp files/Source.002 per/disk2 && cd per && zip -qr ../folders.zip disk2 disk1");
     ContainerContent flat;
     std::string reason;
@@ -181,7 +178,7 @@ TEST_F(DiskContainer, BadContainersGiveTheirReasons) {
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        sh(std::string("rm -f bad.bin && ") + c.make);
+        sh_here(std::string("rm -f bad.bin && ") + c.make);
         ContainerContent content;
         std::string reason;
         EXPECT_EQ(read_container("bad.bin", &content, &reason), c.result) << reason;

@@ -24,11 +24,6 @@ std::string dir;       // the suite's folder: set.arj, the images, the converted
 std::string tmp_dir;   // $TMPDIR while the suite runs: must stay empty
 std::string raw_disk;  // disk1.img as mkdisks wrote it
 
-void sh(const std::string& command) {
-    std::string output;
-    ASSERT_EQ(run_command_output(command, &output), 0) << command << "\n" << output;
-}
-
 std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // Loads with $TMPDIR set to the suite's own folder, which must be empty afterwards.

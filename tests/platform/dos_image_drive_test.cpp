@@ -17,11 +17,6 @@ namespace {
 
 
 
-void sh(const std::string& command) {
-    std::string output;
-    ASSERT_EQ(run_command_output(command, &output), 0) << command << "\n" << output;
-}
-
 std::vector<uint8_t> codes;  // the critical-error codes the handler was called with
 int retries_left = 0;        // retry answers before ignore
 

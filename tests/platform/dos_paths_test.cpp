@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 class DosPaths : public DriveCTest {
 protected:
     // Opens and reads a whole small file through DOS; "" when it cannot be opened.
@@ -127,7 +121,7 @@ TEST_F(DosPaths, NoPathLeavesTheDriveFolder) {
     EXPECT_EQ(dos_create_file((outside + "/NEW.TXT").c_str()), 0);
     EXPECT_EQ(std::string(host_path_of(host_absolute.c_str())), "");
 
-    EXPECT_EQ(names_in(outside), std::set<std::string>{"SECRET.TXT"});
+    EXPECT_EQ(names_in(outside), std::vector<std::string>{"SECRET.TXT"});
     EXPECT_EQ(read_file(outside + "/SECRET.TXT"), "secret");
     EXPECT_TRUE(fs::is_symlink(root + "/FILELINK.TXT"));
 }

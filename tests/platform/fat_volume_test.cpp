@@ -14,11 +14,6 @@
 namespace {
 
 
-void sh(const std::string& command) {
-    std::string output;
-    ASSERT_EQ(run_command_output(command, &output), 0) << command << "\n" << output;
-}
-
 
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> names;

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,26 @@ int run_command_output(const std::string& command_line, std::string* output) {
     int status = run_command(command_line + " >" + capture + " 2>&1");
     *output = read_file(capture);
     return status;
+}
+
+void sh(const std::string& command_line) {
+    std::string output;
+    if (run_command_output(command_line, &output) != 0) ADD_FAILURE() << command_line << "\n" << output;
+}
+
+ToolRun run_tool(const std::string& tool, const std::vector<std::string>& args) {
+    std::string line = "timeout 20 " + shell_quoted(bin_path(tool));
+    for (const std::string& a : args) line += " " + shell_quoted(a);
+    ToolRun run;
+    run.status = run_command_output(line, &run.output);
+    return run;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 HeadlessRun run_headless(const std::string& program, const std::string& keys,

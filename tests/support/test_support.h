@@ -30,6 +30,21 @@ struct HeadlessRun {
 HeadlessRun run_headless(const std::string& program, const std::string& keys,
                          const std::vector<std::string>& options);
 
+// Runs a shell command line that the test needs to succeed; when it fails, the test fails
+// with the command and its output.
+void sh(const std::string& command_line);
+
+// A run of a tool of this build with its words quoted one by one; the timeout ends a run
+// that blocks.
+struct ToolRun {
+    int status = -1;
+    std::string output;   // standard output and standard error
+};
+ToolRun run_tool(const std::string& tool, const std::vector<std::string>& args);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> names_in(const std::string& dir);
+
 // A fresh empty folder under the build's temporary area, named after the test.
 std::string make_temp_dir(const std::string& tag);
 // A word in single quotes (its own quotes escaped), for the tests' own command lines.

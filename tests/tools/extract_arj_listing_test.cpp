@@ -183,23 +183,27 @@ TEST(ExtractArjListing, ControlCharactersInNamesAreEscaped) {
 }
 
 // Runs command_line on a pseudo-terminal (python3's pty module) and gives everything it
-// wrote there, byte for byte, in *output; the exit status of the command.
+// wrote there, byte for byte, in *output; the exit status of the command. The terminal
+// is a slow one, as over a slow remote line: it takes at most 1,024 bytes every 10 ms
+// (about 100 KB a second), so that a run that writes a few hundred KB to it lasts
+// seconds whatever the machine's speed.
 int run_on_terminal(const std::string& dir, const std::string& command_line, std::string* output) {
     std::string script = dir + "/on_terminal.py", captured = dir + "/terminal.out";
     write_file(script,
-               "import os, pty, sys\n"
+               "import os, pty, sys, time\n"
                "out = b''\n"
                "pid, fd = pty.fork()\n"
                "if pid == 0:\n"
                "    os.execv('/bin/sh', ['sh', '-c', sys.argv[1]])\n"
                "while True:\n"
                "    try:\n"
-               "        data = os.read(fd, 65536)\n"
+               "        data = os.read(fd, 1024)\n"
                "    except OSError:\n"
                "        break\n"
                "    if not data:\n"
                "        break\n"
                "    out += data\n"
+               "    time.sleep(0.01)\n"
                "open(sys.argv[2], 'wb').write(out)\n"
                "sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n");
     int status = run_command("python3 " + shell_quoted(script) + " " + shell_quoted(command_line) +
@@ -216,10 +220,11 @@ size_t count_of(const std::string& text, const std::string& what) {
 
 // A run of a few seconds on a terminal shows one progress line, redrawn in place with
 // the entries done of the total, wiped before each report line and at the end; the
-// same run into a pipe, or with -q, writes no progress at all. The archive: 40,000
-// empty files that arj made, which take seconds to create, so the line must appear.
+// same run into a pipe, or with -q, writes no progress at all. The archive: 8,000 empty
+// files that arj made, whose 320 KB of report lines take the slow terminal at least
+// 2.5 s (less what its buffer holds), so the line must appear.
 TEST(ExtractArjListing, ProgressLineOnlyOnTerminal) {
-    const int count = 40000;
+    const int count = 8000;
     std::string dir = make_temp_dir("xarj_progress");
     fs::create_directories(dir + "/in");
     for (int i = 0; i < count; i++) {

@@ -11,19 +11,6 @@ using namespace install_e2e;
 
 namespace {
 
-// A tool run with its words quoted one by one; the timeout ends a run that blocks.
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-ToolRun run_tool(const std::string& tool, const std::vector<std::string>& args) {
-    std::string line = "timeout 20 " + shell_quoted(bin_path(tool));
-    for (const std::string& a : args) line += " " + shell_quoted(a);
-    ToolRun run;
-    run.status = run_command_output(line, &run.output);
-    return run;
-}
-
 bool is_fifo(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
@@ -57,13 +44,6 @@ const Paths& paths() {
 }
 
 // The names in the folder, so that a refusal is seen to leave no file behind.
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(ToolInputs, FoldersAndFifosAreRefusedUnopened) {
     const Paths& p = paths();
     const std::string folder = "is a folder, not a file";
