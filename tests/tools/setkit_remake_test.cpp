@@ -89,18 +89,57 @@ TEST(Remake, RefusesAnIncompleteSet) {
     ASSERT_TRUE(write_file(dir + "/game/GAME.EXE", noise_data(1500000, 13)));
     ASSERT_EQ(setkit({"make", dir + "/game", dir + "/old", "--media", "folders"}).status, 0);
     struct Case { std::vector<std::string> args; int status; const char* says; };
+    // A failed run leaves no OUTDIR, nor the parents of it that it made.
+    const std::string out = dir + "/n1/n2/new";
     const Case cases[] = {
-        {{"remake", dir + "/old/disks/disk2", dir + "/new"}, 1, "disk 1: missing"},
-        {{"remake", dir + "/old/disks/disk1", dir + "/new"}, 1, ""},
-        {{"remake", dir + "/old/disks/disk1", dir + "/old/disks/disk2", dir + "/new", "--media", "360"}, 2,
+        {{"remake", dir + "/old/disks/disk2", out}, 1, "disk 1: missing"},
+        {{"remake", dir + "/old/disks/disk1", out}, 1, ""},
+        {{"remake", dir + "/old/disks/disk1", dir + "/old/disks/disk2", out, "--media", "360"}, 2,
          "--media is"},
-        {{"remake", dir + "/new"}, 2, "usage"},
+        {{"remake", out}, 2, "usage"},
     };
     for (const Case& c : cases) {
         KitRun run = setkit(c.args);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(folder_names(dir).size(), 2u) << run.output;
+    }
+}
+
+// A set whose archive does not test sound is not made again under a new identity: the
+// damaged entry is named with its disks and nothing is made, unless --force asks for a
+// copy as it is, which keeps the damaged bytes.
+TEST(Remake, RefusesADamagedArchiveUnlessForced) {
+    std::string dir = make_temp_dir("remake_damaged");
+    fs::create_directories(dir + "/game");
+    ASSERT_TRUE(write_file(dir + "/game/GAME.EXE", noise_data(2000000, 14)));
+    ASSERT_TRUE(write_file(dir + "/game/README.TXT", text_data(100000, 15)));
+    ASSERT_EQ(setkit({"make", dir + "/game", dir + "/old", "--media", "folders"}).status, 0);
+    const std::string disk1 = dir + "/old/disks/disk1", disk2 = dir + "/old/disks/disk2";
+    std::string second = read_file(disk2 + "/Source.002");
+    ASSERT_GT(second.size(), 300064u);
+    second.replace(300000, 64, std::string(64, '\xff'));   // inside GAME.EXE's packed data
+    ASSERT_TRUE(write_file(disk2 + "/Source.002", second));
+    const std::string damaged = joined_archive({disk1 + "/Source.001", disk2 + "/Source.002"});
+    struct Case { std::vector<std::string> options; int status; std::vector<std::string> says; };
+    const Case cases[] = {
+        {{}, 1, {"GAME.EXE: damaged (", "), packed data on disks 1-2", "README.TXT: ok",
+                 "the set's archive has 1 fault (above); nothing is made (--force copies it as it is)"}},
+        {{"--force"}, 0, {"GAME.EXE: damaged (", "copied as it is (--force)", "set of 2 disks"}},
+    };
+    for (const Case& c : cases) {
+        std::string out = dir + "/new" + std::to_string(&c - cases);
+        std::vector<std::string> args = {"remake", disk1, disk2, out, "--media", "folders"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        for (const std::string& text : c.says)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        EXPECT_EQ(fs::exists(out), c.status == 0) << run.output;
+        if (c.status == 0) {
+            EXPECT_TRUE(joined_archive({out + "/disks/disk1/Source.001", out + "/disks/disk2/Source.002"}) ==
+                        damaged);
+        }
     }
 }
 

@@ -53,13 +53,9 @@ int usage_error() {
     return 2;
 }
 
-// The sound disks in order as the parts of the set's stream, each after its label; the
-// stream takes their handles.
+// The archive of the sound disks, tested straight from them.
 int test_disks(const std::map<int, Disk*>& sound, ArchiveStream* set) {
-    for (const auto& s : sound) {
-        add_handle_part(set, s.second->path, s.second->handle, DISK_LABEL_SIZE);
-        s.second->handle = 0;
-    }
+    add_disk_parts(sound, set);
     return test_set_archive(set) ? 1 : 0;
 }
 
@@ -80,11 +76,11 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
     if (!program.empty()) {
         long long wanted = std::atoll(values.archive_size.c_str());
         if ((long long)total == wanted) {
-            std::printf("total %llu bytes: ok, the archive_size of %s\n",
-                        (unsigned long long)total, program.c_str());
+            std::printf("total %s: ok, the archive_size of %s\n", bytes_text(total).c_str(),
+                        program.c_str());
         } else {
-            std::printf("total %llu bytes, but the archive_size of %s is %lld\n",
-                        (unsigned long long)total, program.c_str(), wanted);
+            std::printf("total %s, but the archive_size of %s is %lld\n", bytes_text(total).c_str(),
+                        program.c_str(), wanted);
             ++faults;
         }
     }

@@ -135,8 +135,7 @@ int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t*
         if (d.problem.empty()) {
             (*sound)[d.number] = &d;
             *total += d.length;
-            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
-                        (unsigned long long)d.length);
+            std::printf("%s: disk %d, %s: ok\n", d.path.c_str(), d.number, bytes_text(d.length).c_str());
         } else {
             std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
             ++faults;
@@ -151,3 +150,10 @@ int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t*
     return faults;
 }
 
+
+void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream) {
+    for (const auto& s : sound) {
+        add_handle_part(stream, s.second->path, s.second->handle, DISK_LABEL_SIZE);
+        s.second->handle = 0;
+    }
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/extract_arj/archive_parts.h"
+
 struct Disk {
     std::string path;          // the host file, or MEDIUM:NAME
     std::string medium;        // the folder or image it lies in
@@ -29,3 +31,7 @@ int add_medium(const std::string& path, std::vector<Disk>* disks);
 // is wrong, and a line per missing disk; the sound disks by number go into *sound and
 // their data's length into *total. Returns the count of faults.
 int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total);
+
+// The sound disks in order as the parts of the set's stream, each after its label; the
+// stream takes their handles.
+void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream);
