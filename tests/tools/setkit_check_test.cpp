@@ -70,6 +70,28 @@ TEST(Check, SoundSet) {
     EXPECT_EQ(folders.status, 0) << folders.output;
     EXPECT_TRUE(has_line(folders.output, floppies + "disk2/Source.002: disk 2, 1457648 bytes: ok"))
         << folders.output;
+    // The folder of those folders, as make keeps the set, is one argument.
+    KitRun kept = setkit({"check", sound_set() + "/disks"});
+    EXPECT_EQ(kept.status, 0) << kept.output;
+    EXPECT_EQ(kept.output, folders.output);
+}
+
+// A set whose last disk is not given: named as missing, of how many when the program's
+// archive_size tells.
+TEST(Check, AMissingLastDiskIsNamed) {
+    std::string floppies = sound_set() + "/disks/";
+    const struct { std::vector<std::string> program; const char* line; } cases[] = {
+        {{}, "disk 3 is missing: the archive goes on past disk 2, the last disk given"},
+        {{"--program", sound_set() + "/install_vga"}, "disk 3 of 3 is missing"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", floppies + "disk1", floppies + "disk2"};
+        args.insert(args.end(), c.program.begin(), c.program.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(has_line(run.output, c.line)) << run.output;
+        EXPECT_EQ(run.output.find("truncated archive"), std::string::npos) << run.output;
+    }
 }
 
 // A disk whose label names another set's identity (its last byte) is named as such; two

@@ -46,7 +46,9 @@ TEST(Remake, EachMediumOntoOthersWithTheSameArchiveAndForm) {
          {"--media", "720", "--program", dir + "/old/install_vga"}, "set of 3 disks"},
         {"Source.NNN files to folders of 720 KB", {dir + "/flat/Source.002", dir + "/flat/Source.001"},
          {"--media", "folders", "--format", "720", "--program", dir + "/old/install_ega"}, "set of 3 disks"},
+        // A set as make keeps it: its program beside disks/ gives the values kept.
         {"a folder of images to 1.44 MB images", {dir + "/out0/disks"}, {"--label", "AGAIN"}, "set of 2 disks"},
+        {"the folder of floppies' folders to 720 KB images", {old_disks}, {"--media", "720"}, "set of 3 disks"},
     };
     for (const Case& c : cases) {
         std::string out = dir + "/out" + std::to_string(&c - cases);
@@ -58,8 +60,8 @@ TEST(Remake, EachMediumOntoOthersWithTheSameArchiveAndForm) {
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
         EXPECT_NE(run.output.find(c.made), std::string::npos) << c.name << ": " << run.output;
         EXPECT_EQ(shown_value(out + "/install_vga", "archive_size"), std::to_string(archive.size())) << c.name;
-        EXPECT_EQ(shown_value(out + "/install_ega", "install_path"),
-                  c.options.size() > 2 ? "D:\\GAMES" : "C:\\GAME") << c.name;
+        EXPECT_EQ(shown_value(out + "/install_ega", "install_path"), "D:\\GAMES") << c.name;
+        EXPECT_EQ(shown_value(out + "/install_ega", "source_drive"), "B:") << c.name;
         KitRun checked = setkit({"check", "--program", out + "/install_vga", out + "/disks"});
         bool folders = c.options[1] == "folders";
         if (folders) {
@@ -91,9 +93,13 @@ TEST(Remake, RefusesAnIncompleteSet) {
     struct Case { std::vector<std::string> args; int status; const char* says; };
     // A failed run leaves no OUTDIR, nor the parents of it that it made.
     const std::string out = dir + "/n1/n2/new";
+    const std::string loose = make_temp_dir("remake_loose");
+    fs::copy(dir + "/old/disks/disk1", loose);
     const Case cases[] = {
         {{"remake", dir + "/old/disks/disk2", out}, 1, "disk 1: missing"},
-        {{"remake", dir + "/old/disks/disk1", out}, 1, ""},
+        // Beside disks/ stands the program, whose archive_size tells the disks' count.
+        {{"remake", dir + "/old/disks/disk1", out}, 1, "disk 2 of 2 is missing"},
+        {{"remake", loose, out}, 1, "disk 2 is missing: the archive goes on past disk 1"},
         {{"remake", dir + "/old/disks/disk1", dir + "/old/disks/disk2", out, "--media", "360"}, 2,
          "--media is"},
         {{"remake", out}, 2, "usage"},

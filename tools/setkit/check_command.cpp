@@ -82,6 +82,7 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
             std::printf("total %s, but the archive_size of %s is %lld\n", bytes_text(total).c_str(),
                         program.c_str(), wanted);
             ++faults;
+            if (wanted > 0) faults += report_missing_disks(sound, total, uint64_t(wanted));
         }
     }
     if (faults) std::printf("archive: not tested, the disks are not a whole set\n");

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -58,9 +59,30 @@ const option LONG_OPTIONS[] = {
 struct RemakeOptions {
     std::vector<std::string> media;
     std::string program;
+    ConfigValues values;  // the program's, when there is one
     bool force = false;   // copy an archive that does not test sound
     SetOutput set;
 };
+
+// A set as make keeps it: OUT/disks (or a floppy's folder OUT/disks/diskN) with the
+// set's programs beside disks/. The program there, or "".
+std::string program_beside_disks(const std::string& medium) {
+    fs::path path = fs::absolute(medium).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    std::error_code error;
+    for (const fs::path& folder : {path, path.parent_path()}) {
+        if (folder.filename() != "disks") continue;
+        for (const char* program : {"install_vga", "install_ega"}) {
+            fs::path beside = folder.parent_path() / program;
+            if (fs::is_regular_file(beside, error)) {
+                kit_error(0, "the set's values (install path, source drive, form file) from " +
+                                 beside.string());
+                return beside.string();
+            }
+        }
+    }
+    return "";
+}
 
 // 0 to go on, -1 after --help, or the status of a refusal.
 int parse_options(int argc, char** argv, RemakeOptions* o) {
@@ -91,14 +113,14 @@ int parse_options(int argc, char** argv, RemakeOptions* o) {
     }
     o->set.out_dir = o->media.back();
     o->media.pop_back();
+    if (o->program.empty()) o->program = program_beside_disks(o->media[0]);
     if (!o->program.empty()) {
         std::vector<uint8_t> bytes;
         size_t block_at;
-        ConfigValues v;
-        if (load_program(o->program, &bytes, &block_at, &v) != 0) return 2;
-        o->set.install_path = v.install_path;
-        o->set.source_drive = v.source_drive;
-        o->set.form_name = v.form_file;
+        if (load_program(o->program, &bytes, &block_at, &o->values) != 0) return 2;
+        o->set.install_path = o->values.install_path;
+        o->set.source_drive = o->values.source_drive;
+        o->set.form_name = o->values.form_file;
     }
     std::string problem = check_set_output(o->set);
     return problem.empty() ? 0 : kit_error(2, problem);
@@ -175,8 +197,10 @@ int remake(const RemakeOptions& o, std::vector<Disk>* disks, const std::string& 
         if (int status = add_medium(medium, disks)) return status;
     std::map<int, Disk*> sound;
     uint64_t total = 0;
-    if (check_disks(disks, &sound, &total) != 0)
-        return kit_error(1, "the disks are not a whole set; nothing is made");
+    int faults = check_disks(disks, &sound, &total);
+    long long archive_size = o.program.empty() ? 0 : std::atoll(o.values.archive_size.c_str());
+    if (archive_size > 0) faults += report_missing_disks(sound, total, uint64_t(archive_size));
+    if (faults != 0) return kit_error(1, "the disks are not a whole set; nothing is made");
     std::string scratch = work + "/scratch";
     std::error_code error;
     fs::create_directory(scratch, error);

@@ -28,16 +28,43 @@ Disk opened_disk(const std::string& path, const std::string& medium, uint16_t ha
 
 }  // namespace
 
+namespace {
+
+bool holds_source_disk(const std::string& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error))
+        if (source_disk_number(e.path().filename().string()) != 0) return true;
+    return false;
+}
+
+// The kit's own OUT/disks: a folder without disks of its own whose sub-folders, one per
+// floppy, hold Source.NNN files. Those sub-folders, or none.
+std::vector<std::string> floppy_folders(const std::string& folder) {
+    std::vector<std::string> floppies;
+    if (holds_source_disk(folder)) return floppies;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+        std::error_code not_a_folder;
+        if (e.is_directory(not_a_folder) && holds_source_disk(e.path().string()))
+            floppies.push_back(e.path().string());
+    }
+    std::sort(floppies.begin(), floppies.end());
+    return floppies;
+}
+
+}  // namespace
+
 // A Source.NNN file, a folder of them, a disk image holding them or a container of
 // such disks, each opened. A regular file (what the classifier takes as a raw image)
 // named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     // A folder of disk images without a Source.001 of its own stands for its images, as
-    // it does for the installer's source drive.
+    // it does for the installer's source drive; a folder of floppies' folders for them.
     std::error_code not_a_folder;
     if (fs::is_directory(path, not_a_folder)) {
         std::vector<std::string> images = disks_of_folder(path);
-        if (images.size() != 1 || images[0] != path) {
+        if (images.size() == 1 && images[0] == path) images = floppy_folders(path);
+        if (!images.empty()) {
             for (const std::string& image : images)
                 if (int status = add_medium(image, disks)) return status;
             return 0;
@@ -156,4 +183,17 @@ void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream) {
         add_handle_part(stream, s.second->path, s.second->handle, DISK_LABEL_SIZE);
         s.second->handle = 0;
     }
+}
+
+int report_missing_disks(const std::map<int, Disk*>& sound, uint64_t total, uint64_t archive_size) {
+    if (sound.empty() || total >= archive_size) return 0;
+    // Every disk but the last is full: the longest share given is a full disk's.
+    uint64_t share = 0;
+    for (const auto& s : sound) share = std::max(share, s.second->length);
+    if (share == 0) return 0;
+    int last = sound.rbegin()->first;
+    int missing = int((archive_size - total + share - 1) / share);
+    for (int n = last + 1; n <= last + missing; ++n)
+        std::printf("disk %d of %d is missing\n", n, last + missing);
+    return missing;
 }

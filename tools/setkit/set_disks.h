@@ -32,6 +32,11 @@ int add_medium(const std::string& path, std::vector<Disk>* disks);
 // their data's length into *total. Returns the count of faults.
 int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total);
 
+// The disks past the last one given that a set of archive_size bytes still needs, when
+// the sound disks hold only total of them: prints "disk N of M is missing" for each and
+// returns their count.
+int report_missing_disks(const std::map<int, Disk*>& sound, uint64_t total, uint64_t archive_size);
+
 // The sound disks in order as the parts of the set's stream, each after its label; the
 // stream takes their handles.
 void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream);
