@@ -214,12 +214,6 @@ uint32_t identity_of(const std::string& data) {
     return hash ? hash : 1;
 }
 
-// A volume serial number: the set's identity in its upper three bytes, the disk's number
-// in the last, so that it differs from disk to disk of a set, as DOS expects of disks.
-uint32_t serial_of(uint32_t set_id, int number) {
-    return (set_id & 0xFFFFFF00u) | uint8_t(number);
-}
-
 // Writes each output under a temporary name first and renames them all at the end, so
 // a failure leaves no half-made set behind.
 struct Output {
@@ -394,7 +388,7 @@ int main(int argc, char** argv) {
         files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
         std::string image = make_fat12_image(format, volume_label(o.label, number),
-                                             serial_of(set_id, number), date, time, files);
+                                             disk_volume_serial(set_id, number), date, time, files);
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }

@@ -2,7 +2,9 @@
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
+#include "platform/media/disk_image.h"
 #include "platform/media/disk_set_media.h"
+#include "platform/media/fat_layout.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/machine_control.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -52,6 +55,20 @@ std::vector<std::string> floppy_folders(const std::string& folder) {
     return floppies;
 }
 
+// The volume serial number of a disk image's boot sector; false when it has none (no
+// extended block) or cannot be read.
+bool image_volume_serial(const std::string& path, uint32_t* serial) {
+    DiskImage image;
+    std::string reason;
+    if (disk_image_load_file(path, &image, &reason) != 0 || !image.bytes ||
+        image.bytes->size() < BOOT_SECTOR_SIZE)
+        return false;
+    const uint8_t* boot = image.bytes->data();
+    if (fat_field(boot, EBPB_SIGNATURE) != EXTENDED_BOOT_SIGNATURE) return false;
+    *serial = fat_field(boot, EBPB_SERIAL);
+    return true;
+}
+
 }  // namespace
 
 // A Source.NNN file, a folder of them, a disk image holding them or a container of
@@ -83,6 +100,10 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
         return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
                                    : !drive_holds_unreadable(kind) ? ": " + reason
                                        : ": is neither a Source.NNN file nor a disk image"));
+    // An image alone carries its set's identity in its volume serial too.
+    uint32_t serial = 0;
+    bool has_serial = (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE) &&
+                      image_volume_serial(path, &serial);
     for (const SetMedium& m : media) {
         std::vector<SetDiskFile> files = set_disk_files(m.medium);
         if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
@@ -92,6 +113,7 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
             int error = 0;
             uint16_t handle = dos_open_medium_file(m.medium, {f.dos_name}, &error);
             disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+            if (has_serial) disks->back().serial_identity = volume_serial_set_identity(serial, f.number);
         }
     }
     return 0;
@@ -129,19 +151,42 @@ void read_label(Disk* disk) {
 }
 
 // The set the disks are of: the identity most of the readable labels give, on a tie the
-// one of the lowest-numbered disk among them.
-uint8_t set_of_most(const std::vector<Disk>& disks) {
-    std::map<uint8_t, int> votes;
+// one of the lowest-numbered disk among them; then, of the images among those disks that
+// carry one in their volume serials, the three bytes most of them give (-1 for none).
+// The label's byte tells 255 sets apart, the serial's bytes 16,777,216.
+struct SetIdentity {
+    uint8_t label;
+    int32_t serial;
+};
+
+// The value most of the disks for which given holds give, on a tie the one of the
+// lowest-numbered disk among them (the disks are in order); none when no disk counts.
+template <typename Value>
+Value most_given(const std::vector<Disk>& disks, const std::function<bool(const Disk&)>& given,
+                 Value (*value)(const Disk&), Value none) {
+    std::map<Value, int> votes;
     for (const Disk& d : disks)
-        if (d.problem.empty()) ++votes[d.set_identity];
-    uint8_t chosen = 0;
+        if (given(d)) ++votes[value(d)];
+    Value chosen = none;
     int most = 0;
     for (const Disk& d : disks)
-        if (d.problem.empty() && votes[d.set_identity] > most) {
-            most = votes[d.set_identity];
-            chosen = d.set_identity;
+        if (given(d) && votes[value(d)] > most) {
+            most = votes[value(d)];
+            chosen = value(d);
         }
     return chosen;
+}
+
+uint8_t label_identity(const Disk& d) { return d.set_identity; }
+int32_t serial_identity(const Disk& d) { return d.serial_identity; }
+
+SetIdentity set_of_most(const std::vector<Disk>& disks) {
+    SetIdentity set;
+    set.label = most_given<uint8_t>(disks, [](const Disk& d) { return d.problem.empty(); }, label_identity, 0);
+    set.serial = most_given<int32_t>(
+        disks, [&](const Disk& d) { return d.problem.empty() && d.set_identity == set.label && d.serial_identity >= 0; },
+        serial_identity, -1);
+    return set;
 }
 
 }  // namespace
@@ -152,11 +197,13 @@ int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t*
         return a.named != b.named ? a.named < b.named : a.path < b.path;
     });
     for (Disk& d : *disks) read_label(&d);
-    uint8_t set = set_of_most(*disks);
+    SetIdentity set = set_of_most(*disks);
     int faults = 0;
     for (Disk& d : *disks) {
-        if (d.problem.empty() && d.set_identity != set)
+        if (d.problem.empty() && d.set_identity != set.label)
             d.problem = "disk " + std::to_string(d.number) + ": from another set";
+        if (d.problem.empty() && d.serial_identity >= 0 && set.serial >= 0 && d.serial_identity != set.serial)
+            d.problem = "disk " + std::to_string(d.number) + ": from another set (its volume serial)";
         if (d.problem.empty() && sound->count(d.number))
             d.problem = "a second disk " + std::to_string(d.number);
         if (d.problem.empty()) {

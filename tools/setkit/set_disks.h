@@ -18,6 +18,8 @@ struct Disk {
     int named = 0;             // the NNN of its name
     int number = 0;            // the number its label gives, 0 for no label
     uint8_t set_identity = 0;  // the identity of the set its label names
+    int32_t serial_identity = -1;  // what its image's volume serial gives of the identity,
+                                   // -1 for none (no image, or a serial of another maker)
     uint64_t length = 0;       // the data after the label
     std::string problem;       // empty when the disk is sound
 };
