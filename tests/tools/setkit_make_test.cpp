@@ -243,6 +243,10 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
          "--label \" LEAD\" may not begin with a blank"},
         {"label of blanks", {"A.TXT"}, {"--media", "720", "--label", "   "}, "may not begin with a blank"},
         {"label with a dot", {"A.TXT"}, {"--media", "720", "--label", "A.B"}, "letters, digits, blanks"},
+        {"quantize a form file", {"A.TXT"}, {"--artwork", "ART.FRM", "--quantize"},
+         "--quantize reduces a picture's colours; ART.FRM is a ready form file"},
+        {"two pictures", {"A.TXT"}, {"--artwork", "a.png", "--artwork", "b.png"},
+         "--artwork is given twice (\"a.png\" and \"b.png\")"},
         {"unknown option", {"A.TXT"}, {"--disks", "3"}, "usage"},
     };
     for (const Case& c : cases) {
