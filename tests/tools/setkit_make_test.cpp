@@ -375,6 +375,13 @@ TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
     std::string ready = read_file(dir + "/READY.FRM");
     ASSERT_TRUE(write_file(dir + "/BROKEN.FRM", ready.substr(0, 20)));   // its directory cut short
     ASSERT_TRUE(write_file(dir + "/SHORT.FRM", ready.substr(0, ready.size() / 2)));
+    Picture white;   // texts in index 15 on white
+    white.width = 640;
+    white.height = 400;
+    white.palette = {{0, 0, 0}, {255, 255, 255}};
+    white.palette.resize(16, {255, 255, 255});
+    white.indices.assign(640 * 400, 1);
+    ASSERT_TRUE(write_png(dir + "/white.png", white));
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -386,6 +393,8 @@ TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
         {"ready form", {"--artwork", dir + "/READY.FRM"}, 0, "set of 2 disks"},
         {"damaged form", {"--artwork", dir + "/BROKEN.FRM"}, 2, dir + "/BROKEN.FRM: refused as artwork"},
         {"loads, with a note", {"--artwork", dir + "/SHORT.FRM"}, 0, dir + "/SHORT.FRM: note: truncated"},
+        {"texts that read poorly", {"--artwork", dir + "/white.png"}, 0,
+         dir + "/white.png: note: folder field: index 15 on its box, 1.0:1, under 3:1"},
     };
     for (const Case& c : cases) {
         std::string out = dir + "/set_" + std::to_string(&c - cases);

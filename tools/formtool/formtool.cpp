@@ -9,6 +9,7 @@
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
+#include "tools/formtool/text_contrast.h"
 #include "tools/whole_files/whole_files.h"
 
 namespace {
@@ -83,6 +84,17 @@ int pack_command(const std::string& out_path, const std::vector<std::string>& pn
         for (const std::string& note : notes)
             fprintf(stderr, "formtool: %s: note: %s\n", png_paths[i].c_str(), note.c_str());
     }
+    // Image 0 is the screen: its texts' contrast as the installer will show them.
+    if (!images.empty()) {
+        IndexedImage shown = images[0];
+        for (auto& entry : shown.palette)
+            for (uint8_t& level : entry)
+                level = form_level_to_8bit(form_level_to_6bit(level));
+        for (const TextContrast& c : text_contrasts(shown))
+            if (c.ratio < CONTRAST_LEAST)
+                fprintf(stderr, "formtool: %s: note: %s, under 3:1\n", png_paths[0].c_str(),
+                        contrast_line(c).c_str());
+    }
     std::vector<uint8_t> file;
     size_t failed = 0;
     // An image the format cannot hold is named by its picture.
@@ -150,6 +162,13 @@ int info_command(const std::string& in_path)
         for (const std::string& note : info.notes)
             printf("      note: %s\n", note.c_str());
     }
+    if (images.empty())
+        return 0;
+    printf("texts on image 0, WCAG contrast against at least half of each text's box "
+           "(under 3:1 reads poorly):\n");
+    for (const TextContrast& c : text_contrasts(images[0]))
+        printf("      %s%s%s\n", c.ratio < CONTRAST_LEAST ? "note: " : "", contrast_line(c).c_str(),
+               c.ratio < CONTRAST_LEAST ? ", under 3:1" : "");
     return 0;
 }
 

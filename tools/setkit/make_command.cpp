@@ -208,6 +208,11 @@ int pack_archive(const MakeOptions& o, const std::vector<std::string>& names,
                     &output);
 }
 
+// What the messages call the artwork: the user's file, or the demo artwork.
+std::string artwork_name(const MakeOptions& o) {
+    return o.artwork.empty() ? "the demo artwork" : o.artwork;
+}
+
 // The demo form file of an installed kit, in its share folder beside the programs'. In
 // the build tree there is none, and demoart draws the demo artwork instead.
 std::string installed_demo_form() {
@@ -227,18 +232,22 @@ int artwork_step(const std::vector<std::string>& argv, const std::string& artwor
     return kit_error(1, argv[0] + " failed (status " + std::to_string(status) + ")");
 }
 
-// A form file is shipped only when formtool, which refuses what the installer's loader
-// refuses, reads every image of it.
-int copy_form(const std::string& from, const std::string& form) {
-    std::string output;
-    if (int status = artwork_step({sibling_program("formtool"), "info", from}, from, &output))
-        return status;
-    // What loads but shows otherwise than it may be meant, as formtool notes it.
+// What loads but shows otherwise than it may be meant, as formtool notes it, told of the
+// artwork as the user knows it (formtool may have read a scratch copy).
+void forward_notes(const std::string& output, const std::string& name) {
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         if (line.find("note: ") != std::string::npos)
-            std::fprintf(stderr, "setkit: %s: %s\n", from.c_str(),
-                         line.substr(line.find("note: ")).c_str());
+            std::fprintf(stderr, "setkit: %s: %s\n", name.c_str(), line.substr(line.find("note: ")).c_str());
+}
+
+// A form file is shipped only when formtool, which refuses what the installer's loader
+// refuses, reads every image of it.
+int copy_form(const std::string& from, const std::string& name, const std::string& form) {
+    std::string output;
+    if (int status = artwork_step({sibling_program("formtool"), "info", from}, from, &output))
+        return status;
+    forward_notes(output, name);
     std::error_code error;
     fs::copy_file(from, form, error);
     return error ? kit_error(1, from + ": cannot be copied: " + error.message()) : 0;
@@ -250,8 +259,8 @@ int make_form(const MakeOptions& o, const std::string& work, std::string* form) 
     *form = work + "/" + FORM_NAME;
     std::error_code error;
     if (artwork.empty() && fs::is_regular_file(installed_demo_form(), error))
-        return copy_form(installed_demo_form(), *form);
-    if (is_form_file(artwork)) return copy_form(artwork, *form);
+        return copy_form(installed_demo_form(), artwork_name(o), *form);
+    if (is_form_file(artwork)) return copy_form(artwork, artwork, *form);
     if (artwork.empty()) {
         artwork = work + "/artwork.png";
         if (int status = run_step({sibling_program("demoart"), artwork}, "", &output))
@@ -261,8 +270,7 @@ int make_form(const MakeOptions& o, const std::string& work, std::string* form) 
     if (o.quantize) argv.push_back("--quantize");
     argv.insert(argv.end(), {*form, artwork});
     if (int status = artwork_step(argv, artwork, &output)) return status;
-    // formtool's notes on the picture: what will show otherwise than it may be meant.
-    std::fputs(output.c_str(), stderr);
+    forward_notes(output, artwork_name(o));
     return 0;
 }
 
@@ -301,11 +309,6 @@ int check_output_outside_game(const MakeOptions& o) {
         if (p == p.parent_path()) break;
     }
     return 0;
-}
-
-// What the messages call the artwork: the user's file, or the demo artwork.
-std::string artwork_name(const MakeOptions& o) {
-    return o.artwork.empty() ? "the demo artwork" : o.artwork;
 }
 
 // Disk 1 holds the form file and at least a cluster of Source.001.
