@@ -73,7 +73,7 @@ void load_next_block() {
     ArchiveInput& in = decoder.archive_input;
     uint32_t n = in.not_loaded < int32_t(ARCHIVE_BUFFER_SIZE) ? uint32_t(in.not_loaded)
                                                                : ARCHIVE_BUFFER_SIZE;
-    if (n == 0) return fail_load("truncated archive");
+    if (n == 0) return fail_load(TRUNCATED_ARCHIVE);
     in.not_loaded -= int32_t(n);
     const ArchiveSource* source = decoder.source;
     int32_t got = source ? source->read(in.buffer, n) : dos_read_file(in.archive_handle, in.buffer, n);

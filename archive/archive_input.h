@@ -40,5 +40,8 @@ int start_archive_source(const ArchiveSource* source);
 // After a failure that a tool takes up between entries: the zeros of a failed load
 // are dropped, so that the next read tries the archive again as a fresh load would.
 void drop_failed_load();
+// The failure when more data is asked for than the stream holds: the archive ended
+// before its end-of-archive header.
+constexpr char TRUNCATED_ARCHIVE[] = "truncated archive";
 // Offset in the stream of the next byte to be read.
 uint32_t archive_stream_offset();

@@ -33,6 +33,14 @@ int disk_label_number(const uint8_t* label) {
     return has_disk_label_text(label) ? int8_t(label[DISK_LABEL_NUMBER_OFFSET]) : 0;
 }
 
+uint32_t disk_volume_serial(uint32_t set_id, int number) {
+    return (set_id & 0xFFFFFF00u) | uint8_t(number);
+}
+
+int32_t volume_serial_set_identity(uint32_t serial, int number) {
+    return uint8_t(serial) == uint8_t(number) ? int32_t(serial >> 8) : -1;
+}
+
 std::string source_disk_name(int number) {
     char name[16];
     std::snprintf(name, sizeof name, "Source.%03d", number);

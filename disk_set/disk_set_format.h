@@ -29,6 +29,14 @@ bool has_disk_label_text(const uint8_t* label);
 // the installer reads it), or 0 when the text is not the label's.
 int disk_label_number(const uint8_t* label);
 
+// The volume serial number of the image of disk number (1 to DISK_NUMBER_MAX) of the set
+// with identity set_id: the identity's upper three bytes, the disk's number in the last,
+// so that it differs from disk to disk of a set, as DOS expects of disks.
+uint32_t disk_volume_serial(uint32_t set_id, int number);
+// The upper three bytes a serial gives of its set's identity, or -1 when the serial is
+// not one of a set's disk number (its last byte is not the number: another maker's).
+int32_t volume_serial_set_identity(uint32_t serial, int number);
+
 // "Source.NNN" for disk number.
 std::string source_disk_name(int number);
 // The NNN of a name "Source.NNN" in any letter case (digits only), or 0.

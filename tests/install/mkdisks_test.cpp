@@ -301,6 +301,8 @@ TEST(Mkdisks, RefusesWhatItCannotSplit) {
          "--capacity is for"},
         {"a label too long", archive + " " + out_dir + " --label ABCDEFGHIJKL", 2, "--label"},
         {"a label with a dot", archive + " " + out_dir + " --label A.B", 2, "--label"},
+        {"a label that begins with a blank, which fsck.fat removes",
+         archive + " " + out_dir + " --images --label ' LEAD'", 2, "--label \" LEAD\" may not begin with a blank"},
         {"a form without an 8.3 name", archive + " " + out_dir + " --form " +
          shell_quoted(dir + "/long name.frm"), 2, "not a DOS 8.3 name"},
         {"a form larger than a disk", archive + " " + out_dir + " --form " + shell_quoted(dir + "/BIG.FRM"),

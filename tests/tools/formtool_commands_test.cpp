@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,7 +216,7 @@ TEST_F(Formtool, GuideColoursKeepTheirIndicesAndNotesSayWhatChanges)
         std::vector<const char*> no_notes;
     } cases[] = {
         {"all four text colours", {plum, white, black, yellow, sea, red}, {}, {1, 15, 0, 14, 2, 12},
-         {}, {"note:"}},
+         {}, {"note: has"}},
         {"no white, no black", {plum, yellow, sea, red}, {}, {0, 14, 1, 12},
          {"the texts, drawn in index 15, show in (0, 0, 0)", "the cursor, drawn in index 0, show in (90, 20, 60)"},
          {"the field labels", "not opaque"}},
@@ -302,6 +303,50 @@ TEST_F(Formtool, QuantizeReducesAPictureTo16Colours)
     for (uint8_t index : back.indices)
         used[index]++;
     EXPECT_GT(std::count_if(used.begin(), used.end(), [](int n) { return n > 0; }), 8);
+    // The picture takes none of the texts' indices; they keep the guide's colours.
+    const struct { int index; std::array<uint8_t, 3> colour; } texts[] = {
+        {0, {0, 0, 0}}, {12, {255, 85, 85}}, {14, {255, 255, 85}}, {15, {255, 255, 255}}};
+    for (const auto& t : texts) {
+        EXPECT_EQ(used[t.index], 0) << t.index;
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(back.palette[t.index][k], through_6bit(t.colour[k])) << t.index;
+    }
+}
+
+// Each text's contrast on its own box of image 0: the same table in info, and the texts
+// under 3:1 named by pack. Here black everywhere but a white folder field.
+TEST_F(Formtool, ContrastOfEachTextOnItsBox)
+{
+    Picture art;
+    art.width = 640;
+    art.height = 400;
+    art.palette.assign(16, png_color{0, 0, 0});
+    art.palette[12] = {255, 85, 85};
+    art.palette[14] = {255, 255, 85};
+    art.palette[15] = {255, 255, 255};
+    art.indices.assign(640 * 400, 0);
+    for (int y = 321; y < 337; y++)
+        for (int x = 208; x < 528; x++)
+            art.indices[size_t(y) * 640 + size_t(x)] = 15;
+    ASSERT_TRUE(write_png(path("art.png"), art));
+    int status = 0;
+    std::string packed = formtool("pack " + path("ART.FRM") + " " + path("art.png"), &status);
+    ASSERT_EQ(status, 0) << packed;
+    std::string info = formtool("info " + path("ART.FRM"), &status);
+    ASSERT_EQ(status, 0) << info;
+    const struct { const char* line; bool poor; } lines[] = {
+        {"help and message text: index 15 on its box, 21.0:1", false},
+        {"drive field: index 15 on its box, 21.0:1", false},
+        {"folder field: index 15 on its box, 1.0:1", true},
+        {"cursor in the drive field: index 0 on its box, 1.0:1", true},
+        {"cursor in the folder field: index 0 on its box, 21.0:1", false},
+    };
+    for (const auto& l : lines) {
+        std::string shown = std::string(l.poor ? "      note: " : "      ") + l.line + (l.poor ? ", under 3:1" : "");
+        EXPECT_NE(("\n" + info + "\n").find("\n" + shown + "\n"), std::string::npos) << shown << "\n" << info;
+        EXPECT_EQ(packed.find(path("art.png") + ": note: " + l.line + ", under 3:1") != std::string::npos, l.poor)
+            << l.line << "\n" << packed;
+    }
 }
 
 // The guide: a 640 x 400 picture of 16 colours that packs as image 0, with the places

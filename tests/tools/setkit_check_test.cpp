@@ -1,5 +1,6 @@
 // setkit check on a set made by setkit make: a sound set, and copies with a damaged byte,
 // a missing disk, wrong labels and a wrong total.
+#include "disk_set/disk_set_format.h"
 #include "install/install_e2e.h"
 #include "tools/setkit_run.h"
 
@@ -70,6 +71,28 @@ TEST(Check, SoundSet) {
     EXPECT_EQ(folders.status, 0) << folders.output;
     EXPECT_TRUE(has_line(folders.output, floppies + "disk2/Source.002: disk 2, 1457648 bytes: ok"))
         << folders.output;
+    // The folder of those folders, as make keeps the set, is one argument.
+    KitRun kept = setkit({"check", sound_set() + "/disks"});
+    EXPECT_EQ(kept.status, 0) << kept.output;
+    EXPECT_EQ(kept.output, folders.output);
+}
+
+// A set whose last disk is not given: named as missing, of how many when the program's
+// archive_size tells.
+TEST(Check, AMissingLastDiskIsNamed) {
+    std::string floppies = sound_set() + "/disks/";
+    const struct { std::vector<std::string> program; const char* line; } cases[] = {
+        {{}, "disk 3 is missing: the archive goes on past disk 2, the last disk given"},
+        {{"--program", sound_set() + "/install_vga"}, "disk 3 of 3 is missing"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", floppies + "disk1", floppies + "disk2"};
+        args.insert(args.end(), c.program.begin(), c.program.end());
+        KitRun run = setkit(args);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(has_line(run.output, c.line)) << run.output;
+        EXPECT_EQ(run.output.find("truncated archive"), std::string::npos) << run.output;
+    }
 }
 
 // A disk whose label names another set's identity (its last byte) is named as such; two
@@ -99,6 +122,26 @@ TEST(Check, NamesADiskFromAnotherSet) {
         serials.push_back(output.substr(at + 17, 9));
     }
     EXPECT_NE(serials[0], serials[1]);
+}
+
+// Images of two sets made from the same folder whose labels were made to agree: the
+// volume serials, which carry 24 bits of the identity, still tell the stray disk.
+TEST(Check, ImagesOfAnotherSetByTheirSerials) {
+    std::string dir = make_temp_dir("check_serials");
+    for (const char* set : {"/a", "/b"})
+        ASSERT_EQ(setkit({"make", sound_set() + "/../game", dir + set}).status, 0);
+    const std::string label = std::string(DISK_LABEL_TEXT) + '\x02';
+    std::string ours = read_file(dir + "/a/disks/disk2.img"), theirs = read_file(dir + "/b/disks/disk2.img");
+    size_t our_label = ours.find(label), their_label = theirs.find(label);
+    ASSERT_NE(our_label, std::string::npos);
+    ASSERT_NE(their_label, std::string::npos);
+    theirs[their_label + 15] = ours[our_label + 15];
+    ASSERT_TRUE(write_file(dir + "/b/disks/disk2.img", theirs));
+    KitRun run = setkit({"check", dir + "/a/disks/disk1.img", dir + "/b/disks/disk2.img", dir + "/a/disks/disk3.img"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(has_line(run.output, dir + "/b/disks/disk2.img:SOURCE.002: disk 2: from another set (its volume serial)"))
+        << run.output;
+    EXPECT_NE(run.output.find(dir + "/a/disks/disk3.img:SOURCE.003: disk 3, "), std::string::npos) << run.output;
 }
 
 TEST(Check, DamagedByteNamesTheEntryAndItsDisks) {

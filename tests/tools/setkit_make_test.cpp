@@ -136,11 +136,36 @@ TEST(MakeMedia, OneFolderPerFloppyWithinItsFormat) {
     }
 }
 
+// A ready form file of six images of indexed noise, which pack poorly: about 1 MB, more
+// than disk 1 of a 720 KB floppy holds and less than a 1.44 MB one's.
+std::string large_form(const std::string& dir) {
+    Picture noise;
+    noise.width = 640;
+    noise.height = 400;
+    for (int c = 0; c < 16; c++) noise.palette.push_back({uint8_t(c * 16), uint8_t(255 - c * 16), 99});
+    std::string line = shell_quoted(bin_path("formtool")) + " pack " + shell_quoted(dir + "/LARGE.FRM");
+    for (int image = 0; image < 6; image++) {
+        std::string bytes = noise_data(640 * 400, unsigned(20 + image));
+        noise.indices.assign(bytes.begin(), bytes.end());
+        for (uint8_t& index : noise.indices) index &= 15;
+        std::string path = dir + "/noise" + std::to_string(image) + ".png";
+        EXPECT_TRUE(write_png(path, noise));
+        line += " " + shell_quoted(path);
+    }
+    std::string output;
+    EXPECT_EQ(run_command_output(line, &output), 0) << output;
+    uint64_t size = fs::file_size(dir + "/LARGE.FRM");
+    EXPECT_GT(size, 730112u);
+    EXPECT_LT(size, 1457152u);
+    return dir + "/LARGE.FRM";
+}
+
 // --dry-run prints the plan, the same counts and sizes that make then makes, and writes
 // nothing, not even scratch in the temporary folder; values past the config block are
 // named with what to cut, and the dry run's status says the set cannot be made.
 TEST(MakeDryRun, PrintsThePlanAndWritesNothing) {
     const std::string path25 = "C:\\ABCDEFGH\\ABCDEFGH\\ABCD";
+    const std::string large = large_form(make_temp_dir("make_dry_form"));
     struct Case {
         std::vector<std::string> options;
         int status;
@@ -155,6 +180,10 @@ TEST(MakeDryRun, PrintsThePlanAndWritesNothing) {
          {"install path " + path25 + ": does not fit",
           "config block: 57 of 54 bytes; the five values need 57 bytes with their terminators; "
           "the block holds 54: cut 3 characters from the install path \"" + path25 + "\" (at most 22)"}},
+        // A form file that only a 1.44 MB disk 1 holds: the other floppy is only reported.
+        {{"--artwork", large}, 0,
+         {"plan (nothing written): a set on 1440 KB floppy images", "disks 2",
+          "install path C:\\GAME: fits"}},
     };
     for (const Case& c : cases) {
         std::string dir = make_temp_dir("make_dry");
@@ -167,6 +196,9 @@ TEST(MakeDryRun, PrintsThePlanAndWritesNothing) {
         EXPECT_EQ(run_command_output(line, &output), c.status) << output;
         for (const std::string& wanted : c.lines)
             EXPECT_NE(("\n" + output).find("\n" + wanted + "\n"), std::string::npos) << wanted << "\n" << output;
+        bool large_form = c.options.size() == 2 && c.options[1] == large;
+        EXPECT_EQ(output.find("disks on 720 KB floppies: none, the form file does not fit on disk 1 (") !=
+                      std::string::npos, large_form) << output;
         EXPECT_TRUE(folder_names(dir + "/tmp").empty()) << output;
         EXPECT_FALSE(fs::exists(dir + "/set")) << output;
         if (c.status != 0) continue;
@@ -206,6 +238,15 @@ TEST(MakeRefuses, WhatCannotBeInstalled) {
         {"source drive", {"A.TXT"}, {"--source-drive", "C:"}, "A: or B:"},
         {"format of images", {"A.TXT"}, {"--media", "720", "--format", "720"}, "--format is the floppy of"},
         {"label of folders", {"A.TXT"}, {"--label", "GAME"}, "--label names the images"},
+        // FAT tools take a label with a blank first as invalid and remove it.
+        {"label with a blank first", {"A.TXT"}, {"--media", "1440", "--label", " LEAD"},
+         "--label \" LEAD\" may not begin with a blank"},
+        {"label of blanks", {"A.TXT"}, {"--media", "720", "--label", "   "}, "may not begin with a blank"},
+        {"label with a dot", {"A.TXT"}, {"--media", "720", "--label", "A.B"}, "letters, digits, blanks"},
+        {"quantize a form file", {"A.TXT"}, {"--artwork", "ART.FRM", "--quantize"},
+         "--quantize reduces a picture's colours; ART.FRM is a ready form file"},
+        {"two pictures", {"A.TXT"}, {"--artwork", "a.png", "--artwork", "b.png"},
+         "--artwork is given twice (\"a.png\" and \"b.png\")"},
         {"unknown option", {"A.TXT"}, {"--disks", "3"}, "usage"},
     };
     for (const Case& c : cases) {
@@ -241,19 +282,61 @@ TEST(MakeRefuses, ValuesPastTheBlockBeforePacking) {
     EXPECT_EQ(folder_names(dir), std::vector<std::string>{"game"});
 }
 
+// Everything the files, the artwork and the options tell is checked before arj runs, with
+// status 2 naming the user's own file: run here without arj on the PATH, each refusal
+// comes before the packing would fail; the sound set that closes the table reaches it.
+TEST(MakeRefuses, EveryCheckBeforePacking) {
+    std::string dir = make_temp_dir("make_before_packing");
+    std::string game = make_game(dir + "/game");
+    fs::create_directories(dir + "/huge");
+    ASSERT_TRUE(write_file(dir + "/huge/BIG.DAT", ""));
+    fs::resize_file(dir + "/huge/BIG.DAT", 99999999);   // sparse: more than 127 disks of 720 KB
+    ASSERT_TRUE(write_file(dir + "/art.png", "not a picture"));
+    Picture small;
+    small.width = 320;
+    small.height = 200;
+    small.indices.assign(320 * 200, 1);
+    small.palette = {{0, 0, 0}, {200, 40, 40}};
+    ASSERT_TRUE(write_png(dir + "/small.png", small));
+    const std::string large = large_form(dir);
+    struct Case { const char* what; std::string game; std::vector<std::string> options; int status; std::string says; };
+    const Case cases[] = {
+        {"no PNG", game, {"--artwork", dir + "/art.png"}, 2, dir + "/art.png: refused as artwork"},
+        {"a picture of the wrong size", game, {"--artwork", dir + "/small.png"}, 2,
+         dir + "/small.png: refused as artwork"},
+        {"a form larger than disk 1", game, {"--media", "720", "--artwork", large}, 2,
+         large + ": its form file takes "},
+        {"stored files past 127 disks", dir + "/huge", {"--media", "720", "--method", "0"}, 2,
+         "the files take 99999999 bytes, more than the "},
+        {"a sound set, packed next", game, {}, 1, "arj failed"},
+    };
+    for (const Case& c : cases) {
+        std::string line = "PATH=" + shell_quoted(dir + "/no-arj") + " " + shell_quoted(bin_path("setkit")) +
+                           " make " + shell_quoted(c.game) + " " + shell_quoted(dir + "/np/set");
+        for (const std::string& option : c.options) line += " " + shell_quoted(option);
+        std::string output;
+        EXPECT_EQ(run_command_output(line, &output), c.status) << c.what << ": " << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.what << ": " << output;
+        EXPECT_EQ(output.find(".setkit-"), std::string::npos) << c.what << ": " << output;
+        EXPECT_FALSE(fs::exists(dir + "/np")) << c.what;
+    }
+}
+
 // An OUTDIR that holds something is never written into; a step that fails (here formtool,
-// given a picture that is no PNG) leaves no OUTDIR and no scratch folder.
+// given a picture that is no PNG) leaves no OUTDIR, no scratch folder and none of the
+// parents of OUTDIR that the run made.
 TEST(MakeRefuses, AndLeavesNothingHalfMade) {
     std::string dir = make_temp_dir("make_failed");
     std::string game = make_game(dir + "/game");
     ASSERT_TRUE(write_file(dir + "/art.png", "not a picture"));
-    KitRun bad_art = setkit({"make", game, dir + "/set", "--media", "folders", "--artwork",
-                             dir + "/art.png"});
-    EXPECT_EQ(bad_art.status, 1) << bad_art.output;
-    EXPECT_NE(bad_art.output.find("formtool"), std::string::npos) << bad_art.output;
-    std::vector<std::string> names = folder_names(dir);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"art.png", "game"}));
+    for (const std::string& out : {dir + "/set", dir + "/np1/np2/set"}) {
+        KitRun bad_art = setkit({"make", game, out, "--media", "folders", "--artwork", dir + "/art.png"});
+        EXPECT_EQ(bad_art.status, 2) << bad_art.output;
+        EXPECT_NE(bad_art.output.find("formtool: " + dir + "/art.png: "), std::string::npos) << bad_art.output;
+        std::vector<std::string> names = folder_names(dir);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"art.png", "game"})) << out;
+    }
 
     // A set inside the game folder would be packed into the next set made from it.
     for (const std::string& inside : {game + "/set", game + "/sub/set"}) {
@@ -292,17 +375,26 @@ TEST(MakeArtwork, QuantizedPicturesAndReadyFormFiles) {
     std::string ready = read_file(dir + "/READY.FRM");
     ASSERT_TRUE(write_file(dir + "/BROKEN.FRM", ready.substr(0, 20)));   // its directory cut short
     ASSERT_TRUE(write_file(dir + "/SHORT.FRM", ready.substr(0, ready.size() / 2)));
+    Picture white;   // texts in index 15 on white
+    white.width = 640;
+    white.height = 400;
+    white.palette = {{0, 0, 0}, {255, 255, 255}};
+    white.palette.resize(16, {255, 255, 255});
+    white.indices.assign(640 * 400, 1);
+    ASSERT_TRUE(write_png(dir + "/white.png", white));
     struct Case {
         const char* name;
         std::vector<std::string> options;
         int status;
         std::string says;   // in make's output
     } cases[] = {
-        {"many colours", {"--artwork", dir + "/many.png"}, 1, dir + "/many.png: has "},
+        {"many colours", {"--artwork", dir + "/many.png"}, 2, dir + "/many.png: has "},
         {"quantized", {"--artwork", dir + "/many.png", "--quantize"}, 0, "set of 2 disks"},
         {"ready form", {"--artwork", dir + "/READY.FRM"}, 0, "set of 2 disks"},
-        {"damaged form", {"--artwork", dir + "/BROKEN.FRM"}, 1, dir + "/BROKEN.FRM: "},
+        {"damaged form", {"--artwork", dir + "/BROKEN.FRM"}, 2, dir + "/BROKEN.FRM: refused as artwork"},
         {"loads, with a note", {"--artwork", dir + "/SHORT.FRM"}, 0, dir + "/SHORT.FRM: note: truncated"},
+        {"texts that read poorly", {"--artwork", dir + "/white.png"}, 0,
+         dir + "/white.png: note: folder field: index 15 on its box, 1.0:1, under 3:1"},
     };
     for (const Case& c : cases) {
         std::string out = dir + "/set_" + std::to_string(&c - cases);

@@ -9,6 +9,7 @@
 #include "tools/formtool/form_file.h"
 #include "tools/formtool/form_template.h"
 #include "tools/formtool/png_io.h"
+#include "tools/formtool/text_contrast.h"
 #include "tools/whole_files/whole_files.h"
 
 namespace {
@@ -23,11 +24,14 @@ const char USAGE[] =
     "          Image 0 is the installer's screen and must be 640 x 400. Each has at most\n"
     "          16 colours: an indexed PNG keeps its palette order (pixel index i is palette\n"
     "          entry i); any other PNG gets its colours numbered in the order they first\n"
-    "          appear, row by row. --quantize reduces a picture of more colours to 16\n"
-    "          (libimagequant, dithered). Levels are rounded to 6 bits.\n"
+    "          appear, row by row. --quantize reduces a picture of more colours\n"
+    "          (libimagequant, dithered) into the 12 indices the installer's texts do not\n"
+    "          use; 0, 12, 14 and 15 keep the template's colours. Levels are rounded to 6\n"
+    "          bits. A text of image 0 whose contrast on its box is under 3:1 is noted.\n"
     "unpack    writes image i as the indexed PNG OUTPREFIX_iii.png (OUTPREFIX_000.png, ...).\n"
     "info      lists the directory: each image's offset, packed length, memory size and\n"
-    "          size, with notes on what loads but shows otherwise than it may be meant.\n"
+    "          size, with notes on what loads but shows otherwise than it may be meant,\n"
+    "          and each text's WCAG contrast on its box of image 0 (a note under 3:1).\n"
     "template  draws a 640 x 400 guide to the artwork: where the installer draws its panel,\n"
     "          fields, bars and texts, in which palette indices, and the rows install_ega\n"
     "          does not show.\n"
@@ -82,6 +86,17 @@ int pack_command(const std::string& out_path, const std::vector<std::string>& pn
             return is_wrong_kind(opened) ? refuse(png_paths[i], error) : fail(png_paths[i], error);
         for (const std::string& note : notes)
             fprintf(stderr, "formtool: %s: note: %s\n", png_paths[i].c_str(), note.c_str());
+    }
+    // Image 0 is the screen: its texts' contrast as the installer will show them.
+    if (!images.empty()) {
+        IndexedImage shown = images[0];
+        for (auto& entry : shown.palette)
+            for (uint8_t& level : entry)
+                level = form_level_to_8bit(form_level_to_6bit(level));
+        for (const TextContrast& c : text_contrasts(shown))
+            if (c.ratio < CONTRAST_LEAST)
+                fprintf(stderr, "formtool: %s: note: %s, under 3:1\n", png_paths[0].c_str(),
+                        contrast_line(c).c_str());
     }
     std::vector<uint8_t> file;
     size_t failed = 0;
@@ -150,6 +165,13 @@ int info_command(const std::string& in_path)
         for (const std::string& note : info.notes)
             printf("      note: %s\n", note.c_str());
     }
+    if (images.empty())
+        return 0;
+    printf("texts on image 0, WCAG contrast against at least half of each text's box "
+           "(under 3:1 reads poorly):\n");
+    for (const TextContrast& c : text_contrasts(images[0]))
+        printf("      %s%s%s\n", c.ratio < CONTRAST_LEAST ? "note: " : "", contrast_line(c).c_str(),
+               c.ratio < CONTRAST_LEAST ? ", under 3:1" : "");
     return 0;
 }
 

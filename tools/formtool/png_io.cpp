@@ -224,8 +224,23 @@ void note_text_colours(const IndexedImage& image, std::vector<std::string>* note
     }
 }
 
-// Reduces the picture to 16 colours with libimagequant, dithered. The palette is chosen
-// for the VGA's 6-bit levels, so that rounding them loses nothing more.
+// The indices the installer draws its texts in, which a reduced picture leaves to the
+// guide's colours, and the twelve it is reduced into.
+const uint8_t TEXT_INDICES[] = {COLOUR_CURSOR, COLOUR_EDIT, COLOUR_LABEL, COLOUR_TEXT};
+constexpr int PICTURE_COLOURS = 16 - int(sizeof TEXT_INDICES);
+
+bool is_text_index(int index)
+{
+    for (uint8_t text : TEXT_INDICES)
+        if (text == index)
+            return true;
+    return false;
+}
+
+// Reduces the picture with libimagequant, dithered, into the twelve indices the texts
+// do not use; those four keep the guide's colours, so that no part of a photo takes a
+// text's index and the texts show as the guide shows them. The palette is chosen for
+// the VGA's 6-bit levels, so that rounding them loses nothing more.
 bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* error)
 {
     std::vector<uint8_t> rgba;
@@ -233,7 +248,7 @@ bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* err
     for (size_t p = 0; p + 2 < rows.bytes.size(); p += 3)
         rgba.insert(rgba.end(), {rows.bytes[p], rows.bytes[p + 1], rows.bytes[p + 2], 255});
     liq_attr* attr = liq_attr_create();
-    liq_set_max_colors(attr, 16);
+    liq_set_max_colors(attr, PICTURE_COLOURS);
     liq_set_min_posterization(attr, 2);
     liq_image* input = liq_image_create_rgba(attr, rgba.data(), rows.width, rows.height, 0);
     liq_result* result = nullptr;
@@ -245,12 +260,20 @@ bool quantize_rgb(const DecodedRows& rows, IndexedImage* image, std::string* err
              LIQ_OK;
     }
     if (ok) {
+        uint8_t free_index[PICTURE_COLOURS];
+        for (int i = 0, next = 0; i < 16; i++)
+            if (!is_text_index(i))
+                free_index[next++] = uint8_t(i);
         const liq_palette* palette = liq_get_palette(result);
-        for (unsigned i = 0; i < palette->count && i < 16; i++) {
-            image->palette[i][0] = palette->entries[i].r;
-            image->palette[i][1] = palette->entries[i].g;
-            image->palette[i][2] = palette->entries[i].b;
+        for (unsigned i = 0; i < palette->count && i < unsigned(PICTURE_COLOURS); i++) {
+            image->palette[free_index[i]][0] = palette->entries[i].r;
+            image->palette[free_index[i]][1] = palette->entries[i].g;
+            image->palette[free_index[i]][2] = palette->entries[i].b;
         }
+        for (uint8_t text : TEXT_INDICES)
+            memcpy(image->palette[text], GUIDE_PALETTE[text], 3);
+        for (uint8_t& pixel : image->pixels)
+            pixel = free_index[pixel % PICTURE_COLOURS];
     } else {
         *error = "could not be reduced to 16 colours";
     }

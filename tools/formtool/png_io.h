@@ -16,7 +16,8 @@ struct IndexedImage {
 // palette entry i); in any other PNG a colour of the guide's palette (guide_palette.h)
 // keeps the guide's index and the other colours take the free indices in the order they
 // are first met going row by row. Pixels that are not opaque are drawn over black. A
-// picture of more colours is reduced to 16 when `quantize` is set; otherwise, and on any
+// picture of more colours is reduced when `quantize` is set, into the 12 indices the
+// installer's texts do not use (those keep the guide's colours); otherwise, and on any
 // other fault, returns false with *error set. *opened is open_input_file's result: a path
 // of the wrong kind is never opened. *notes, when given, gets what loads but may not show
 // as meant: transparency flattened, a text colour of the guide missing.

@@ -15,6 +15,7 @@
 // each named, so that the folder holds one set only.
 #include "tools/mkdisks/arj_sizes.h"
 #include "tools/mkdisks/fat12_image.h"
+#include "tools/mkdisks/volume_label.h"
 
 #include "disk_set/config_block_layout.h"
 #include "disk_set/disk_set_format.h"
@@ -42,8 +43,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t MAX_VOLUME_TEXT = 11;               // a FAT volume label's length
 
 const char USAGE[] =
     "usage: mkdisks ARCHIVE OUTDIR [options]\n"
@@ -161,13 +160,8 @@ int parse_options(int argc, char** argv, Options* o) {
     o->out_dir = operands[1];
     if (!floppy_format(int(o->format))) return refuse("--format is 1440 or 720");
     if (o->images && o->capacity) return refuse("--capacity is for disks as files; an image holds its format");
-    if (o->label.empty() || o->label.size() > MAX_VOLUME_TEXT)
-        return refuse("--label takes 1 to 11 characters");
-    for (char& c : o->label) {
-        c = char(std::toupper(uint8_t(c)));
-        if (!std::isalnum(uint8_t(c)) && c != ' ' && c != '_' && c != '-')
-            return refuse("--label takes letters, digits, blanks, '_' and '-'");
-    }
+    std::string problem = volume_label_problem(o->label);
+    if (!problem.empty()) return refuse("--label \"" + o->label + "\" " + problem);
     return 0;
 }
 
@@ -191,13 +185,6 @@ bool form_name(const std::string& path, std::string* name) {
     std::string upper = base;
     for (char& c : upper) c = char(std::toupper(uint8_t(c)));
     return dos_normalize_name(base.data(), base.size(), false, name) == 0 && *name == upper;
-}
-
-// A volume label: the text, a blank and the disk's number while they fit FAT's 11
-// characters, else the text alone.
-std::string volume_label(const std::string& text, int number) {
-    std::string numbered = text + " " + std::to_string(number);
-    return numbered.size() <= MAX_VOLUME_TEXT ? numbered : text;
 }
 
 // The label's byte of the identity: never 0, which stands for a set without one.
@@ -225,12 +212,6 @@ uint32_t identity_of(const std::string& data) {
     uint32_t hash = 2166136261u;
     for (char c : data) hash = (hash ^ uint8_t(c)) * 16777619u;
     return hash ? hash : 1;
-}
-
-// A volume serial number: the set's identity in its upper three bytes, the disk's number
-// in the last, so that it differs from disk to disk of a set, as DOS expects of disks.
-uint32_t serial_of(uint32_t set_id, int number) {
-    return (set_id & 0xFFFFFF00u) | uint8_t(number);
 }
 
 // Writes each output under a temporary name first and renames them all at the end, so
@@ -407,7 +388,7 @@ int main(int argc, char** argv) {
         files.push_back({upper_name,
                          reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size())});
         std::string image = make_fat12_image(format, volume_label(o.label, number),
-                                             serial_of(set_id, number), date, time, files);
+                                             disk_volume_serial(set_id, number), date, time, files);
         if (image.empty()) return fail("disk " + std::to_string(number) + " does not fit its image");
         outputs.push_back({o.out_dir + "/disk" + std::to_string(number) + ".img", image});
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "archive/archive_input.h"
@@ -94,6 +95,14 @@ int test_set_archive(ArchiveStream* disks) {
     const char* failure = nullptr;
     check_archive_stream(disks, report, &failure);
     if (!failure) report_disks_past(archive_stream_offset());
+    // The archive input ran out before the end-of-archive header: the set goes on past
+    // the last disk given.
+    if (failure && std::strcmp(failure, TRUNCATED_ARCHIVE) == 0) {
+        int last = int(disks->parts.size());
+        std::printf("disk %d is missing: the archive goes on past disk %d, the last disk given\n",
+                    last + 1, last);
+        return faults + 1;
+    }
     if (failure) {
         std::string after = last_entry.empty() ? "" : " after " + last_entry;
         std::printf("archive: damaged%s, on disk %d (%s)\n", after.c_str(), disk_of(last_end),

@@ -27,10 +27,12 @@ const char USAGE[] =
     "MEDIA are folders holding Source.NNN files, Source.NNN files, FAT disk images\n"
     "holding Source.NNN files (as mkdisks --images makes them; raw, ImageDisk, TeleDisk,\n"
     "CopyQM, CFI, each also gzip, bzip2 or xz), ZIP, 7z, tar or RAR files of such images\n"
-    "or of a set's files, or folders of such images and containers (taken, as the\n"
-    "installer takes them, when the folder has no Source.001). Each disk's label and\n"
-    "number are checked, that all are of one set (a disk of another set is named), then\n"
-    "that disks 1, 2, ... follow without a gap and, with --program, that their data adds\n"
+    "or of a set's files, folders of such images and containers (taken, as the\n"
+    "installer takes them, when the folder has no Source.001), or a folder of one folder\n"
+    "per floppy, as setkit make keeps a set (OUTDIR/disks). Each disk's label and number\n"
+    "are checked, that all are of one set (a disk of another set, by its label or its\n"
+    "image's volume serial, is named), then that disks 1, 2, ... follow without a gap\n"
+    "(a missing last one named too) and, with --program, that their data adds\n"
     "up to the program's archive_size and that disk 1 holds the form file the program\n"
     "names, loaded with the installer's own loader (a missing or damaged one leaves its\n"
     "screen black). When the disks are sound, the archive they make up is tested with the\n"
@@ -53,13 +55,9 @@ int usage_error() {
     return 2;
 }
 
-// The sound disks in order as the parts of the set's stream, each after its label; the
-// stream takes their handles.
+// The archive of the sound disks, tested straight from them.
 int test_disks(const std::map<int, Disk*>& sound, ArchiveStream* set) {
-    for (const auto& s : sound) {
-        add_handle_part(set, s.second->path, s.second->handle, DISK_LABEL_SIZE);
-        s.second->handle = 0;
-    }
+    add_disk_parts(sound, set);
     return test_set_archive(set) ? 1 : 0;
 }
 
@@ -80,12 +78,13 @@ int check_media(const std::vector<std::string>& media, const std::string& progra
     if (!program.empty()) {
         long long wanted = std::atoll(values.archive_size.c_str());
         if ((long long)total == wanted) {
-            std::printf("total %llu bytes: ok, the archive_size of %s\n",
-                        (unsigned long long)total, program.c_str());
+            std::printf("total %s: ok, the archive_size of %s\n", bytes_text(total).c_str(),
+                        program.c_str());
         } else {
-            std::printf("total %llu bytes, but the archive_size of %s is %lld\n",
-                        (unsigned long long)total, program.c_str(), wanted);
+            std::printf("total %s, but the archive_size of %s is %lld\n", bytes_text(total).c_str(),
+                        program.c_str(), wanted);
             ++faults;
+            if (wanted > 0) faults += report_missing_disks(sound, total, uint64_t(wanted));
         }
     }
     if (faults) std::printf("archive: not tested, the disks are not a whole set\n");

@@ -77,6 +77,10 @@ std::string sibling_program(const std::string& name) {
     return path.substr(0, path.rfind('/') + 1) + name;
 }
 
+std::string bytes_text(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 int kit_error(int status, const std::string& text) {
     std::fprintf(stderr, "setkit: %s\n", text.c_str());
     return status;

@@ -23,5 +23,8 @@ int run_program(const std::vector<std::string>& argv, const std::string& dir,
 // The path of a program of the kit that lies beside the running setkit.
 std::string sibling_program(const std::string& name);
 
+// "1 byte", "2 bytes": a count of bytes as the kit's messages give it.
+std::string bytes_text(uint64_t count);
+
 // Prints "setkit: " and the text on standard error; returns status.
 int kit_error(int status, const std::string& text);

@@ -1,6 +1,7 @@
 // setkit remake DISKS... OUTDIR: an existing set split again onto other media. The
 // archive the disks hold is carried over byte for byte, and so is the form file of disk
 // 1; the kit's programs are stamped for the new set.
+#include "tools/setkit/archive_test.h"
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
@@ -16,7 +17,9 @@
 #include "platform/dos/machine_control.h"
 #include "platform/common/signal_removals.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -26,7 +29,7 @@ namespace {
 
 const char USAGE[] =
     "usage: setkit remake DISKS... OUTDIR [--media 1440|720|folders] [--format 1440|720]\n"
-    "                     [--label TEXT] [--program PROGRAM]\n"
+    "                     [--label TEXT] [--program PROGRAM] [--force]\n"
     "\n"
     "Reads a whole set from DISKS (folders, Source.NNN files, disk images or folders of\n"
     "images, as setkit check takes them) and makes it again in OUTDIR on the media chosen,\n"
@@ -34,11 +37,14 @@ const char USAGE[] =
     "unchanged, install_vga and install_ega stamped for the new set. --program names a\n"
     "program of the old set, whose install path, source drive and form file name the new\n"
     "set keeps (default C:\\GAME, A: and INSTALL.FRM). OUTDIR must be new or empty.\n"
+    "The archive is tested first, as setkit check tests it; a set whose archive has a\n"
+    "fault (a damaged entry, named with its disks) is not remade, unless --force asks\n"
+    "for a copy as it is.\n"
     "\n"
     "Exit status: 0 done, 1 the disks are not a whole set or a tool failed, 2 usage or\n"
     "refused.\n";
 
-enum OptionId { OPT_HELP = 256, OPT_MEDIA, OPT_FORMAT, OPT_LABEL, OPT_PROGRAM };
+enum OptionId { OPT_HELP = 256, OPT_MEDIA, OPT_FORMAT, OPT_LABEL, OPT_PROGRAM, OPT_FORCE };
 
 const option LONG_OPTIONS[] = {
     {"help", no_argument, nullptr, OPT_HELP},
@@ -46,14 +52,37 @@ const option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, OPT_FORMAT},
     {"label", required_argument, nullptr, OPT_LABEL},
     {"program", required_argument, nullptr, OPT_PROGRAM},
+    {"force", no_argument, nullptr, OPT_FORCE},
     {nullptr, 0, nullptr, 0},
 };
 
 struct RemakeOptions {
     std::vector<std::string> media;
     std::string program;
+    ConfigValues values;  // the program's, when there is one
+    bool force = false;   // copy an archive that does not test sound
     SetOutput set;
 };
+
+// A set as make keeps it: OUT/disks (or a floppy's folder OUT/disks/diskN) with the
+// set's programs beside disks/. The program there, or "".
+std::string program_beside_disks(const std::string& medium) {
+    fs::path path = fs::absolute(medium).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    std::error_code error;
+    for (const fs::path& folder : {path, path.parent_path()}) {
+        if (folder.filename() != "disks") continue;
+        for (const char* program : {"install_vga", "install_ega"}) {
+            fs::path beside = folder.parent_path() / program;
+            if (fs::is_regular_file(beside, error)) {
+                kit_error(0, "the set's values (install path, source drive, form file) from " +
+                                 beside.string());
+                return beside.string();
+            }
+        }
+    }
+    return "";
+}
 
 // 0 to go on, -1 after --help, or the status of a refusal.
 int parse_options(int argc, char** argv, RemakeOptions* o) {
@@ -65,6 +94,10 @@ int parse_options(int argc, char** argv, RemakeOptions* o) {
             return -1;
         }
         if (is_option_fault(id)) return usage_fault("setkit", option_fault_text(id, word), USAGE);
+        if (id == OPT_FORCE) {
+            o->force = true;
+            continue;
+        }
         std::string* target = id == OPT_MEDIA     ? &o->set.media
                               : id == OPT_FORMAT  ? &o->set.format
                               : id == OPT_LABEL   ? &o->set.label
@@ -80,14 +113,14 @@ int parse_options(int argc, char** argv, RemakeOptions* o) {
     }
     o->set.out_dir = o->media.back();
     o->media.pop_back();
+    if (o->program.empty()) o->program = program_beside_disks(o->media[0]);
     if (!o->program.empty()) {
         std::vector<uint8_t> bytes;
         size_t block_at;
-        ConfigValues v;
-        if (load_program(o->program, &bytes, &block_at, &v) != 0) return 2;
-        o->set.install_path = v.install_path;
-        o->set.source_drive = v.source_drive;
-        o->set.form_name = v.form_file;
+        if (load_program(o->program, &bytes, &block_at, &o->values) != 0) return 2;
+        o->set.install_path = o->values.install_path;
+        o->set.source_drive = o->values.source_drive;
+        o->set.form_name = o->values.form_file;
     }
     std::string problem = check_set_output(o->set);
     return problem.empty() ? 0 : kit_error(2, problem);
@@ -106,16 +139,34 @@ int read_rest(uint16_t handle, std::vector<uint8_t>* data) {
     return left == 0 ? 0 : -1;
 }
 
-// The archive: each disk's data after its label, disk 1 first.
-int join_archive(const std::map<int, Disk*>& sound, const std::string& path) {
+// The archive: each disk's data after its label, disk 1 first, as the stream's parts
+// hold it.
+int join_archive(const ArchiveStream& disks, const std::string& path) {
     std::vector<uint8_t> archive;
-    for (const auto& s : sound) {
-        if (dos_set_position(s.second->handle, DISK_LABEL_SIZE, DOS_SEEK_START) != DISK_LABEL_SIZE ||
-            read_rest(s.second->handle, &archive) != 0)
-            return kit_error(1, s.second->path + ": cannot be read");
+    uint8_t buffer[32768];
+    for (const ArchivePart& part : disks.parts) {
+        for (int32_t at = 0, n; at < part.length; at += n) {
+            uint32_t want = uint32_t(std::min<int32_t>(int32_t(sizeof buffer), part.length - at));
+            n = read_part_file(part, uint32_t(part.offset + at), buffer, want);
+            if (n <= 0) return kit_error(1, part.path + ": cannot be read");
+            archive.insert(archive.end(), buffer, buffer + n);
+        }
     }
     std::string problem = write_file_whole(path, archive, 0600);
     return problem.empty() ? 0 : kit_error(1, problem);
+}
+
+// The archive is tested as check tests it before it is copied: a set that cannot install
+// is not made again under a new identity, unless --force asks for a copy as it is.
+int test_before_copy(const RemakeOptions& o, ArchiveStream* disks) {
+    int faults = test_set_archive(disks);
+    if (faults == 0) return 0;
+    std::string found = std::to_string(faults) + (faults == 1 ? " fault" : " faults");
+    if (!o.force)
+        return kit_error(1, "the set's archive has " + found +
+                                " (above); nothing is made (--force copies it as it is)");
+    kit_error(0, "warning: the set's archive has " + found + " (above); copied as it is (--force)");
+    return 0;
 }
 
 // The form file from the medium disk 1 lies in, as the installer opens it there.
@@ -146,15 +197,22 @@ int remake(const RemakeOptions& o, std::vector<Disk>* disks, const std::string& 
         if (int status = add_medium(medium, disks)) return status;
     std::map<int, Disk*> sound;
     uint64_t total = 0;
-    if (check_disks(disks, &sound, &total) != 0)
-        return kit_error(1, "the disks are not a whole set; nothing is made");
+    int faults = check_disks(disks, &sound, &total);
+    long long archive_size = o.program.empty() ? 0 : std::atoll(o.values.archive_size.c_str());
+    if (archive_size > 0) faults += report_missing_disks(sound, total, uint64_t(archive_size));
+    if (faults != 0) return kit_error(1, "the disks are not a whole set; nothing is made");
     std::string scratch = work + "/scratch";
     std::error_code error;
     fs::create_directory(scratch, error);
     if (error) return kit_error(1, scratch + ": cannot be made: " + error.message());
     std::string archive = scratch + "/set.arj", form = scratch + "/" + o.set.form_name;
-    if (int status = join_archive(sound, archive)) return status;
-    if (int status = copy_form(*sound.begin()->second, o.set.form_name, form)) return status;
+    ArchiveStream stream;
+    add_disk_parts(sound, &stream);
+    int status = test_before_copy(o, &stream);
+    if (status == 0) status = join_archive(stream, archive);
+    close_archive_stream(&stream);
+    if (status != 0) return status;
+    if (int failed = copy_form(*sound.begin()->second, o.set.form_name, form)) return failed;
     return write_set(o.set, archive, form, scratch, work);
 }
 
@@ -163,21 +221,18 @@ int remake(const RemakeOptions& o, std::vector<Disk>* disks, const std::string& 
 int remake_command(int argc, char** argv) {
     RemakeOptions o;
     if (int status = parse_options(argc, argv, &o)) return status < 0 ? 0 : status;
-    std::string work;
-    if (int status = start_output(o.set.out_dir, &work)) return status;
-    // Until the set is complete under its name, a signal takes the folder away with it.
-    int removal_slot = signal_removal_add_folder(work.c_str());
+    OutputFolders folders;
+    if (int status = start_output(o.set.out_dir, &folders)) return status;
+    // Until the set is complete under its name, a signal takes the folders away with it.
+    int removal_slot = signal_removal_add_folder(folders.removal_root().c_str());
     // The old disks are read through the emulated PC's DOS handles and medium table.
     host_start_headless();
     std::vector<Disk> disks;
-    int status = remake(o, &disks, work);
+    int status = remake(o, &disks, folders.work);
     for (const Disk& d : disks)
         if (d.handle) dos_close_file(d.handle);
     host_shutdown();
-    if (status != 0) {
-        std::error_code error;
-        fs::remove_all(work, error);
-    }
+    if (status != 0) remove_unfinished(folders);
     signal_removal_drop(removal_slot);
     return status;
 }

@@ -2,7 +2,9 @@
 #include "tools/setkit/kit_files.h"
 
 #include "disk_set/disk_set_format.h"
+#include "platform/media/disk_image.h"
 #include "platform/media/disk_set_media.h"
+#include "platform/media/fat_layout.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/machine_control.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -28,16 +31,57 @@ Disk opened_disk(const std::string& path, const std::string& medium, uint16_t ha
 
 }  // namespace
 
+namespace {
+
+bool holds_source_disk(const std::string& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error))
+        if (source_disk_number(e.path().filename().string()) != 0) return true;
+    return false;
+}
+
+// The kit's own OUT/disks: a folder without disks of its own whose sub-folders, one per
+// floppy, hold Source.NNN files. Those sub-folders, or none.
+std::vector<std::string> floppy_folders(const std::string& folder) {
+    std::vector<std::string> floppies;
+    if (holds_source_disk(folder)) return floppies;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+        std::error_code not_a_folder;
+        if (e.is_directory(not_a_folder) && holds_source_disk(e.path().string()))
+            floppies.push_back(e.path().string());
+    }
+    std::sort(floppies.begin(), floppies.end());
+    return floppies;
+}
+
+// The volume serial number of a disk image's boot sector; false when it has none (no
+// extended block) or cannot be read.
+bool image_volume_serial(const std::string& path, uint32_t* serial) {
+    DiskImage image;
+    std::string reason;
+    if (disk_image_load_file(path, &image, &reason) != 0 || !image.bytes ||
+        image.bytes->size() < BOOT_SECTOR_SIZE)
+        return false;
+    const uint8_t* boot = image.bytes->data();
+    if (fat_field(boot, EBPB_SIGNATURE) != EXTENDED_BOOT_SIGNATURE) return false;
+    *serial = fat_field(boot, EBPB_SERIAL);
+    return true;
+}
+
+}  // namespace
+
 // A Source.NNN file, a folder of them, a disk image holding them or a container of
 // such disks, each opened. A regular file (what the classifier takes as a raw image)
 // named Source.NNN is a disk.
 int add_medium(const std::string& path, std::vector<Disk>* disks) {
     // A folder of disk images without a Source.001 of its own stands for its images, as
-    // it does for the installer's source drive.
+    // it does for the installer's source drive; a folder of floppies' folders for them.
     std::error_code not_a_folder;
     if (fs::is_directory(path, not_a_folder)) {
         std::vector<std::string> images = disks_of_folder(path);
-        if (images.size() != 1 || images[0] != path) {
+        if (images.size() == 1 && images[0] == path) images = floppy_folders(path);
+        if (!images.empty()) {
             for (const std::string& image : images)
                 if (int status = add_medium(image, disks)) return status;
             return 0;
@@ -56,6 +100,10 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
         return kit_error(2, path + (kind == MEDIUM_NONE ? ": " + reason
                                    : !drive_holds_unreadable(kind) ? ": " + reason
                                        : ": is neither a Source.NNN file nor a disk image"));
+    // An image alone carries its set's identity in its volume serial too.
+    uint32_t serial = 0;
+    bool has_serial = (kind == MEDIUM_FAT_IMAGE || kind == MEDIUM_PACKED_IMAGE) &&
+                      image_volume_serial(path, &serial);
     for (const SetMedium& m : media) {
         std::vector<SetDiskFile> files = set_disk_files(m.medium);
         if (files.empty()) return kit_error(2, m.name + ": holds no Source.NNN file");
@@ -65,6 +113,7 @@ int add_medium(const std::string& path, std::vector<Disk>* disks) {
             int error = 0;
             uint16_t handle = dos_open_medium_file(m.medium, {f.dos_name}, &error);
             disks->push_back(opened_disk(disk_path, path, handle, f.number, error));
+            if (has_serial) disks->back().serial_identity = volume_serial_set_identity(serial, f.number);
         }
     }
     return 0;
@@ -102,19 +151,42 @@ void read_label(Disk* disk) {
 }
 
 // The set the disks are of: the identity most of the readable labels give, on a tie the
-// one of the lowest-numbered disk among them.
-uint8_t set_of_most(const std::vector<Disk>& disks) {
-    std::map<uint8_t, int> votes;
+// one of the lowest-numbered disk among them; then, of the images among those disks that
+// carry one in their volume serials, the three bytes most of them give (-1 for none).
+// The label's byte tells 255 sets apart, the serial's bytes 16,777,216.
+struct SetIdentity {
+    uint8_t label;
+    int32_t serial;
+};
+
+// The value most of the disks for which given holds give, on a tie the one of the
+// lowest-numbered disk among them (the disks are in order); none when no disk counts.
+template <typename Value>
+Value most_given(const std::vector<Disk>& disks, const std::function<bool(const Disk&)>& given,
+                 Value (*value)(const Disk&), Value none) {
+    std::map<Value, int> votes;
     for (const Disk& d : disks)
-        if (d.problem.empty()) ++votes[d.set_identity];
-    uint8_t chosen = 0;
+        if (given(d)) ++votes[value(d)];
+    Value chosen = none;
     int most = 0;
     for (const Disk& d : disks)
-        if (d.problem.empty() && votes[d.set_identity] > most) {
-            most = votes[d.set_identity];
-            chosen = d.set_identity;
+        if (given(d) && votes[value(d)] > most) {
+            most = votes[value(d)];
+            chosen = value(d);
         }
     return chosen;
+}
+
+uint8_t label_identity(const Disk& d) { return d.set_identity; }
+int32_t serial_identity(const Disk& d) { return d.serial_identity; }
+
+SetIdentity set_of_most(const std::vector<Disk>& disks) {
+    SetIdentity set;
+    set.label = most_given<uint8_t>(disks, [](const Disk& d) { return d.problem.empty(); }, label_identity, 0);
+    set.serial = most_given<int32_t>(
+        disks, [&](const Disk& d) { return d.problem.empty() && d.set_identity == set.label && d.serial_identity >= 0; },
+        serial_identity, -1);
+    return set;
 }
 
 }  // namespace
@@ -125,18 +197,19 @@ int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t*
         return a.named != b.named ? a.named < b.named : a.path < b.path;
     });
     for (Disk& d : *disks) read_label(&d);
-    uint8_t set = set_of_most(*disks);
+    SetIdentity set = set_of_most(*disks);
     int faults = 0;
     for (Disk& d : *disks) {
-        if (d.problem.empty() && d.set_identity != set)
+        if (d.problem.empty() && d.set_identity != set.label)
             d.problem = "disk " + std::to_string(d.number) + ": from another set";
+        if (d.problem.empty() && d.serial_identity >= 0 && set.serial >= 0 && d.serial_identity != set.serial)
+            d.problem = "disk " + std::to_string(d.number) + ": from another set (its volume serial)";
         if (d.problem.empty() && sound->count(d.number))
             d.problem = "a second disk " + std::to_string(d.number);
         if (d.problem.empty()) {
             (*sound)[d.number] = &d;
             *total += d.length;
-            std::printf("%s: disk %d, %llu bytes: ok\n", d.path.c_str(), d.number,
-                        (unsigned long long)d.length);
+            std::printf("%s: disk %d, %s: ok\n", d.path.c_str(), d.number, bytes_text(d.length).c_str());
         } else {
             std::printf("%s: %s\n", d.path.c_str(), d.problem.c_str());
             ++faults;
@@ -151,3 +224,23 @@ int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t*
     return faults;
 }
 
+
+void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream) {
+    for (const auto& s : sound) {
+        add_handle_part(stream, s.second->path, s.second->handle, DISK_LABEL_SIZE);
+        s.second->handle = 0;
+    }
+}
+
+int report_missing_disks(const std::map<int, Disk*>& sound, uint64_t total, uint64_t archive_size) {
+    if (sound.empty() || total >= archive_size) return 0;
+    // Every disk but the last is full: the longest share given is a full disk's.
+    uint64_t share = 0;
+    for (const auto& s : sound) share = std::max(share, s.second->length);
+    if (share == 0) return 0;
+    int last = sound.rbegin()->first;
+    int missing = int((archive_size - total + share - 1) / share);
+    for (int n = last + 1; n <= last + missing; ++n)
+        std::printf("disk %d of %d is missing\n", n, last + missing);
+    return missing;
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/extract_arj/archive_parts.h"
+
 struct Disk {
     std::string path;          // the host file, or MEDIUM:NAME
     std::string medium;        // the folder or image it lies in
@@ -16,6 +18,8 @@ struct Disk {
     int named = 0;             // the NNN of its name
     int number = 0;            // the number its label gives, 0 for no label
     uint8_t set_identity = 0;  // the identity of the set its label names
+    int32_t serial_identity = -1;  // what its image's volume serial gives of the identity,
+                                   // -1 for none (no image, or a serial of another maker)
     uint64_t length = 0;       // the data after the label
     std::string problem;       // empty when the disk is sound
 };
@@ -29,3 +33,12 @@ int add_medium(const std::string& path, std::vector<Disk>* disks);
 // is wrong, and a line per missing disk; the sound disks by number go into *sound and
 // their data's length into *total. Returns the count of faults.
 int check_disks(std::vector<Disk>* disks, std::map<int, Disk*>* sound, uint64_t* total);
+
+// The disks past the last one given that a set of archive_size bytes still needs, when
+// the sound disks hold only total of them: prints "disk N of M is missing" for each and
+// returns their count.
+int report_missing_disks(const std::map<int, Disk*>& sound, uint64_t total, uint64_t archive_size);
+
+// The sound disks in order as the parts of the set's stream, each after its label; the
+// stream takes their handles.
+void add_disk_parts(const std::map<int, Disk*>& sound, ArchiveStream* stream);

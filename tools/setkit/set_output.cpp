@@ -2,6 +2,9 @@
 #include "tools/setkit/commands.h"
 #include "tools/setkit/config_stamp.h"
 #include "tools/setkit/kit_files.h"
+#include "tools/mkdisks/disk_room.h"
+#include "tools/mkdisks/fat12_image.h"
+#include "tools/mkdisks/volume_label.h"
 
 #include "disk_set/disk_set_format.h"
 #include "disk_set/config_block_layout.h"
@@ -36,11 +39,6 @@ int read_counts(const std::string& output, DiskCounts* counts) {
     if (counts->archive_size.empty() || counts->unpacked_size.empty() || counts->disks.empty())
         return kit_error(1, "mkdisks did not report the set's sizes");
     return 0;
-}
-
-// The floppy of the set's disks: the image size, or the size each folder fits.
-std::string floppy_of(const SetOutput& set) {
-    return set.media == "folders" ? set.format : set.media;
 }
 
 // Each set made gets an identity of its own, also one made again from the same files,
@@ -139,24 +137,50 @@ std::string check_set_output(const SetOutput& set) {
         return "--format is the floppy of --media folders; images take theirs from --media";
     if (!set.label.empty() && set.media == "folders")
         return "--label names the images' volumes; folders have none";
+    if (!set.label.empty() && !volume_label_problem(set.label).empty())
+        return "--label \"" + set.label + "\" " + volume_label_problem(set.label);
     std::string problem = check_install_path(set.install_path);
     if (problem.empty()) problem = check_source_drive(set.source_drive);
     return problem;
 }
 
-int start_output(const std::string& out_dir, std::string* work) {
+int start_output(const std::string& out_dir, OutputFolders* folders) {
     std::error_code error;
     if (fs::exists(out_dir, error) && !(fs::is_directory(out_dir) && fs::is_empty(out_dir)))
         return kit_error(2, out_dir + ": exists and is not an empty folder");
     fs::path out = output_path(out_dir);
+    for (fs::path p = out.parent_path(); !fs::exists(p, error) && p != p.parent_path(); p = p.parent_path())
+        folders->made_parent = p.string();
     fs::create_directories(out.parent_path(), error);
-    if (make_private_folder(out.string() + ".setkit-XXXXXX", work))
+    if (make_private_folder(out.string() + ".setkit-XXXXXX", &folders->work)) {
+        remove_unfinished(*folders);
         return kit_error(1, out_dir + ": cannot make a folder beside it");
+    }
     // mkdtemp keeps the folder private; the set gets a new folder's usual permissions.
     mode_t mask = umask(0);
     umask(mask);
-    chmod(work->c_str(), 0777 & ~mask);
+    chmod(folders->work.c_str(), 0777 & ~mask);
     return 0;
+}
+
+void remove_unfinished(const OutputFolders& folders) {
+    std::error_code error;
+    if (!folders.work.empty()) fs::remove_all(folders.work, error);
+    if (!folders.made_parent.empty()) fs::remove_all(folders.made_parent, error);
+}
+
+std::string floppy_of(const SetOutput& set) {
+    return set.media == "folders" ? set.format : set.media;
+}
+
+uint64_t floppy_form_room(const std::string& floppy) {
+    const FloppyFormat& format = *floppy_format(std::atoi(floppy.c_str()));
+    return form_room(floppy_clusters(format), floppy_cluster_bytes(format));
+}
+
+uint64_t floppy_set_room(const std::string& floppy, uint64_t form_size) {
+    const FloppyFormat& format = *floppy_format(std::atoi(floppy.c_str()));
+    return set_room(floppy_clusters(format), floppy_cluster_bytes(format), form_size);
 }
 
 int start_scratch(std::string* work) {
@@ -203,7 +227,13 @@ int plan_set(const SetOutput& set, const std::string& archive, const std::string
     std::string floppy = floppy_of(set);
     std::string other = floppy == "1440" ? "720" : "1440";
     DiskCounts chosen, others;
+    std::error_code error;
+    uint64_t form_size = fs::file_size(form, error);
+    if (error) return kit_error(1, form + ": cannot be read: " + error.message());
     for (const std::string& size : {floppy, other}) {
+        // The chosen floppy's disk 1 holds the form (checked before packing); the other
+        // floppy is only reported, and one whose disk 1 cannot hold it takes no set.
+        if (size == other && form_size > floppy_form_room(other)) continue;
         SetOutput s = set;
         s.media = "folders";
         s.format = size;
@@ -228,7 +258,12 @@ int plan_set(const SetOutput& set, const std::string& archive, const std::string
         std::printf("too many disks: a set has at most %d\n", DISK_NUMBER_MAX);
         status = 2;
     }
-    std::printf("disks on %s KB floppies: %s\n", other.c_str(), others.disks.c_str());
+    if (others.disks.empty())
+        std::printf("disks on %s KB floppies: none, the form file does not fit on disk 1 (%s; "
+                    "disk 1 has room for %s)\n", other.c_str(), bytes_text(form_size).c_str(),
+                    bytes_text(floppy_form_room(other)).c_str());
+    else
+        std::printf("disks on %s KB floppies: %s\n", other.c_str(), others.disks.c_str());
     ConfigValues v = set_values(set, chosen);
     std::string problem = config_block_problem(v);
     std::printf("install path %s: %s\n", set.install_path.c_str(),

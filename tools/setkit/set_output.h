@@ -21,8 +21,20 @@ struct SetOutput {
 // --source-drive. Returns "" or why the value is refused.
 std::string check_set_output(const SetOutput& set);
 
-// An empty or missing OUTDIR, and the temporary folder beside it where the set is built.
-int start_output(const std::string& out_dir, std::string* work);
+// The folders a run makes for its set: the temporary one beside OUTDIR where the set is
+// built and the highest of OUTDIR's parents that the run had to make ("" when they were
+// all there). A run that fails removes both; a signal removes removal_root, the outer one.
+struct OutputFolders {
+    std::string work;
+    std::string made_parent;
+    std::string removal_root() const { return made_parent.empty() ? work : made_parent; }
+};
+
+// An empty or missing OUTDIR, its missing parents, and the temporary folder beside it
+// where the set is built.
+int start_output(const std::string& out_dir, OutputFolders* folders);
+// Removes what start_output made, for a run that failed.
+void remove_unfinished(const OutputFolders& folders);
 // A private scratch folder in the system's temporary folder, for a run that writes nothing.
 int start_scratch(std::string* work);
 
@@ -31,6 +43,16 @@ int start_scratch(std::string* work);
 // removed and work becomes OUTDIR; prints the command that installs the set.
 int write_set(const SetOutput& set, const std::string& archive, const std::string& form,
               const std::string& scratch, const std::string& work);
+
+// The floppy of the set's disks: the image size, or the size each folder fits.
+std::string floppy_of(const SetOutput& set);
+
+// The most bytes a form file may take on disk 1 of a floppy (1440 or 720).
+uint64_t floppy_form_room(const std::string& floppy);
+
+// The archive bytes that a set of the most disks it may have holds on the floppy, with a
+// form file of form_size bytes on disk 1.
+uint64_t floppy_set_room(const std::string& floppy, uint64_t form_size);
 
 // Writes nothing: prints the disks the set takes on its media and on the other floppy,
 // its sizes and whether the values fit the programs' config block. 0 when the set can be
