@@ -14,6 +14,9 @@ using namespace install_e2e;
 
 namespace {
 
+// The help lines' English, which the title carries while the form waits.
+const char HELP_TITLE[] = " - <\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92\xE2\x86\x90> move, <F1> install, <F3> quit";
+
 // The demo set with each disk in a folder of its own: DIR/disk1 (with the form file),
 // DIR/disk2, DIR/disk3.
 std::string disk_folders() {
@@ -101,7 +104,8 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     std::string err = read_file(disks + "/window.err");
     EXPECT_NE(err.find("A: = " + disks + "/disk1 + " + disks + "/disk2 + " + disks + "/disk3"), std::string::npos)
         << err;
-    EXPECT_EQ(window_title(x, run.window_id), "install_vga - A: disk1 (1 of 3)");
+    // The form waits: the title carries the help lines' English.
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga - A: disk1 (1 of 3)" + std::string(HELP_TITLE));
     std::string temp = run.target + "/VEXO/TEMP.ARJ";
 
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
@@ -122,7 +126,7 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(window_title(x, run.window_id),
                   "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
-                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+                      std::to_string(disk) + " in A: and press any key to go on (Esc stops) - Ctrl+F4: next disk");
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         if (disk < 3) {
             ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
@@ -131,8 +135,8 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(window_title(x, run.window_id),
-              "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
-              "instead, with 128K of EMS on, for the game...<installation complete>");
+              "install_vga - A: disk3 (3 of 3) - Installation complete. Sound cards may fail under QEMM: use "
+              "EMM386.EXE with 128K EMS.");
 
     // At the closing message the installation is done: closing ends it as the closing
     // message's key does, with no question: temp.arj deleted, status 0.
@@ -150,7 +154,7 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     // A drive with one disk: no disks in the title, and no disk 2 to go on with.
     WindowRun run = start_install(x, disks, {1});
     ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
-    EXPECT_EQ(window_title(x, run.window_id), "install_vga");
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga" + std::string(HELP_TITLE));
     std::string temp = run.target + "/VEXO/TEMP.ARJ";
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
@@ -193,7 +197,8 @@ TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
     ASSERT_TRUE(drop_files(x, run.window_id, {disks + "/disk2", disks + "/disk3"})) << read_file(disks + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(window_title(x, run.window_id),
-              "install_vga - A: disk2 (2 of 3) - Insert disk 2 into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+              "install_vga - A: disk2 (2 of 3) - Insert disk 2 in A: and press any key to go on (Esc stops) - "
+              "Ctrl+F4: next disk");
     for (int disk = 2; disk <= 3; ++disk) {
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20)) << read_file(disks + "/window.err");
@@ -237,7 +242,7 @@ TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
         if (disk == 2) {
             ASSERT_TRUE(press_key(x, run.window_id, "Return"));
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            EXPECT_NE(window_title(x, run.window_id).find("drive not ready. a) abort r) retry"), std::string::npos)
+            EXPECT_NE(window_title(x, run.window_id).find("Drive A: is not ready. a) abort r) retry"), std::string::npos)
                 << window_title(x, run.window_id);
         }
         // Attaching again fails while anything holds the device open.
