@@ -24,7 +24,7 @@ const char TEXT_NOT_ENOUGH_SPACE[] = "\xa6\xb9\xb5w\xba\xd0\xae" "e\xb6q\xa4\xa3
 const char TEXT_NOT_ENOUGH_SPACE_ENGLISH[] = "Less than 9 MB free on this hard disk! Enter another path";
 // 硬碟已有一同名目錄, 要安裝於此目錄中嗎?  (a directory of that name exists; install into it?, 39 bytes)
 const char TEXT_ASK_EXISTING_DIR[] = "\xb5w\xba\xd0\xa4w\xa6\xb3\xa4@\xa6P\xa6W\xa5\xd8\xbf\xfd, \xadn\xa6w\xb8\xcb\xa9\xf3\xa6\xb9\xa5\xd8\xbf\xfd\xa4\xa4\xb6\xdc?";
-const char TEXT_ASK_EXISTING_DIR_ENGLISH[] = "The folder exists. Y installs into it, any other key asks for another path";
+const char TEXT_ASK_EXISTING_DIR_ENGLISH[] = "Folder exists. Press Y to install into it, any other key to enter another path.";
 // 請重新輸入磁碟路徑  (enter the path again, 18 bytes)
 const char TEXT_ENTER_PATH[] = "\xbd\xd0\xad\xab\xb7s\xbf\xe9\xa4J\xba\xcf\xba\xd0\xb8\xf4\xae|";
 const char TEXT_ENTER_PATH_ENGLISH[] = "Enter the path again";

@@ -34,8 +34,8 @@ const char text_install_done_english[] =
 // "crc 錯誤! 安裝程式結束 !"
 const char text_install_failed[] = "\x63\x72\x63\x20\xBF\xF9\xBB\x7E\x21\x20\xA6\x77\xB8\xCB\xB5\x7B\xA6\xA1\xB5\xB2\xA7\xF4\x20\x21";
 // The one Big5 failure text says "crc error" whatever happened; the English says what
-// did (%s, the cause).
-const char text_install_failed_english[] = "%s. The installer ends.";
+// did (%s, the cause), and that the installer ends on a line of its own.
+const char text_install_failed_english[] = "%s.\nThe installer ends.";
 
 // Indexed by the low four bits of the DOS critical-error code. Each Big5 description is
 // padded with spaces to 26 bytes, so that the message panel shows it on its first line

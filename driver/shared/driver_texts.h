@@ -17,7 +17,7 @@ extern const char help_text_quit_english[];
 extern const char label_text_source_english[];
 extern const char label_text_path_english[];
 extern const char text_install_done_english[];
-extern const char text_install_failed_english[];  // "%s. The installer ends.", %s the cause
+extern const char text_install_failed_english[];  // "%s.\nThe installer ends.", %s the cause
 // A critical error's texts: the Big5 prompt, and the English of what failed, which
 // follows the drive or the disk it names ("Drive C:" "is write-protected").
 struct CriticalErrorText {
