@@ -80,16 +80,16 @@ const CriticalErrorText critical_error_texts[16] = {
      "cannot be read: read fault", 1},
     // 12, general failure: "磁碟有誤。", 16 spaces, "a)放棄 r)重試" (39 bytes)
     {"\xBA\xCF\xBA\xD0\xA6\xB3\xBB\x7E\xA1\x43\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x61\x29\xA9\xF1\xB1\xF3\x20\x72\x29\xAD\xAB\xB8\xD5",
-     "failed: general failure", 0},
+     "does not work: general failure", 0},
     // 13, reserved: "reserved"
     {"\x72\x65\x73\x65\x72\x76\x65\x64",
-     "failed: reserved error", 0},
+     "gave a reserved error code", 0},
     // 14, reserved: "reserved"
     {"\x72\x65\x73\x65\x72\x76\x65\x64",
-     "failed: reserved error", 0},
+     "gave a reserved error code", 0},
     // 15, invalid disk change: "invalid disk change", 7 spaces, "a)放棄 r)重試" (39 bytes)
     {"\x69\x6E\x76\x61\x6C\x69\x64\x20\x64\x69\x73\x6B\x20\x63\x68\x61\x6E\x67\x65\x20\x20\x20\x20\x20\x20\x20\x61\x29\xA9\xF1\xB1\xF3\x20\x72\x29\xAD\xAB\xB8\xD5",
-     "reports an invalid disk change", 0},
+     "had an invalid disk change", 0},
 };
 
 // The English of a critical error's prompt: what failed (%s), and on a line of its own
