@@ -2,7 +2,7 @@
 // Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
 // a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
-// Quit removes the half-made temp.arj and ends with status 1.
+// Quit removes the half-made temp.arj and ends with status 1; a failure's title says why.
 #include "install/install_e2e.h"
 #include "support/x_drop.h"
 #include "support/x_window.h"
@@ -166,6 +166,28 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
     EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+}
+
+// The desktop action's English screen: Esc at a disk prompt ends the installation, and the
+// title says why, where the Big5 text says "crc error" whatever happened.
+TEST(WindowDisks, TheTitleOfAFailureNamesItsCause) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
+    WindowRun run{disks, disks + "/C", ""};
+    fs::create_directories(run.target);
+    run.window_id = start_window(x, disks, bin_path("install_vga"),
+                                 "--english --drive C=" + run.target + " --drive A=" + disks + "/disk1");
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(run.target + "/VEXO/TEMP.ARJ", copied_by(disks, 1), 20))
+        << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Escape"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga - Stopped: you pressed Esc. The installer ends.");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
 }
 
 // Started with an empty floppy drive as the start drive, the title asks for the disks
