@@ -63,7 +63,8 @@ int collect_source_disks() {
     ProgressBar total_bar = {BAR1_Y, 0, COLOUR_BAR_COPY};
     ProgressBar disk_bar = {BAR2_Y, 0, COLOUR_BAR_COPY};
     clear_progress_bar(&total_bar);
-    draw_bar_caption(&total_bar, COPY_CAPTION_X, shown_text(TEXT_COPY_CAPTION, TEXT_COPY_CAPTION_ENGLISH));
+    draw_bar_caption(&total_bar, COPY_CAPTION_X,
+                     shown_text(TEXT_COPY_CAPTION, TEXT_COPY_CAPTION_ENGLISH));
     tell_screen_text(TEXT_COPY_CAPTION, TEXT_COPY_CAPTION_ENGLISH, SCREEN_FORM);
 
     uint16_t disk = 1;          // the disk asked for

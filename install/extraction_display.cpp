@@ -29,7 +29,8 @@ static void reset_progress_display() {
 }
 
 static void draw_progress_caption() {
-    draw_centred_bar_caption(&total_bar, shown_text(TEXT_EXTRACT_CAPTION, TEXT_EXTRACT_CAPTION_ENGLISH));
+    draw_centred_bar_caption(&total_bar,
+                             shown_text(TEXT_EXTRACT_CAPTION, TEXT_EXTRACT_CAPTION_ENGLISH));
     tell_screen_text(TEXT_EXTRACT_CAPTION, TEXT_EXTRACT_CAPTION_ENGLISH, SCREEN_FORM);
 }
 

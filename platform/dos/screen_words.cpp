@@ -66,21 +66,14 @@ std::string utf8_of_big5(const char* big5) {
     return out;
 }
 
-// The English as one line of words.
-std::string words_of_english(const char* english) {
-    std::string out;
-    append_shown(&out, english, std::strlen(english));
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 }  // namespace
 
 // A caption drawn again as it was (the extraction's, at each entry) is told once. The
 // help lines follow one another in the title after the panel was cleared for them.
 void tell_screen_text(const char* big5, const char* english, ScreenPlace place) {
     static std::string last_line;
-    std::string words = words_of_english(english);
+    // The English is ASCII but for an entry's name that a failure names, in its Big5 bytes.
+    std::string words = utf8_of_big5(english);
     if (place == SCREEN_PANEL) {
         panel_english = words;
         disk_asked = 0;
