@@ -17,7 +17,7 @@ static int config_block_is_fused() {
 // Runs the installation; on a refusal, focuses the field the refusal is about.
 static uint16_t start_install(uint16_t focus) {
     InstallResult result = run_install();
-    if (result == INSTALL_DONE) finish_install(1);
+    if (result == INSTALL_DONE) finish_install(1, nullptr);
     if (result == INSTALL_EDIT_SOURCE || result == INSTALL_EDIT_PATH) return uint16_t(result - 1);
     return focus;
 }

@@ -54,20 +54,23 @@ void setup_screen() {
 }
 
 // Restores the panel's clean background, then the three help lines and the two labels,
-// which sit 16 rows above their fields.
+// which sit 16 rows above their fields; on the English screen their English. The help
+// lines' English is the title's message while the form waits.
 void draw_help_panel() {
     copy_block(PANEL_X, PANEL_SAVE_Y, PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
-    draw_text(PANEL_X, PANEL_Y, COLOUR_TEXT, help_text_move);
-    draw_text(PANEL_X, PANEL_Y + PANEL_LINE_STEP, COLOUR_TEXT, help_text_install);
-    draw_text(PANEL_X, PANEL_Y + 2 * PANEL_LINE_STEP, COLOUR_TEXT, help_text_quit);
+    draw_text(PANEL_X, PANEL_Y, COLOUR_TEXT, shown_text(help_text_move, help_text_move_english));
+    draw_text(PANEL_X, PANEL_Y + PANEL_LINE_STEP, COLOUR_TEXT,
+              shown_text(help_text_install, help_text_install_english));
+    draw_text(PANEL_X, PANEL_Y + 2 * PANEL_LINE_STEP, COLOUR_TEXT,
+              shown_text(help_text_quit, help_text_quit_english));
     draw_text(field_table[0].x, uint16_t(field_table[0].y - FIELD_LABEL_RISE), COLOUR_LABEL,
-              label_text_source);
+              shown_text(label_text_source, label_text_source_english));
     draw_text(field_table[1].x, uint16_t(field_table[1].y - FIELD_LABEL_RISE), COLOUR_LABEL,
-              label_text_path);
+              shown_text(label_text_path, label_text_path_english));
     tell_screen_text("", "", SCREEN_PANEL);
-    tell_screen_text(help_text_move, help_text_move_english, SCREEN_FORM);
-    tell_screen_text(help_text_install, help_text_install_english, SCREEN_FORM);
-    tell_screen_text(help_text_quit, help_text_quit_english, SCREEN_FORM);
+    tell_screen_text(help_text_move, help_text_move_english, SCREEN_HELP);
+    tell_screen_text(help_text_install, help_text_install_english, SCREEN_HELP);
+    tell_screen_text(help_text_quit, help_text_quit_english, SCREEN_HELP);
     tell_screen_text(label_text_source, label_text_source_english, SCREEN_FORM);
     tell_screen_text(label_text_path, label_text_path_english, SCREEN_FORM);
 }

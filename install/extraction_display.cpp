@@ -8,12 +8,10 @@
 #include "driver/shared/driver_shared.h"
 #include "input/keyboard.h"
 #include "install/install.h"
+#include "install/install_texts.h"
 #include "screen/layout.h"
 #include "platform/dos/screen_words.h"
 #include "screen/progress_bar.h"
-
-static const char PROGRESS_CAPTION[] = "\xb8\xd1\xc0\xa3\xa7\xb9\xa6\xa8\xab\xd7";  // 解壓完成度
-static const char PROGRESS_CAPTION_ENGLISH[] = "decompression progress";
 
 static uint32_t entry_done_bytes;
 static uint32_t total_done_bytes;
@@ -31,8 +29,9 @@ static void reset_progress_display() {
 }
 
 static void draw_progress_caption() {
-    draw_centred_bar_caption(&total_bar, PROGRESS_CAPTION);
-    tell_screen_text(PROGRESS_CAPTION, PROGRESS_CAPTION_ENGLISH, SCREEN_FORM);
+    draw_centred_bar_caption(&total_bar,
+                             shown_text(TEXT_EXTRACT_CAPTION, TEXT_EXTRACT_CAPTION_ENGLISH));
+    tell_screen_text(TEXT_EXTRACT_CAPTION, TEXT_EXTRACT_CAPTION_ENGLISH, SCREEN_FORM);
 }
 
 void show_extraction_progress(int32_t n) {

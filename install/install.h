@@ -1,5 +1,6 @@
 // The installation road: target checks, directory creation, disk collection.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "archive/extract.h"
@@ -11,6 +12,10 @@ InstallResult run_install();
 int check_free_space(const char* drive_text);
 int collect_source_disks();
 int read_disk_label(uint16_t handle);
+// The English of why the extraction failed: its reason (decoder.extract_failure) told
+// of the entry being extracted, "Damaged data in GAME.EXE: CRC error".
+constexpr size_t EXTRACTION_CAUSE_BYTES = 600;
+void extraction_cause(const char* reason, const char* name, char* out, size_t size);
 
 // Waits for a key that gives a character (function and cursor keys are passed over)
 // and returns that character. Used by the yes/no questions and the disk prompts.

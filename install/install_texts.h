@@ -1,4 +1,5 @@
-// The texts the install steps show, as Big5 bytes, each with its English.
+// The texts the install steps show, as Big5 bytes, each with its English; and the
+// English of what ends an installation.
 #pragma once
 
 extern const char TEXT_BAD_SOURCE_DRIVE[];
@@ -31,3 +32,17 @@ extern const char TEXT_NEXT_DISK[];
 extern const char TEXT_NEXT_DISK_ENGLISH[];
 extern const char TEXT_DECOMPRESSING[];
 extern const char TEXT_DECOMPRESSING_ENGLISH[];
+extern const char TEXT_EXTRACT_CAPTION[];
+extern const char TEXT_EXTRACT_CAPTION_ENGLISH[];
+
+extern const char CAUSE_ESC[];
+extern const char CAUSE_TEMP_NOT_CREATED[];
+extern const char CAUSE_DISK_NOT_READ[];  // %d: the disk
+extern const char CAUSE_TEMP_NOT_WRITTEN[];
+extern const char CAUSE_TEMP_NOT_READ[];
+
+struct ExtractionCause {
+    const char* reason;   // the extraction's reason (decoder.extract_failure); nullptr ends the table
+    const char* english;  // %s: the entry's name (the reason itself, for the last)
+};
+extern const ExtractionCause EXTRACTION_CAUSES[];

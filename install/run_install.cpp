@@ -3,6 +3,7 @@
 // one), then collects the disks into temp.arj and extracts it there.
 #include "install/install.h"
 #include "install/install_texts.h"
+#include "archive/decoder_state.h"
 #include "archive/extract.h"
 #include "driver/shared/driver_shared.h"
 #include "platform/dos/dos.h"
@@ -48,6 +49,12 @@ int create_directories(char* dir) {
 }
 
 }  // namespace
+
+void extraction_cause(const char* reason, const char* name, char* out, size_t size) {
+    const ExtractionCause* cause = EXTRACTION_CAUSES;
+    while (cause->reason && std::strcmp(cause->reason, reason) != 0) ++cause;
+    std::snprintf(out, size, cause->english, cause->reason ? name : reason);
+}
 
 int check_free_space(const char* drive_text) {
     DosFreeSpace space{};
@@ -109,10 +116,14 @@ InstallResult run_install() {
 
     collect_source_disks();
     temp_handle = dos_open_file("temp.arj");
-    if (temp_handle == 0) finish_install(0);
+    if (temp_handle == 0) finish_install(0, CAUSE_TEMP_NOT_READ);
     // Every failure of the extraction, a truncated archive among them, ends the
     // installation with the failure text.
     show_message(TEXT_DECOMPRESSING, TEXT_DECOMPRESSING_ENGLISH);
-    if (extract_archive(temp_handle, extraction_display) != 0) finish_install(0);
+    if (extract_archive(temp_handle, extraction_display) != 0) {
+        char cause[EXTRACTION_CAUSE_BYTES];
+        extraction_cause(decoder.extract_failure, decoder.stored_name, cause, sizeof cause);
+        finish_install(0, cause);
+    }
     return INSTALL_DONE;
 }

@@ -15,6 +15,7 @@ constexpr uint16_t SAVE_ROW_OFFSET = 400;
 constexpr uint16_t PANEL_X = 200, PANEL_Y = 180, PANEL_W = 208, PANEL_H = 80;
 constexpr uint16_t PANEL_LINE_STEP = 20;
 constexpr uint16_t PANEL_LINE_BYTES = 26;
+constexpr int PANEL_LINES = 4;
 constexpr uint16_t PANEL_SAVE_Y = PANEL_Y + SAVE_ROW_OFFSET;       // 580
 constexpr uint16_t PANEL_SAVE_W = 240, PANEL_SAVE_H = 200;          // panel, labels, fields, bars
 

@@ -4,6 +4,8 @@
 # stage into docs/screenshots/ (or OUTDIR).
 # Usage: scripts/readme-screenshots.sh [OUTDIR]
 # With RUN_ONLY=1 it takes no pictures and only runs the installation (the window test).
+# With ENGLISH=1 the installation runs on the English screen (--english) and the pictures
+# are named english-*.png.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -11,6 +13,12 @@ out=${1:-$top/docs/screenshots}
 program=${PROGRAM:-$build/bin/install_vga}
 demo=${DEMO_DIR:-$build/demo}
 target=${TARGET_DIR:-$demo/C-window}
+language=()
+prefix=
+if [ "${ENGLISH:-0}" = 1 ]; then
+  language=(--english)
+  prefix=english-
+fi
 work=$(mktemp -d)
 xvfb_pid=
 installer_pid=
@@ -34,7 +42,7 @@ export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY
 
 "$program" --scale 1 --drive "A=$demo/A/disk1.img" --drive "A=$demo/A/disk2.img" \
-  --drive "A=$demo/A/disk3.img" --drive "C=$target" --start-drive A 2>"$work/log" &
+  --drive "A=$demo/A/disk3.img" --drive "C=$target" --start-drive A "${language[@]}" 2>"$work/log" &
 installer_pid=$!
 # Searched again until found: the program may replace its first window by another when it
 # picks its renderer, and xdotool gives up when a window goes away under it.
@@ -50,7 +58,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 capture() {
   [ "${RUN_ONLY:-0}" = 1 ] && return 0
   sleep 1
-  import -window "$window" "$out/$1.png"
+  import -window "$window" "$out/$prefix$1.png"
 }
 press() {
   xdotool key --clearmodifiers "$1"

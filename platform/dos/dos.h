@@ -41,6 +41,9 @@ int dos_run_command(const char* line);
 // 0 ignore, 1 retry (2 abort is never returned: the installer ends the program itself).
 typedef int (*CriticalErrorHandler)(uint16_t not_disk, uint8_t code);
 void dos_set_critical_error_handler(CriticalErrorHandler handler);
+// The drive (0 = A:) of the disk error the handler is answering now, which DOS hands
+// the handler with the error; -1 when none.
+int dos_critical_drive();
 
 
 // Console.

@@ -21,8 +21,6 @@ int dos_take_fault(int drive, HostOperation operation);
 // Calls the installed handler for a disk error on drive; true when it answered retry.
 // With no handler installed the operation simply fails.
 bool dos_ask_retry(int drive, uint8_t code);
-// The drive whose disk error the handler is answering now, -1 when none.
-int dos_critical_drive();
 
 // Back to the start state: no handler, no pending faults.
 void dos_reset_critical();

@@ -82,6 +82,7 @@ void host_remove_open_created_files();
 
 // ---- The screen in words (platform/dos/screen_words.cpp) ----
 void host_set_quiet(int on);         // 1: no "screen:" lines on standard error
+void host_set_english(int on);       // 1: the installer draws its own texts in English
 const char* host_panel_english();    // the English of the panel's message ("" for none)
 char host_disk_asked();              // the drive the panel asks a disk for ('A'), 0 for none
 // Writes "installed: FOLDER" (the host folder of the installation) or "installed:

@@ -1,7 +1,7 @@
 // The screen in words: Big5 texts converted to UTF-8 with iconv for standard error,
 // the panel's message kept for the window's title, the installed folder for the end.
 #include "platform/dos/screen_words.h"
-#include "platform/dos/dos_critical.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/machine_control.h"
 
 #include <iconv.h>
@@ -15,6 +15,7 @@
 namespace {
 
 int quiet = 0;               // --quiet: no screen lines
+int english_screen = 0;      // --english: the installer draws its texts in English
 std::string panel_english;   // the English of the panel's message; "" for none
 std::string installed_host;  // the host folder of the installation; "" for none
 char disk_asked = 0;         // the drive letter the panel's message asks a disk for; 0 for none
@@ -23,13 +24,14 @@ char disk_asked = 0;         // the drive letter the panel's message asks a disk
 const char* const ARROWS[4] = {"\xE2\x86\x91", "\xE2\x86\x93", "\xE2\x86\x92", "\xE2\x86\x90"};
 
 // Appends a UTF-8 character of the screen's text: the arrows for their control bytes,
-// one space for a run of white space (the panel's texts are padded to line ends).
+// one space for a run of white space (the panel's texts are padded to line ends, and
+// the English ones may break their lines).
 void append_shown(std::string* out, const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x18 && c <= 0x1B) {
             *out += ARROWS[c - 0x18];
-        } else if (c == ' ' || c == '\t') {
+        } else if (c == ' ' || c == '\t' || c == '\n') {
             if (!out->empty() && out->back() != ' ') *out += ' ';
         } else {
             *out += char(c);
@@ -66,16 +68,21 @@ std::string utf8_of_big5(const char* big5) {
 
 }  // namespace
 
-// A caption drawn again as it was (the extraction's, at each entry) is told once.
+// A caption drawn again as it was (the extraction's, at each entry) is told once. The
+// help lines follow one another in the title after the panel was cleared for them.
 void tell_screen_text(const char* big5, const char* english, ScreenPlace place) {
     static std::string last_line;
+    // The English is ASCII but for an entry's name that a failure names, in its Big5 bytes.
+    std::string words = utf8_of_big5(english);
     if (place == SCREEN_PANEL) {
-        panel_english = english;
+        panel_english = words;
         disk_asked = 0;
+    } else if (place == SCREEN_HELP) {
+        panel_english += (panel_english.empty() ? "" : ", ") + words;
     }
     if (big5[0] == '\0' || quiet) return;
-    std::string line = "screen: " + utf8_of_big5(big5) + " (" + english + ")";
-    if (place == SCREEN_FORM && line == last_line) return;
+    std::string line = "screen: " + utf8_of_big5(big5) + " (" + words + ")";
+    if (place != SCREEN_PANEL && line == last_line) return;
     last_line = line;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -96,6 +103,10 @@ void tell_installation(const char* dos_path) {
 }
 
 void host_set_quiet(int on) { quiet = on; }
+
+void host_set_english(int on) { english_screen = on; }
+
+int screen_in_english() { return english_screen; }
 
 const char* host_panel_english() { return panel_english.c_str(); }
 

@@ -19,6 +19,7 @@ void host_start_headless() {
     host_unmap_all_drives();
     port_start(headless_front_end);
     host_set_quiet(1);  // a tool that extracts as the installer does shows no screen
+    host_set_english(0);  // the Big5 screen, until a test asks for the English one
 }
 
 void host_start_bare() { port_start(bare_front_end); }

@@ -127,7 +127,7 @@ void headless_feed(int blocking) {
             if (key_queue_length() > 0) return;  // the closing message's key
         } else if (item.kind == SCRIPT_INSERT) {
             insert_disks(char(item.code), {item.name});
-        } else {
+        } else if (item.kind == SCRIPT_KEY) {
             key_queue_push(item.code);
             return;
         }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP, SCRIPT_CLOSE, SCRIPT_INSERT };
+// SCRIPT_ENGLISH stands only first: the run's texts in English (as --english).
+enum ScriptItemKind { SCRIPT_KEY, SCRIPT_WAIT, SCRIPT_SHOT, SCRIPT_SWAP, SCRIPT_CLOSE, SCRIPT_INSERT,
+                      SCRIPT_ENGLISH };
 
 struct ScriptItem {
     ScriptItemKind kind;

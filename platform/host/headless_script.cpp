@@ -1,4 +1,6 @@
 // The key script of headless runs: tokens separated by white space.
+//   english                      as the first token only: the installer's texts in
+//                                English (as --english)
 //   F1..F12 Up Down Left Right Home End PgUp PgDn Ins Del Bksp Enter Esc Tab Space
 //                                (names in any case)
 //   Shift+KEY Ctrl+KEY Alt+KEY   a key with modifiers (Shift+Tab, Ctrl+x, Alt+F4)
@@ -126,6 +128,12 @@ int parse_word(const Reader& in, const std::string& token, std::vector<ScriptIte
             return fail(in, token, "insert needs a drive letter and a path: insert=X:PATH", error);
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[7])));
         items->push_back({SCRIPT_INSERT, static_cast<uint16_t>(letter), 0, token.substr(9)});
+        return 0;
+    }
+    // The language is chosen before anything is drawn, so only at the start.
+    if (token == "english") {
+        if (!items->empty()) return fail(in, token, "english may only be the script's first token", error);
+        items->push_back({SCRIPT_ENGLISH, 0, 0, ""});
         return 0;
     }
     if (token == "swap" || token == "close") {

@@ -55,6 +55,7 @@ struct Options {
     int64_t memory = -1;
     int auto_swap = 1;
     int quiet = 0;  // no "screen:" lines
+    int english = 0;  // the installer's own texts drawn in English
 };
 
 const char* program_name = "install";
@@ -75,6 +76,8 @@ void usage(FILE* out) {
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
         "  --quiet                the texts on the screen are not written on standard error\n"
+        "  --english              the installer draws its own texts in English, in the places\n"
+        "                         of the Chinese ones (texts painted into the artwork stay)\n"
         "  --start-drive X        the current drive at start, where the form file is opened (A)\n"
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
@@ -93,7 +96,8 @@ void usage(FILE* out) {
         "                         the free space that drive X reports\n"
         "  --memory BYTES         conventional memory left for the program\n"
         "\n"
-        "Key script: tokens separated by white space: F1-F12 Up Down Left Right Home End\n"
+        "Key script: tokens separated by white space (english, as the first token, does what\n"
+        "--english does): F1-F12 Up Down Left Right Home End\n"
         "Ins Del PgUp PgDn Bksp Enter Esc Tab Space; Shift+KEY, Ctrl+KEY, Alt+KEY; a single\n"
         "printable character; \"text\" (each character; \\\" and \\\\ inside); wait=N (N ticks\n"
         "pass); shot=NAME (NAME.png of the screen); swap (the next disk goes into each drive\n"
@@ -180,7 +184,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
 enum OptionId {
     OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
     OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
-    OPT_QUIET, OPT_HELP, OPT_VERSION
+    OPT_QUIET, OPT_ENGLISH, OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -198,6 +202,7 @@ const option LONG_OPTIONS[] = {
     {"free-space", required_argument, nullptr, OPT_FREE_SPACE},
     {"memory", required_argument, nullptr, OPT_MEMORY},
     {"quiet", no_argument, nullptr, OPT_QUIET},
+    {"english", no_argument, nullptr, OPT_ENGLISH},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -233,6 +238,7 @@ int take_option(int id, const std::string& value, Options* o) {
         break;
     case OPT_FULLSCREEN: o->fullscreen = 1; break;
     case OPT_QUIET: o->quiet = 1; break;
+    case OPT_ENGLISH: o->english = 1; break;
     case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
@@ -358,6 +364,7 @@ int map_drives(const Options& o) {
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
     host_set_quiet(o.quiet);
+    host_set_english(o.english);
     std::atexit(host_report_installation);
     return 0;
 }
@@ -370,11 +377,16 @@ void apply_test_settings(const Options& o) {
     if (o.memory >= 0) host_set_memory_budget(uint32_t(o.memory));
 }
 
-int load_script(const Options& o, std::vector<ScriptItem>* items) {
-    if (!o.keys_given) return 0;
+// A script that begins with english asks for the English screen, as --english does.
+int load_script(Options* o, std::vector<ScriptItem>* items) {
+    if (!o->keys_given) return 0;
     std::string text, error;
-    if (read_key_script(o.keys, &text, &error)) return bad(error);
-    if (parse_key_script(text, items, &error)) return bad("key script " + o.keys + ": " + error);
+    if (read_key_script(o->keys, &text, &error)) return bad(error);
+    if (parse_key_script(text, items, &error)) return bad("key script " + o->keys + ": " + error);
+    if (!items->empty() && items->front().kind == SCRIPT_ENGLISH) {
+        o->english = 1;
+        items->erase(items->begin());
+    }
     return 0;
 }
 
@@ -394,7 +406,7 @@ int host_start(int argc, char** argv) {
     int status = parse_options(argc, argv, &o);
     if (status != STATUS_GO_ON) return status;
     std::vector<ScriptItem> items;
-    if ((status = load_script(o, &items)) != 0) return status;
+    if ((status = load_script(&o, &items)) != 0) return status;
     if (o.shot_dir_given) {
         std::error_code error;
         if (!fs::is_directory(o.shot_dir, error)) return bad("--screenshot-dir " + o.shot_dir + " is not a folder");

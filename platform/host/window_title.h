@@ -4,7 +4,7 @@
 #include <string>
 
 // "PROGRAM", for each drive that holds several media the one in it, then the English of
-// the panel's message: "install_vga - A: disk2.img (2 of 3) - Insert disk 3 into A:, ...",
+// the panel's message: "install_vga - A: disk2.img (2 of 3) - Insert disk 3 in A: and ...",
 // then, while a disk is asked for, how to give it ("Ctrl+F4: next disk"), or a request
 // for disks dropped on the window when the drive they would go to is empty.
 std::string title_of_window(const char* program);

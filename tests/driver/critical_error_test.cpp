@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -65,10 +66,10 @@ TEST_F(CriticalError, KeysWithoutACharacterDoNotAnswer) {
     host_queue_key(KEY_F4);
     host_queue_key(KEY_x);
     host_queue_key(KEY_r);
-    EXPECT_EQ(ask_abort_retry(critical_error_texts[2], critical_error_english[2]), 1);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2].big5, ""), 1);
     host_queue_key(KEY_INS);
     host_queue_key(KEY_a);
-    EXPECT_EQ(ask_abort_retry(critical_error_texts[2], critical_error_english[2]), 2);
+    EXPECT_EQ(ask_abort_retry(critical_error_texts[2].big5, ""), 2);
 }
 
 // Each failed attempt asks again.
@@ -106,10 +107,33 @@ TEST_F(CriticalError, PanelShowsTheDescriptionAndTheChoice) {
         paint_pattern(200, 180, 208, 80, 11);
         host_queue_key(KEY_x);
         host_queue_key(KEY_A);
-        EXPECT_EQ(ask_abort_retry(critical_error_texts[c.index], critical_error_english[c.index]), 2) << c.index;
+        EXPECT_EQ(ask_abort_retry(critical_error_texts[c.index].big5, ""), 2) << c.index;
         std::vector<uint8_t> shown = panel_now();
         EXPECT_EQ(shown, reference_panel(c.lines)) << c.index;
     }
+}
+
+// What failed, in English: the drive, or for a read error on the source drive while a
+// disk's data is copied, that disk.
+TEST(CriticalErrorCause, NamesTheDriveOrTheDiskBeingCopied) {
+    struct Case { uint8_t code; int drive; uint16_t copying; const char* source; const char* cause; };
+    const Case cases[] = {
+        {0, 2, 0, "A:", "Drive C: is write-protected"},
+        {2, 0, 2, "A:", "Drive A: is not ready"},  // not a read error: the drive
+        {8, 0, 2, "a:", "Disk 2 cannot be read: sector not found"},
+        {8, 2, 2, "A:", "Drive C: cannot be read: sector not found"},  // not the source drive
+        {24, 1, 3, "B:", "Disk 3 cannot be read: sector not found"},   // 24 folds onto 8
+        {11, 0, 0, "A:", "Drive A: cannot be read: read fault"},       // no disk accepted yet
+        {4, -1, 0, "A:", "The disk cannot be read: data error (CRC)"},
+    };
+    for (const Case& c : cases) {
+        copying_disk = c.copying;
+        std::snprintf(source_drive, sizeof source_drive, "%s", c.source);
+        char cause[CRITICAL_CAUSE_BYTES];
+        critical_error_cause(c.code, c.drive, cause, sizeof cause);
+        EXPECT_STREQ(cause, c.cause) << int(c.code);
+    }
+    copying_disk = 0;
 }
 
 // While the prompt waits, the panel shows the text of the failing operation's code: a run
@@ -146,7 +170,7 @@ TEST_F(CriticalError, InjectedFaultShowsItsTextWhileWaiting) {
 // The tab byte that ends entry 1 shows the font's glyph for 0x09 in the last cell.
 TEST_F(CriticalError, TabByteDrawsItsGlyph) {
     host_queue_key(KEY_r);
-    ask_abort_retry(critical_error_texts[1], critical_error_english[1]);
+    ask_abort_retry(critical_error_texts[1].big5, "");
     int cell_x = 200 + 8 * 13;
     bool any = false;
     for (int row = 0; row < 15; ++row) {

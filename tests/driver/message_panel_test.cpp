@@ -1,4 +1,5 @@
-// show_message: the 26-byte line split, the clean background, the message timer.
+// show_message: the 26-byte line split, the English screen's lines broken between
+// words, the clean background, the message timer.
 #include "driver/installer.h"
 #include "driver/screen_capture.h"
 #include "input/keyboard.h"
@@ -77,6 +78,38 @@ TEST_F(MessagePanel, SecondMessageReplacesTheFirst) {
     show_message("ok", "");
     std::vector<uint8_t> shown = panel_now();
     EXPECT_EQ(shown, reference_panel({"ok"}));
+}
+
+// On the English screen the English is drawn, each line taking the whole words that
+// fit its 26 bytes, a line break where the text has one; the Big5 text is not drawn.
+TEST_F(MessagePanel, EnglishScreenBreaksTheEnglishBetweenWords) {
+    struct Case { std::string english; std::vector<std::string> lines; int needed; };
+    const Case cases[] = {
+        {"Insert disk 2 in A: and press any key to go on (Esc stops)",
+         {"Insert disk 2 in A: and", "press any key to go on", "(Esc stops)"}, 3},
+        // A word that ends right at the 26th byte stays on its line; the spaces at a
+        // break are dropped.
+        {alphabet + "   next", {alphabet, "next"}, 2},
+        {"Drive A: is not ready.\na) abort  r) retry", {"Drive A: is not ready.", "a) abort  r) retry"}, 2},
+        // A word longer than a line is the one thing broken inside.
+        {alphabet + "XYZ tail", {alphabet, "XYZ tail"}, 2},
+        // More than the panel holds: four lines are drawn.
+        {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+         "sixteen seventeen eighteen",
+         {"one two three four five", "six seven eight nine ten", "eleven twelve thirteen",
+          "fourteen fifteen sixteen"}, 5},
+    };
+    host_set_english(1);
+    for (const Case& c : cases) {
+        paint_pattern(200, 180, 208, 80, 3);
+        show_message("\xBA\xCF\xBA\xD0", c.english.c_str());  // 磁碟
+        std::vector<const char*> lines;
+        for (const std::string& l : c.lines) lines.push_back(l.c_str());
+        EXPECT_EQ(panel_now(), reference_panel(lines)) << c.english;
+        char broken[8][PANEL_LINE_BYTES + 1];
+        EXPECT_EQ(english_panel_lines(c.english.c_str(), broken, 8), c.needed) << c.english;
+    }
+    host_set_english(0);
 }
 
 TEST_F(MessagePanel, ArmsTheMessageTimerForOneHundredSixtyTicks) {

@@ -61,7 +61,7 @@ TEST(DisksAtRunTime, InsertPutsTheDisksInAtThePrompts) {
     expect_installed(demo_set() + "/files", target + "/VEXO");
     EXPECT_NE(output.find("disk not put in: " + dir + "/missing.img: no such file or folder\n"), std::string::npos)
         << output;
-    EXPECT_NE(output.find("Wrong disk! Insert disk 2 into A:"), std::string::npos) << output;
+    EXPECT_NE(output.find("Wrong disk! Insert disk 2 in A:"), std::string::npos) << output;
     EXPECT_NE(output.find("disk change: A: disk2.img (2 of 2) put in\n"), std::string::npos) << output;
     EXPECT_NE(output.find("disk change: A: disk3.img (3 of 3) put in\n"), std::string::npos) << output;
 }

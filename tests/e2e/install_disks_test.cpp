@@ -28,7 +28,7 @@ protected:
         return run_installer(program, keys, options);
     }
     std::string disk_path(int n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "/Source.%03d", n);
         return set.disks + name;
     }
@@ -40,6 +40,19 @@ protected:
             << r.output;
         EXPECT_TRUE(panel_shows(r.shot(shot), text_install_failed));
         EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+    }
+    // Flips one byte of the stored TWO.BIN where it lies on its disk: its data no longer
+    // matches its CRC.
+    bool damage_stored_file() {
+        std::string piece = read_file(set.files + "/TWO.BIN").substr(30000, 64);
+        for (int disk = 1; disk <= set.count; ++disk) {
+            std::string data = read_file(disk_path(disk));
+            size_t at = data.find(piece);
+            if (at == std::string::npos) continue;
+            data[at + 10] = char(data[at + 10] ^ 0x55);
+            return write_file(disk_path(disk), data);
+        }
+        return false;
     }
     DiskSet set;
     std::string program;
@@ -172,7 +185,7 @@ TEST_P(InstallDisks, TempArjCannotBeCreated) {
 TEST_P(InstallDisks, WriteProtectedTarget) {
     InstallRun r = run("F1 shot=protected a shot=failed Enter", {"--fault", "C:mkdir:1:0"});
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(panel_shows(r.shot("protected"), critical_error_texts[0]));
+    EXPECT_TRUE(panel_shows(r.shot("protected"), critical_error_texts[0].big5));
     EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
     EXPECT_TRUE(fs::is_empty(target));
 }
@@ -193,7 +206,7 @@ TEST_P(InstallDisks, AbortDuringTheFinalCleanUpEnds) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("headless: exit code 1, video mode 0x03"), std::string::npos)
         << r.output;
-    EXPECT_TRUE(panel_shows(r.shot("stuck"), critical_error_texts[12]));
+    EXPECT_TRUE(panel_shows(r.shot("stuck"), critical_error_texts[12].big5));
 }
 
 // A file of the set cannot be created (a folder of its name is in the install folder):
@@ -207,6 +220,31 @@ TEST_P(InstallDisks, AFileThatCannotBeCreatedFailsTheInstallation) {
     EXPECT_TRUE(fs::is_directory(target + "/VEXO/TWO.BIN"));
     EXPECT_FALSE(file_exists(target + "/VEXO/THREE.TXT"));
     EXPECT_FALSE(file_exists(target + "/VEXO/TEMP.ARJ"));
+}
+
+// Whatever ended the installation, the screen shows the one failure text; its English
+// on standard error (and in the title) says what happened.
+TEST_P(InstallDisks, TheEnglishOfAFailureNamesItsCause) {
+    struct Case { const char* keys; std::vector<std::string> options; bool damaged; const char* cause; };
+    const Case cases[] = {
+        {"F1 Esc shot=failed Enter", {}, false, "Stopped: you pressed Esc"},
+        {"F1 a shot=failed Enter", {"--fault", "C:mkdir:1:0"}, false, "Drive C: is write-protected"},
+        {"F1 a shot=failed Enter", {"--fault", "A:open:1:2"}, false, "Drive A: is not ready"},
+        {"F1 Enter Enter shot=failed Enter", {}, true, "Damaged data in TWO.BIN: CRC error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        SetUp();
+        if (c.damaged) {
+            ASSERT_TRUE(damage_stored_file());
+        }
+        InstallRun r = run(c.keys, c.options);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("screen: crc 錯誤! 安裝程式結束 ! (" + std::string(c.cause) + ". The installer ends.)\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(panel_shows(r.shot("failed"), text_install_failed));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, InstallDisks, ::testing::Values("vga", "ega"));

@@ -126,7 +126,7 @@ TEST_P(ImageInstall, AnImageAsTheTargetIsWriteProtected) {
     options.insert(options.end(), {"--drive", "C=" + image, "--start-drive", "A"});
     InstallRun run = run_installer(bin_path("install_" + GetParam()), "F1 shot=protected a shot=failed Enter", options);
     ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_TRUE(panel_shows(run.shot("protected"), critical_error_texts[0]));
+    EXPECT_TRUE(panel_shows(run.shot("protected"), critical_error_texts[0].big5));
     EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
     EXPECT_TRUE(read_file(image) == before) << "the image was changed";
 }

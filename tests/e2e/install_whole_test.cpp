@@ -85,7 +85,7 @@ TEST_P(WholeInstall, FloppyNotReadyThenRetry) {
     ASSERT_EQ(run.status, 0) << run.output;
     expect_installed(demo_set() + "/files", target + "/VEXO");
     Image not_ready = run.shot("not-ready"), disk2 = run.shot("disk2");
-    EXPECT_TRUE(panel_shows(not_ready, critical_error_texts[2]));
+    EXPECT_TRUE(panel_shows(not_ready, critical_error_texts[2].big5));
     // At the prompt bar 1 was clean with its caption; after disk 1 its first 12 steps are
     // inverted, the rest untouched.
     EXPECT_EQ(bar_columns(not_ready, disk2, BAR1_Y),

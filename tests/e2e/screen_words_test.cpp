@@ -6,18 +6,19 @@ using namespace install_e2e;
 
 namespace {
 
-const char FORM_HELP[] = "screen: <↑↓→←> 移動游標 (<arrows> move the cursor)\n";
-const char FORM_LABEL[] = "screen: 安裝路徑 (install path)\n";
+const char FORM_HELP[] = "screen: <↑↓→←> 移動游標 (<↑↓→←> move)\n";
+const char FORM_LABEL[] = "screen: 安裝路徑 (Path)\n";
 const char DISK_2_PROMPT[] =
-    "screen: 請放入第 2片磁片於A:, 按<ESC>中斷,任何鍵繼續.. (Insert disk 2 into A:, <ESC> stops, any key goes on..)\n";
+    "screen: 請放入第 2片磁片於A:, 按<ESC>中斷,任何鍵繼續.. (Insert disk 2 in A: and press any key to go on (Esc stops))\n";
 const char DISK_3_PROMPT[] =
-    "screen: 請放入第 3片磁片於A:, 按<ESC>中斷,任何鍵繼續.. (Insert disk 3 into A:, <ESC> stops, any key goes on..)\n";
+    "screen: 請放入第 3片磁片於A:, 按<ESC>中斷,任何鍵繼續.. (Insert disk 3 in A: and press any key to go on (Esc stops))\n";
 const char INSTALLED_TEXT[] =
     "screen: 部份音效卡在QEMM環境下會產生問題, 請改用EMM386.EXE, 並開啟128K的EMS,以供遊戲使用。...<安裝完成> "
-    "(Some sound cards have problems under QEMM; use EMM386.EXE instead, with 128K of EMS on, for the "
-    "game...<installation complete>)\n";
-const char WRITE_PROTECTED[] = "screen: 磁片防寫。 a)放棄 r)重試 (disk write-protected. a) abort r) retry)\n";
-const char FAILED_TEXT[] = "screen: crc 錯誤! 安裝程式結束 ! (CRC error! The installer ends!)\n";
+    "(Installation complete. Sound cards may fail under QEMM: use EMM386.EXE with 128K EMS.)\n";
+const char WRITE_PROTECTED[] =
+    "screen: 磁片防寫。 a)放棄 r)重試 (Drive C: is write-protected. a) abort r) retry)\n";
+// The failure's English names what happened, where the Big5 text says "crc error".
+const char FAILED_TEXT[] = "screen: crc 錯誤! 安裝程式結束 ! (Drive C: is write-protected. The installer ends.)\n";
 const char NOTHING_INSTALLED[] = "installed: nothing\n";
 
 // Where each of lines is in output, in order; npos for the first one missing or out of order.

@@ -2,7 +2,7 @@
 // Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
 // a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
-// Quit removes the half-made temp.arj and ends with status 1.
+// Quit removes the half-made temp.arj and ends with status 1; a failure's title says why.
 #include "install/install_e2e.h"
 #include "support/x_drop.h"
 #include "support/x_window.h"
@@ -13,6 +13,9 @@
 using namespace install_e2e;
 
 namespace {
+
+// The help lines' English, which the title carries while the form waits.
+const char HELP_TITLE[] = " - <\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92\xE2\x86\x90> move, <F1> install, <F3> quit";
 
 // The demo set with each disk in a folder of its own: DIR/disk1 (with the form file),
 // DIR/disk2, DIR/disk3.
@@ -101,7 +104,8 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     std::string err = read_file(disks + "/window.err");
     EXPECT_NE(err.find("A: = " + disks + "/disk1 + " + disks + "/disk2 + " + disks + "/disk3"), std::string::npos)
         << err;
-    EXPECT_EQ(window_title(x, run.window_id), "install_vga - A: disk1 (1 of 3)");
+    // The form waits: the title carries the help lines' English.
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga - A: disk1 (1 of 3)" + std::string(HELP_TITLE));
     std::string temp = run.target + "/VEXO/TEMP.ARJ";
 
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
@@ -122,7 +126,7 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(window_title(x, run.window_id),
                   "install_vga - A: disk" + std::to_string(disk) + " (" + std::to_string(disk) + " of 3) - Insert disk " +
-                      std::to_string(disk) + " into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+                      std::to_string(disk) + " in A: and press any key to go on (Esc stops) - Ctrl+F4: next disk");
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         if (disk < 3) {
             ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20));
@@ -131,8 +135,8 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(window_title(x, run.window_id),
-              "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
-              "instead, with 128K of EMS on, for the game...<installation complete>");
+              "install_vga - A: disk3 (3 of 3) - Installation complete. Sound cards may fail under QEMM: use "
+              "EMM386.EXE with 128K EMS.");
 
     // At the closing message the installation is done: closing ends it as the closing
     // message's key does, with no question: temp.arj deleted, status 0.
@@ -150,7 +154,7 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     // A drive with one disk: no disks in the title, and no disk 2 to go on with.
     WindowRun run = start_install(x, disks, {1});
     ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
-    EXPECT_EQ(window_title(x, run.window_id), "install_vga");
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga" + std::string(HELP_TITLE));
     std::string temp = run.target + "/VEXO/TEMP.ARJ";
     ASSERT_TRUE(press_key(x, run.window_id, "F1"));
     ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
@@ -162,6 +166,28 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
     EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+}
+
+// The desktop action's English screen: Esc at a disk prompt ends the installation, and the
+// title says why, where the Big5 text says "crc error" whatever happened.
+TEST(WindowDisks, TheTitleOfAFailureNamesItsCause) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(disks + "/xvfb.log");
+    WindowRun run{disks, disks + "/C", ""};
+    fs::create_directories(run.target);
+    run.window_id = start_window(x, disks, bin_path("install_vga"),
+                                 "--english --drive C=" + run.target + " --drive A=" + disks + "/disk1");
+    ASSERT_FALSE(run.window_id.empty()) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(press_key(x, run.window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(run.target + "/VEXO/TEMP.ARJ", copied_by(disks, 1), 20))
+        << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, run.window_id, "Escape"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(window_title(x, run.window_id), "install_vga - Stopped: you pressed Esc. The installer ends.");
+    ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
 }
 
 // Started with an empty floppy drive as the start drive, the title asks for the disks
@@ -193,7 +219,8 @@ TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
     ASSERT_TRUE(drop_files(x, run.window_id, {disks + "/disk2", disks + "/disk3"})) << read_file(disks + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(window_title(x, run.window_id),
-              "install_vga - A: disk2 (2 of 3) - Insert disk 2 into A:, <ESC> stops, any key goes on.. - Ctrl+F4: next disk");
+              "install_vga - A: disk2 (2 of 3) - Insert disk 2 in A: and press any key to go on (Esc stops) - "
+              "Ctrl+F4: next disk");
     for (int disk = 2; disk <= 3; ++disk) {
         ASSERT_TRUE(press_key(x, run.window_id, "Return"));
         ASSERT_TRUE(wait_for_size(temp, copied_by(disks, disk), 20)) << read_file(disks + "/window.err");
@@ -237,7 +264,7 @@ TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
         if (disk == 2) {
             ASSERT_TRUE(press_key(x, run.window_id, "Return"));
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            EXPECT_NE(window_title(x, run.window_id).find("drive not ready. a) abort r) retry"), std::string::npos)
+            EXPECT_NE(window_title(x, run.window_id).find("Drive A: is not ready. a) abort r) retry"), std::string::npos)
                 << window_title(x, run.window_id);
         }
         // Attaching again fails while anything holds the device open.

@@ -1,6 +1,7 @@
 // The desktop files as `cmake --install` puts them: a menu entry for each installer
-// that runs it on the files it is given, the icon it names (made in the build from the
-// demo artwork) and AppStream metadata naming both entries, each clean for its validator.
+// that runs it on the files it is given, with an action that runs it with English texts,
+// the icon it names (made in the build from the demo artwork) and AppStream metadata
+// naming both entries, each clean for its validator.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ TEST_F(DesktopEntries, EachInstallerHasAValidEntryThatRunsItOnItsFiles) {
         EXPECT_EQ(output, "") << output;
         EXPECT_NE(text.find("\nExec=" + std::string(program) + " %F\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\nTerminal=false\n"), std::string::npos) << text;
+        // The entry's action starts the same program on the English screen.
+        EXPECT_NE(text.find("\nActions=english;\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n[Desktop Action english]\nName=Install with English texts\nExec=" +
+                            std::string(program) + " --english %F\n"),
+                  std::string::npos)
+            << text;
         // The icon it names is a 128-pixel square PNG in the hicolor theme.
         size_t at = text.find("\nIcon=");
         ASSERT_NE(at, std::string::npos) << text;

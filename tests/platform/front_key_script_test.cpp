@@ -44,9 +44,12 @@ TEST(KeyScript, QuotedTextTypesEachCharacter) {
     EXPECT_EQ(codes_of("\"\" F1"), (std::vector<uint16_t>{0x3B00}));
 }
 
+// english, the language of the screen, stands first or not at all.
 TEST(KeyScript, WaitsShotsDiskChangesAndCloseRequests) {
-    std::vector<ScriptItem> items = parse_ok("wait=0 wait=160 shot=form shot=step-2.a swap F3 close Enter");
-    ASSERT_EQ(items.size(), 8u);
+    std::vector<ScriptItem> items = parse_ok("english wait=0 wait=160 shot=form shot=step-2.a swap F3 close Enter");
+    ASSERT_EQ(items.size(), 9u);
+    EXPECT_EQ(items[0].kind, SCRIPT_ENGLISH);
+    items.erase(items.begin());
     EXPECT_EQ(items[0].kind, SCRIPT_WAIT);
     EXPECT_EQ(items[0].ticks, 0u);
     EXPECT_EQ(items[1].kind, SCRIPT_WAIT);
@@ -81,6 +84,7 @@ TEST(KeyScript, MalformedScriptsAreRefusedWithTheirLine) {
         {"Ctrl+", "line 1"},
         {"Ctrl+1", "line 1"},
         {"Hyper+a", "line 1"},
+        {"F1\nenglish", "line 2"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptItem> items;

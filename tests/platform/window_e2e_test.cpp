@@ -116,10 +116,12 @@ TEST(Window, ShowsTheHeadlessPixelsTakesKeysAndEndsWithF3) {
 
     std::string window_id = start_vga(x, dir, "--scale 2");
     ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
-    EXPECT_EQ(window_title(x, window_id), "install_vga");
     // Keys sent during the fade-in (about 1.1 s) would wait in the queue; the typing starts
     // after it all the same, as a user's would.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The form waits: the title carries the help lines' English.
+    EXPECT_EQ(window_title(x, window_id),
+              "install_vga - <\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92\xE2\x86\x90> move, <F1> install, <F3> quit");
     std::string xdo = x.with("xdotool ");
     ASSERT_EQ(run_command(xdo + "key --window " + window_id + " Down"), 0);
     ASSERT_EQ(run_command(xdo + "type --window " + window_id + " xy"), 0);
