@@ -176,7 +176,7 @@ int classify_set(const std::vector<ContainerMember>& members, ContainerContent* 
     std::sort(disks.begin(), disks.end(), natural_less);
     content->kind = CONTAINER_SET_FILES;
     for (const std::string& folder : disks) {
-        ContainerDisk disk{folder, nullptr, "", {}};
+        ContainerDisk disk{folder, nullptr, nullptr, "", {}};
         for (const ContainerMember& member : members)
             if (inside(member.name, folder))
                 disk.files.push_back({folder.empty() ? member.name : member.name.substr(folder.size() + 1),
@@ -222,7 +222,7 @@ int container_classify(const std::vector<ContainerMember>& members, ContainerCon
         std::string why;
         int result = disk_image_load_bytes(*member.bytes, &image, &why);
         if (result == 0) {
-            content->disks.push_back({member.name, image.bytes, image.format, {}});
+            content->disks.push_back({member.name, image.bytes, image.bad, image.format, {}});
         } else if (result != DISK_IMAGE_NOT_IMAGE || has_image_name(member.name)) {
             *reason = member.name + ": " + why;
             return CONTAINER_DAMAGED;

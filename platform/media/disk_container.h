@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/media/dos_memory_medium.h"
+#include "platform/media/fat_volume.h"
 
 enum {
     CONTAINER_NOT_ARCHIVE = 1,  // no archive format libarchive reads here
@@ -43,6 +44,7 @@ enum ContainerKind { CONTAINER_IMAGES, CONTAINER_SET_FILES };
 struct ContainerDisk {
     std::string name;      // the image's member name, or the disk's folder ("" the top)
     MemberBytes image;     // CONTAINER_IMAGES: the raw sector image
+    FatBadSpans bad;       // CONTAINER_IMAGES: its sectors that cannot be read
     std::string format;    // CONTAINER_IMAGES: as disk_image_load gives it
     std::vector<MemoryFile> files;  // CONTAINER_SET_FILES: paths from the disk's folder,
                                     // for memory_medium_add

@@ -19,7 +19,10 @@ namespace {
 
 const char NOT_IMAGE[] = "not a disk image";
 
-bool opens_as_fat(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+// Whether the bytes hold a FAT volume, read without the bad spans: an image whose boot
+// sector or FAT the image marks as unreadable is a disk all the same, on which reading
+// fails as the floppy's would.
+bool opens_as_fat(const FatImageBytes& bytes) {
     FatVolume volume;
     bool opened = fat_open_bytes(&volume, "", bytes) == 0;
     fat_close(&volume);
@@ -30,7 +33,7 @@ bool opens_as_fat(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
 int load_uncompressed(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(input);
     if (opens_as_fat(bytes)) {
-        *image = DiskImage{bytes, "raw"};
+        *image = DiskImage{bytes, nullptr, "raw"};
         return 0;
     }
     const char* format = sector_format_of(input);
@@ -38,14 +41,15 @@ int load_uncompressed(const std::vector<uint8_t>& input, DiskImage* image, std::
         *reason = NOT_IMAGE;
         return DISK_IMAGE_NOT_IMAGE;
     }
-    std::vector<uint8_t> raw;
-    if (sector_format_to_raw(input, DISK_IMAGE_MAX_BYTES, &raw, reason) != 0) return DISK_IMAGE_DAMAGED;
-    auto converted = std::make_shared<const std::vector<uint8_t>>(std::move(raw));
+    SectorImage raw;
+    if (sector_format_to_raw(input, &raw, reason) != 0) return DISK_IMAGE_DAMAGED;
+    auto converted = std::make_shared<const std::vector<uint8_t>>(std::move(raw.bytes));
+    FatBadSpans bad = raw.bad.empty() ? nullptr : std::make_shared<const std::vector<FatBadSpan>>(std::move(raw.bad));
     if (!opens_as_fat(converted)) {
         *reason = std::string(format) + ": the disk holds no FAT12/FAT16 volume";
         return DISK_IMAGE_DAMAGED;
     }
-    *image = DiskImage{converted, format};
+    *image = DiskImage{converted, bad, format};
     return 0;
 }
 

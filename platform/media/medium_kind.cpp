@@ -153,7 +153,7 @@ int add_packed(const std::string& path, const struct stat& info, std::vector<Kin
         *reason = c.reason.empty() ? "no longer a disk image" : c.reason;
         return 2;
     }
-    return add_one({&image_medium_ops, image_medium_add_bytes(base_name(path), c.image.bytes)}, media);
+    return add_one({&image_medium_ops, image_medium_add_bytes(base_name(path), c.image.bytes, c.image.bad)}, media);
 }
 
 // Each disk of the container: an image's bytes, or a set's files in memory.
@@ -167,7 +167,8 @@ int add_container(const std::string& path, const struct stat& info, std::vector<
     for (const ContainerDisk& disk : c.content.disks) {
         Medium medium = c.content.kind == CONTAINER_IMAGES
                             ? Medium{&image_medium_ops,
-                                     image_medium_add_bytes(base_name(path) + ":" + disk.name, disk.image)}
+                                     image_medium_add_bytes(base_name(path) + ":" + disk.name, disk.image,
+                                                            disk.bad)}
                             : Medium{&memory_medium_ops, memory_medium_add(disk.files)};
         media->push_back({medium, disk.name});
     }

@@ -1,9 +1,8 @@
 // Disk images read by content: a set made by the real arj and our mkdisks (--images) is
 // converted with dsktrans (ImageDisk, TeleDisk, CopyQM, CFI) and compressed with gzip,
 // bzip2 and xz; each form loads to the very bytes of the raw image, the input is never
-// changed and no temporary file is left. Bad inputs give their reasons, also where
-// libdsk's reader crashes. The image
-// medium reads a loaded image from memory like a disk.
+// changed and no temporary file is left. Bad inputs give their reasons, a cut image the
+// track where it ends. The image medium reads a loaded image from memory like a disk.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,13 +104,12 @@ const BadCase BAD[] = {
     {"an empty file", ": >bad.bin", DISK_IMAGE_NOT_IMAGE, "not a disk image"},
     {"a tar of images (for the container reader)", "tar cf bad.bin images", DISK_IMAGE_NOT_IMAGE,
      "not a disk image"},
-    {"a cut ImageDisk file", "dsktrans -itype raw -otype imd images/disk1.img c.imd && head -c 3000 c.imd >bad.bin",
-     DISK_IMAGE_DAMAGED, "ImageDisk: "},
+    {"a cut ImageDisk file", "dsktrans -itype raw -otype imd images/disk1.img c.imd && head -c 30000 c.imd >bad.bin",
+     DISK_IMAGE_DAMAGED, "ImageDisk: cylinder 2 head 0: cut short"},
     {"a cut TeleDisk file", "dsktrans -itype raw -otype tele images/disk1.img c.td0 && head -c 200 c.td0 >bad.bin",
-     DISK_IMAGE_DAMAGED, "TeleDisk: "},
-    {"a cut CopyQM file, on which libdsk's reader crashes",
-     "dsktrans -itype raw -otype copyqm images/disk1.img c.cqm && head -c 600 c.cqm >bad.bin", DISK_IMAGE_DAMAGED,
-     "CopyQM: damaged (libdsk's reader failed on it)"},
+     DISK_IMAGE_DAMAGED, "TeleDisk: cylinder 0 head 0: cut short"},
+    {"a cut CopyQM file", "dsktrans -itype raw -otype copyqm images/disk1.img c.cqm && head -c 600 c.cqm >bad.bin",
+     DISK_IMAGE_DAMAGED, "CopyQM: cylinder 0 head 0: cut short"},
     {"ImageDisk of a disk with no FAT",
      "head -c 1474560 /dev/zero >z.img && printf '\\353\\074\\220' | dd of=z.img conv=notrunc 2>/dev/null && "
      "dsktrans -itype raw -otype imd -format ibm1440 z.img bad.bin",
