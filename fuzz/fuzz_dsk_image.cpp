@@ -1,7 +1,7 @@
-// The disk image loader on any bytes: the compressed streams, the signatures, libdsk's
-// readers of the sector-image formats (ImageDisk, TeleDisk, CopyQM, CFI, ...) and the
-// check that what comes out is a FAT volume; an image that loads is then read as the
-// image medium reads it from memory (its root listed, its first files read).
+// The disk image loader on any bytes: the compressed streams, the signatures, the
+// archival readers (ImageDisk, TeleDisk, CopyQM, CFI) and the check that what comes out
+// is a FAT volume; an image that loads is then read as the image medium reads it from
+// memory, with its bad sectors (its root listed, its first files read).
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;
     if (disk_image_load_bytes(std::vector<uint8_t>(data, data + size), &image, &reason) != 0) return 0;
     FatVolume volume;
-    if (fat_open_bytes(&volume, "fuzz", image.bytes) == 0) {
+    if (fat_open_bytes(&volume, "fuzz", image.bytes, image.bad) == 0) {
         FatEntry root;
         fat_lookup(volume, {}, &root);
         std::vector<FatEntry> files;

@@ -97,7 +97,7 @@ bool imagedisk_identify(const std::vector<uint8_t>& file) {
 
 int imagedisk_read(const std::vector<uint8_t>& file, SectorImage* image, std::string* reason) {
     *image = SectorImage();
-    const void* end = std::memchr(file.data(), HEADER_END, file.size());
+    const void* end = file.empty() ? nullptr : std::memchr(file.data(), HEADER_END, file.size());
     if (end == nullptr) {
         *reason = "the header has no end (cut short)";
         return 2;

@@ -9,6 +9,7 @@
 // is halved and the tree built again.
 #include "platform/media/teledisk_lzss_huffman.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -109,10 +110,12 @@ void lzh_model_update(LzhModel* m, unsigned symbol) {
     do {
         uint16_t k = ++m->freq[c];
         // A node whose count now passes the next one's trades places with the last node
-        // of a lower count (the sentinel stops the search), subtrees and all.
+        // of a lower count, subtrees and all. The counts never fall from node to node
+        // (the sentinel ends them), so the nodes after c of a lower count all have c's
+        // old count, and the last of them is found by halving.
         if (k > m->freq[c + 1]) {
-            unsigned l = c + 1;
-            while (k > m->freq[l + 1]) l++;
+            unsigned l = unsigned(std::upper_bound(m->freq + c + 1, m->freq + LZH_NODES + 1, uint16_t(k - 1)) -
+                                  m->freq) - 1;
             m->freq[c] = m->freq[l];
             m->freq[l] = k;
             unsigned i = m->child[c];
