@@ -393,6 +393,9 @@ int host_start(int argc, char** argv) {
     Options o;
     int status = parse_options(argc, argv, &o);
     if (status != STATUS_GO_ON) return status;
+    // From here on an ending signal ends the run as any other: before the drives are
+    // mapped, since reading their disks (a large container, say) takes its time.
+    signal_end_start();
     std::vector<ScriptItem> items;
     if ((status = load_script(o, &items)) != 0) return status;
     if (o.shot_dir_given) {
@@ -402,7 +405,6 @@ int host_start(int argc, char** argv) {
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
-    signal_end_start();
     if (o.headless) {
         port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.
