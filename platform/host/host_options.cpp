@@ -330,7 +330,11 @@ int default_drives(Options* o) {
 // broken chain) is met when it is read, as on a real disk.
 int check_medium(char letter, const std::string& path) {
     std::string reason = disk_problem(path);
-    if (reason.empty()) return 0;
+    if (reason.empty()) {
+        for (const std::string& note : medium_notes(path))
+            std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), note.c_str());
+        return 0;
+    }
     std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), reason.c_str());
     return STATUS_USAGE;
 }

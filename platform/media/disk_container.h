@@ -21,7 +21,8 @@ enum {
     CONTAINER_UNREADABLE = 3,   // the host file cannot be opened
 };
 
-// All the members together may take at most this much memory.
+// All the members together may take at most this much memory, and so may the images
+// unpacked or converted from them.
 constexpr uint64_t CONTAINER_MAX_BYTES = uint64_t(256) << 20;
 
 typedef std::shared_ptr<const std::vector<uint8_t>> MemberBytes;
@@ -32,11 +33,17 @@ struct ContainerMember {
 };
 
 // The regular files of a container, in the order stored. A name that is absolute or has
-// a ".." component refuses the whole container.
+// a ".." component, or two members of one name, refuse the whole container. A hard link
+// to a member before it is that member's bytes under its own name; folders are passed
+// over, and so are symbolic links, devices, FIFOs and sockets, each with a note in
+// *notes ("disk3.img: a symbolic link, passed over").
 int container_read_file(const std::string& host_path, std::vector<ContainerMember>* members,
-                        std::string* reason);
+                        std::string* reason, std::vector<std::string>* notes = nullptr);
 int container_read_memory(const uint8_t* data, size_t size, std::vector<ContainerMember>* members,
-                          std::string* reason);
+                          std::string* reason, std::vector<std::string>* notes = nullptr);
+// Whether the file is a tar compressed with gzip, bzip2 or xz, by its content: such a
+// file is a container whatever its size once unpacked, never one packed image.
+bool container_is_compressed_tar(const std::string& host_path);
 
 enum ContainerKind { CONTAINER_IMAGES, CONTAINER_SET_FILES };
 

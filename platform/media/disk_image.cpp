@@ -29,9 +29,9 @@ bool opens_as_fat(const FatImageBytes& bytes) {
     return opened;
 }
 
-// The bytes as they are (no compression).
-int load_uncompressed(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(input);
+// The bytes as they are (no compression); a raw image keeps them, shared.
+int load_uncompressed(const FatImageBytes& bytes, DiskImage* image, std::string* reason) {
+    const std::vector<uint8_t>& input = *bytes;
     if (opens_as_fat(bytes)) {
         *image = DiskImage{bytes, nullptr, "raw"};
         return 0;
@@ -86,21 +86,27 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* bytes, std::st
 
 }  // namespace
 
-int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
+int disk_image_load_shared(const FatImageBytes& input, DiskImage* image, std::string* reason) {
     *image = DiskImage();
     std::vector<uint8_t> plain;
     std::string filter;
-    int result = decompress_stream(input, DISK_IMAGE_MAX_BYTES, &plain, &filter, reason);
+    int result = decompress_stream(*input, DISK_IMAGE_MAX_BYTES, &plain, &filter, reason);
     if (result == COMPRESSED_NONE) return load_uncompressed(input, image, reason);
     if (result != 0) return DISK_IMAGE_DAMAGED;
-    result = load_uncompressed(plain, image, reason);
+    result = load_uncompressed(std::make_shared<const std::vector<uint8_t>>(std::move(plain)), image, reason);
     if (result == 0) image->format = filter + ", " + image->format;
     return result;
+}
+
+int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
+    return disk_image_load_shared(std::make_shared<const std::vector<uint8_t>>(input), image, reason);
 }
 
 int disk_image_load_file(const std::string& host_path, DiskImage* image, std::string* reason) {
     *image = DiskImage();
     std::vector<uint8_t> bytes;
     int result = read_host_file(host_path, &bytes, reason);
-    return result != 0 ? result : disk_image_load_bytes(bytes, image, reason);
+    return result != 0 ? result
+                       : disk_image_load_shared(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), image,
+                                                reason);
 }

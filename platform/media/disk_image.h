@@ -33,3 +33,5 @@ struct DiskImage {
 
 int disk_image_load_file(const std::string& host_path, DiskImage* image, std::string* reason);
 int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason);
+// The same for bytes already shared (a container's member): a raw image keeps them.
+int disk_image_load_shared(const FatImageBytes& input, DiskImage* image, std::string* reason);
