@@ -7,7 +7,7 @@
 //   0x10  sectors per track  2 bytes
 //   0x12  heads              2 bytes
 //   0x1C  description        60 bytes of text
-//   0x58  blind              0: only the cylinders DOS uses were read
+//   0x58  blind              how the disk was read: 0 DOS, 1 blind, 2 HFS
 //   0x5A  cylinders used     1 byte: those the body holds
 //   0x5B  cylinders          1 byte: the disk's
 //   0x5C  data CRC           4 bytes, of the body once decoded

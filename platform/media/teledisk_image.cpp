@@ -28,7 +28,8 @@
 //                    repeat count and 2n bytes repeated that many times. Entries
 //                    follow one another until the sector is full.
 // The image header's CRC and the comment's are checked; the one-byte CRCs of tracks and
-// sectors are not (they are said to be computed differently by different versions).
+// sectors are not: a sector read badly is told by its flags, a damaged file by what its
+// records hold.
 #include "platform/media/teledisk_image.h"
 
 #include <cstring>
