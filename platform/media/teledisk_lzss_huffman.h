@@ -1,4 +1,4 @@
-// TeleDisk's advanced compression (from version 2.0): LZSS over a 4 KB window with the
+// TeleDisk's advanced compression: LZSS over a 4 KB window with the
 // literals and match lengths coded by an adaptive Huffman code. The model is shared by
 // the decoder and by the writer of test images, so both change the code alike.
 #pragma once
