@@ -15,6 +15,7 @@
 #include "platform/common/dos_errors.h"
 #include "platform/common/little_endian.h"
 #include "platform/media/dos_image_medium.h"
+#include "support/imagedisk_marks.h"
 #include "support/teledisk_advanced.h"
 #include "support/test_support.h"
 
@@ -200,24 +201,8 @@ TEST_F(DiskImageFormats, DataErrorSectorsFailOnlyWhereTheyAre) {
        "mcopy -n -i images/disk1.img ::SOURCE.001 source.001");
     std::string imd = read_file(dir + "/e.imd");
     // The first cluster of SOURCE.001 is the sector after the root directory (1.44 MB:
-    // sector 33, cylinder 0 head 1 sector 16); dsktrans writes records 1 (data) and
-    // 2 (compressed), whose data-error forms are 5 and 6.
-    size_t at = imd.find('') + 1;
-    size_t records_marked = 0;
-    for (unsigned track = 0; at < imd.size(); track++) {
-        unsigned count = uint8_t(imd[at + 3]), size = 128u << uint8_t(imd[at + 4]);
-        std::string numbers = imd.substr(at + 5, count);
-        at += 5 + count;
-        for (unsigned i = 0; i < count; i++) {
-            char& type = imd[at];
-            if (track == 1 && uint8_t(numbers[i]) == 16) {
-                type = char(type + 4);
-                records_marked++;
-            }
-            at += 1 + (type % 2 ? size : 1);
-        }
-    }
-    ASSERT_EQ(records_marked, 1u);
+    // sector 33, cylinder 0 head 1 sector 16, the second track).
+    ASSERT_TRUE(imagedisk_mark_data_error(&imd, 1, 16));
     DiskImage image;
     std::string reason;
     ASSERT_EQ(disk_image_load_bytes(bytes_of(imd), &image, &reason), 0) << reason;
