@@ -14,7 +14,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block fuzz_dsk_image fuzz_container fuzz_imagedisk fuzz_teledisk fuzz_copyqm fuzz_cfi"
+targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block fuzz_dsk_image fuzz_container fuzz_imagedisk fuzz_teledisk fuzz_copyqm fuzz_cfi fuzz_cpc_dsk"
 for t in $targets; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -80,8 +80,8 @@ xz -c "$out/fuzz_dsk_image/small.imd" > "$out/fuzz_dsk_image/small.imd.xz"
 # Each archival reader's own target: the small volume and the 1.44 MB floppy in its
 # format, and for TeleDisk one with a comment and the advanced kind of each.
 advanced="$(dirname "$out")/make_advanced_teledisk"
-for t in imd:fuzz_imagedisk tele:fuzz_teledisk copyqm:fuzz_copyqm cfi:fuzz_cfi; do
-  cp "$out/fuzz_dsk_image/small.${t%%:*}" "$out/${t#*:}/"
+for t in imd:fuzz_imagedisk tele:fuzz_teledisk copyqm:fuzz_copyqm cfi:fuzz_cfi dsk:fuzz_cpc_dsk edsk:fuzz_cpc_dsk; do
+  dsktrans -itype raw -otype "${t%%:*}" small.img "$out/${t#*:}/small.${t%%:*}" >/dev/null 2>&1
   dsktrans -itype raw -otype "${t%%:*}" floppy.img "$out/${t#*:}/floppy.${t%%:*}" >/dev/null 2>&1
 done
 dsktrans -itype raw -otype tele -comment 'a seed' small.img commented.td0 >/dev/null 2>&1

@@ -18,7 +18,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form
                                      fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block
                                      fuzz_dsk_image fuzz_container fuzz_imagedisk fuzz_teledisk
-                                     fuzz_copyqm fuzz_cfi)
+                                     fuzz_copyqm fuzz_cfi fuzz_cpc_dsk)
 
 CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" make_advanced_teledisk >/dev/null

@@ -4,6 +4,7 @@
 
 #include "platform/media/cfi_image.h"
 #include "platform/media/copyqm_image.h"
+#include "platform/media/cpc_dsk_image.h"
 #include "platform/media/imagedisk_image.h"
 #include "platform/media/teledisk_image.h"
 
@@ -19,6 +20,8 @@ const SectorFormat FORMATS[] = {
     {"ImageDisk", imagedisk_identify, imagedisk_read},
     {"TeleDisk", teledisk_identify, teledisk_read},
     {"CopyQM", copyqm_identify, copyqm_read},
+    {"CPCEMU DSK", cpc_dsk_identify, cpc_dsk_read},
+    {"extended DSK", cpc_extended_dsk_identify, cpc_dsk_read},
     {"CFI", cfi_identify, cfi_read},
 };
 

@@ -1,8 +1,9 @@
 // Floppy image formats that keep more than the sectors (ImageDisk, TeleDisk, CopyQM,
-// CFI), recognised by their content and turned into a raw sector image: every sector,
-// cylinder by cylinder and head by head, with the sectors the image marks as unreadable
-// kept as bad spans of it. Each format is read by its own file (imagedisk_image,
-// teledisk_image, copyqm_image, cfi_image) in this process.
+// CPCEMU DSK, CFI), recognised by their content and turned into a raw sector image:
+// every sector, cylinder by cylinder and head by head, with the sectors the image marks
+// as unreadable kept as bad spans of it. Each format is read by its own file
+// (imagedisk_image, teledisk_image, copyqm_image, cpc_dsk_image, cfi_image) in this
+// process.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,8 +1,9 @@
 // Disk images read by content: a set made by the real arj and our mkdisks (--images) is
-// converted with dsktrans (ImageDisk, TeleDisk, CopyQM, CFI) and compressed with gzip,
-// bzip2 and xz; each form loads to the very bytes of the raw image, the input is never
-// changed and no temporary file is left. Bad inputs give their reasons, a cut image the
-// track where it ends. The image medium reads a loaded image from memory like a disk.
+// converted with dsktrans (ImageDisk, TeleDisk, CopyQM, CFI, both CPCEMU DSK kinds) and
+// compressed with gzip, bzip2 and xz; each form loads to the very bytes of the raw image,
+// the input is never changed and no temporary file is left. Bad inputs give their
+// reasons, a cut image the track where it ends. The image medium reads a loaded image
+// from memory like a disk.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,8 @@ const FormatCase FORMATS[] = {
     {"disk.td0", "dsktrans -itype raw -otype tele images/disk1.img disk.td0", "TeleDisk"},
     {"disk.cqm", "dsktrans -itype raw -otype copyqm images/disk1.img disk.cqm", "CopyQM"},
     {"disk.cfi", "dsktrans -itype raw -otype cfi images/disk1.img disk.cfi", "CFI"},
+    {"disk.dsk", "dsktrans -itype raw -otype dsk images/disk1.img disk.dsk", "CPCEMU DSK"},
+    {"disk.edsk", "dsktrans -itype raw -otype edsk images/disk1.img disk.edsk", "extended DSK"},
     {"comment.td0", "dsktrans -itype raw -otype tele -comment 'the first disk' images/disk1.img comment.td0",
      "TeleDisk"},
     {"disk.img.gz", "gzip -c images/disk1.img >disk.img.gz", "gzip, raw"},
