@@ -14,8 +14,8 @@
 //   0x6F  comment length     2 bytes: the comment's text follows the header
 //   0x84  checksum           the 133 bytes add up to 0 (modulo 256)
 // The body is a list of runs, each a signed 16-bit count: n > 0, n bytes as they are;
-// n < 0, one byte repeated -n times. The cylinders past those used are not in the file:
-// they hold zeros.
+// n < 0, one byte repeated -n times. The runs hold at least the cylinders used; what
+// they leave of the disk holds zeros.
 #include "platform/media/copyqm_image.h"
 
 #include <cstring>
@@ -113,15 +113,16 @@ int copyqm_read(const std::vector<uint8_t>& file, SectorImage* image, std::strin
     std::vector<uint8_t>& out = image->bytes;
     out.assign(size_t(h[CYLINDERS]) * heads * track_bytes, 0);
     size_t filled = 0;
-    // Bytes after the last run that fills the used cylinders are not read.
-    while (filled < used && file.size() - at >= 2) {
+    // The runs fill at least the used cylinders, and may go on to the disk's end; bytes
+    // after a run that ends the disk are not read.
+    while (filled < out.size() && file.size() - at >= 2) {
         int16_t count = int16_t(read_le16(&file[at]));
         at += 2;
         size_t length = count < 0 ? size_t(-int32_t(count)) : size_t(count);
         size_t stored = count < 0 ? 1 : length;
         if (file.size() - at < stored) break;
-        if (length > used - filled) {
-            *reason = track_of(filled, track_bytes, heads) + "a run past the cylinders used";
+        if (length > out.size() - filled) {
+            *reason = track_of(filled, track_bytes, heads) + "a run past the disk's end";
             *image = SectorImage();
             return 2;
         }
