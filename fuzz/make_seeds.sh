@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes the fuzz targets' seed corpus: with the real arj, small archives of every
 # method for fuzz_archive, and for fuzz_packed the packed stream of each entry with
-# the three bytes that target expects in front (method, 16-bit size); the demo form
+# the three bytes that target expects in front (method, 16-bit size); for the archival
+# image readers the small volume and a 1.44 MB floppy as dsktrans converts them, and as
+# the advanced TeleDisk kind by the fuzz build's make_advanced_teledisk (beside DIR);
+# the demo form
 # and small hand-made form files for fuzz_form; the demo artwork and a screenshot for
 # fuzz_png; key scripts, argument vectors and
 # config blocks for the other three. The files kept in fuzz/regressions/<target>
@@ -11,7 +14,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block fuzz_dsk_image fuzz_container"
+targets="fuzz_archive fuzz_packed fuzz_fat fuzz_inputs fuzz_stamp fuzz_form fuzz_png fuzz_key_script fuzz_host_options fuzz_config_block fuzz_dsk_image fuzz_container fuzz_imagedisk fuzz_teledisk fuzz_copyqm fuzz_cfi fuzz_cpc_dsk"
 for t in $targets; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,6 +77,19 @@ for t in imd tele copyqm cfi; do
 done
 gzip -c small.img > "$out/fuzz_dsk_image/small.img.gz"
 xz -c "$out/fuzz_dsk_image/small.imd" > "$out/fuzz_dsk_image/small.imd.xz"
+# Each archival reader's own target: the small volume and the 1.44 MB floppy in its
+# format, and for TeleDisk one with a comment and the advanced kind of each.
+advanced="$(dirname "$out")/make_advanced_teledisk"
+for t in imd:fuzz_imagedisk tele:fuzz_teledisk copyqm:fuzz_copyqm cfi:fuzz_cfi dsk:fuzz_cpc_dsk edsk:fuzz_cpc_dsk; do
+  dsktrans -itype raw -otype "${t%%:*}" small.img "$out/${t#*:}/small.${t%%:*}" >/dev/null 2>&1
+  dsktrans -itype raw -otype "${t%%:*}" floppy.img "$out/${t#*:}/floppy.${t%%:*}" >/dev/null 2>&1
+done
+dsktrans -itype raw -otype tele -comment 'a seed' small.img commented.td0 >/dev/null 2>&1
+"$advanced" "$out/fuzz_teledisk/floppy.tele" "$out/fuzz_teledisk/floppy-advanced.td0"
+cp commented.td0 "$out/fuzz_teledisk/"
+"$advanced" "$out/fuzz_dsk_image/small.tele" "$out/fuzz_teledisk/small-advanced.td0"
+"$advanced" commented.td0 "$out/fuzz_teledisk/commented-advanced.td0"
+cp "$out/fuzz_teledisk/small-advanced.td0" "$out/fuzz_dsk_image/"
 mkdir -p set/disk1 set/disk2
 cp binary set/disk1/SOURCE.001
 cp text.txt set/disk1/INSTALL.FRM

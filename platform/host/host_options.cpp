@@ -336,7 +336,11 @@ int default_drives(Options* o) {
 // broken chain) is met when it is read, as on a real disk.
 int check_medium(char letter, const std::string& path) {
     std::string reason = disk_problem(path);
-    if (reason.empty()) return 0;
+    if (reason.empty()) {
+        for (const std::string& note : medium_notes(path))
+            std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), note.c_str());
+        return 0;
+    }
     std::fprintf(stderr, "%s: drive %c: %s: %s\n", program_name, letter, path.c_str(), reason.c_str());
     return STATUS_USAGE;
 }
@@ -405,6 +409,9 @@ int host_start(int argc, char** argv) {
     Options o;
     int status = parse_options(argc, argv, &o);
     if (status != STATUS_GO_ON) return status;
+    // From here on an ending signal ends the run as any other: before the drives are
+    // mapped, since reading their disks (a large container, say) takes its time.
+    signal_end_start();
     std::vector<ScriptItem> items;
     if ((status = load_script(&o, &items)) != 0) return status;
     if (o.shot_dir_given) {
@@ -414,7 +421,6 @@ int host_start(int argc, char** argv) {
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);
-    signal_end_start();
     if (o.headless) {
         port_start(headless_front_end);
         // Shots go where the folder was at start, whatever the program does with its own.

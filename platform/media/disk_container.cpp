@@ -94,9 +94,40 @@ int first_failure(archive* a, const uint8_t* head, size_t size, std::string* rea
                                                                           : CONTAINER_DAMAGED;
 }
 
-// Reads every regular member of an opened reader.
+// What a member that is neither a file nor a folder is, for the note that passes it over.
+const char* other_member_kind(mode_t type) {
+    switch (type) {
+    case AE_IFLNK: return "a symbolic link";
+    case AE_IFCHR: case AE_IFBLK: return "a device";
+    case AE_IFIFO: return "a FIFO";
+    case AE_IFSOCK: return "a socket";
+    default: return "no file";
+    }
+}
+
+const ContainerMember* member_named(const std::vector<ContainerMember>& members, const std::string& name) {
+    for (const ContainerMember& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+// A hard link is the bytes of the member it links to, which comes before it.
+int link_member(const std::vector<ContainerMember>& members, const std::string& name, const char* target,
+                ContainerMember* member, std::string* reason) {
+    std::string target_name;
+    const ContainerMember* linked = safe_name(target, &target_name) ? member_named(members, target_name) : nullptr;
+    if (linked == nullptr) {
+        *reason = name + ": a hard link to " + target + ", which the container does not hold before it";
+        return CONTAINER_DAMAGED;
+    }
+    *member = ContainerMember{name, linked->bytes};
+    return 0;
+}
+
+// Reads every regular member (and hard link) of an opened reader. Folders are passed
+// over, other kinds of members with a note.
 int read_members(archive* a, const uint8_t* head, size_t size, std::vector<ContainerMember>* members,
-                 std::string* reason) {
+                 std::vector<std::string>* notes, std::string* reason) {
     members->clear();
     uint64_t total = 0;
     bool first = true;
@@ -110,19 +141,31 @@ int read_members(archive* a, const uint8_t* head, size_t size, std::vector<Conta
             return CONTAINER_DAMAGED;
         }
         first = false;
+        // A folder entry ("./" of a tar made of ".") names nothing that is read.
+        mode_t type = archive_entry_filetype(entry);
+        const char* link = archive_entry_hardlink(entry);
+        if (type == AE_IFDIR && link == nullptr) continue;
         const char* stored = archive_entry_pathname(entry);
         std::string name;
         if (stored == nullptr || !safe_name(stored, &name)) {
             *reason = std::string(stored ? stored : "(no name)") + ": a path outside the container";
             return CONTAINER_DAMAGED;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (type != AE_IFREG && link == nullptr) {
+            if (notes) notes->push_back(name + ": " + other_member_kind(type) + ", passed over");
+            continue;
+        }
+        if (member_named(*members, name) != nullptr) {
+            *reason = name + ": two members of this name";
+            return CONTAINER_DAMAGED;
+        }
         if (archive_entry_is_encrypted(entry)) {
             *reason = name + ": encrypted";
             return CONTAINER_DAMAGED;
         }
         ContainerMember member;
-        int result = read_member(a, name, &total, &member, reason);
+        int result = link ? link_member(*members, name, link, &member, reason)
+                          : read_member(a, name, &total, &member, reason);
         if (result != 0) return result;
         members->push_back(member);
     }
@@ -130,8 +173,8 @@ int read_members(archive* a, const uint8_t* head, size_t size, std::vector<Conta
 
 // Opening reads the start and chooses the filters and the format; head: the first bytes.
 int read_with(archive* a, int opened, const uint8_t* head, size_t size,
-              std::vector<ContainerMember>* members, std::string* reason) {
-    int result = opened == ARCHIVE_OK ? read_members(a, head, size, members, reason)
+              std::vector<ContainerMember>* members, std::vector<std::string>* notes, std::string* reason) {
+    int result = opened == ARCHIVE_OK ? read_members(a, head, size, members, notes, reason)
                                       : first_failure(a, head, size, reason);
     archive_read_free(a);
     if (result != 0) members->clear();
@@ -176,7 +219,7 @@ int classify_set(const std::vector<ContainerMember>& members, ContainerContent* 
     std::sort(disks.begin(), disks.end(), natural_less);
     content->kind = CONTAINER_SET_FILES;
     for (const std::string& folder : disks) {
-        ContainerDisk disk{folder, nullptr, "", {}};
+        ContainerDisk disk{folder, nullptr, nullptr, "", {}};
         for (const ContainerMember& member : members)
             if (inside(member.name, folder))
                 disk.files.push_back({folder.empty() ? member.name : member.name.substr(folder.size() + 1),
@@ -189,7 +232,7 @@ int classify_set(const std::vector<ContainerMember>& members, ContainerContent* 
 }  // namespace
 
 int container_read_file(const std::string& host_path, std::vector<ContainerMember>* members,
-                        std::string* reason) {
+                        std::string* reason, std::vector<std::string>* notes) {
     members->clear();
     int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
@@ -202,27 +245,52 @@ int container_read_file(const std::string& host_path, std::vector<ContainerMembe
     ssize_t got = pread(fd, head, sizeof head, 0);
     archive* a = new_reader();
     int result = read_with(a, archive_read_open_fd(a, fd, CHUNK), head, got > 0 ? size_t(got) : 0,
-                           members, reason);
+                           members, notes, reason);
     close(fd);
     return result;
 }
 
 int container_read_memory(const uint8_t* data, size_t size, std::vector<ContainerMember>* members,
-                          std::string* reason) {
+                          std::string* reason, std::vector<std::string>* notes) {
     members->clear();
     archive* a = new_reader();
-    return read_with(a, archive_read_open_memory(a, data, size), data, size, members, reason);
+    return read_with(a, archive_read_open_memory(a, data, size), data, size, members, notes, reason);
+}
+
+bool container_is_compressed_tar(const std::string& host_path) {
+    archive* a = archive_read_new();
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_format_tar(a);
+    // A first member: zeros (an empty tar's end) make no container.
+    archive_entry* entry = nullptr;
+    int first = archive_read_open_filename(a, host_path.c_str(), CHUNK) == ARCHIVE_OK
+                    ? archive_read_next_header(a, &entry)
+                    : ARCHIVE_FATAL;
+    bool tar = (first == ARCHIVE_OK || first == ARCHIVE_WARN) && archive_filter_count(a) > 1;
+    archive_read_free(a);
+    return tar;
 }
 
 int container_classify(const std::vector<ContainerMember>& members, ContainerContent* content,
                        std::string* reason) {
     *content = ContainerContent{CONTAINER_IMAGES, {}};
+    // What the images take besides the members: those unpacked or converted.
+    uint64_t unpacked = 0;
     for (const ContainerMember& member : members) {
         DiskImage image;
         std::string why;
-        int result = disk_image_load_bytes(*member.bytes, &image, &why);
+        int result = disk_image_load_shared(member.bytes, &image, &why);
+        if (result == 0 && image.bytes != member.bytes) unpacked += image.bytes->size();
+        if (unpacked > CONTAINER_MAX_BYTES) {
+            *reason = member.name + ": the disks are more than " + std::to_string(CONTAINER_MAX_BYTES >> 20) +
+                      " MB once unpacked";
+            *content = ContainerContent{CONTAINER_IMAGES, {}};
+            return CONTAINER_DAMAGED;
+        }
         if (result == 0) {
-            content->disks.push_back({member.name, image.bytes, image.format, {}});
+            content->disks.push_back({member.name, image.bytes, image.bad, image.format, {}});
         } else if (result != DISK_IMAGE_NOT_IMAGE || has_image_name(member.name)) {
             *reason = member.name + ": " + why;
             return CONTAINER_DAMAGED;

@@ -19,18 +19,21 @@ namespace {
 
 const char NOT_IMAGE[] = "not a disk image";
 
-bool opens_as_fat(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+// Whether the bytes hold a FAT volume, read without the bad spans: an image whose boot
+// sector or FAT the image marks as unreadable is a disk all the same, on which reading
+// fails as the floppy's would.
+bool opens_as_fat(const FatImageBytes& bytes) {
     FatVolume volume;
     bool opened = fat_open_bytes(&volume, "", bytes) == 0;
     fat_close(&volume);
     return opened;
 }
 
-// The bytes as they are (no compression).
-int load_uncompressed(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(input);
+// The bytes as they are (no compression); a raw image keeps them, shared.
+int load_uncompressed(const FatImageBytes& bytes, DiskImage* image, std::string* reason) {
+    const std::vector<uint8_t>& input = *bytes;
     if (opens_as_fat(bytes)) {
-        *image = DiskImage{bytes, "raw"};
+        *image = DiskImage{bytes, nullptr, "raw"};
         return 0;
     }
     const char* format = sector_format_of(input);
@@ -38,14 +41,15 @@ int load_uncompressed(const std::vector<uint8_t>& input, DiskImage* image, std::
         *reason = NOT_IMAGE;
         return DISK_IMAGE_NOT_IMAGE;
     }
-    std::vector<uint8_t> raw;
-    if (sector_format_to_raw(input, DISK_IMAGE_MAX_BYTES, &raw, reason) != 0) return DISK_IMAGE_DAMAGED;
-    auto converted = std::make_shared<const std::vector<uint8_t>>(std::move(raw));
+    SectorImage raw;
+    if (sector_format_to_raw(input, &raw, reason) != 0) return DISK_IMAGE_DAMAGED;
+    auto converted = std::make_shared<const std::vector<uint8_t>>(std::move(raw.bytes));
+    FatBadSpans bad = raw.bad.empty() ? nullptr : std::make_shared<const std::vector<FatBadSpan>>(std::move(raw.bad));
     if (!opens_as_fat(converted)) {
         *reason = std::string(format) + ": the disk holds no FAT12/FAT16 volume";
         return DISK_IMAGE_DAMAGED;
     }
-    *image = DiskImage{converted, format};
+    *image = DiskImage{converted, bad, format};
     return 0;
 }
 
@@ -82,21 +86,27 @@ int read_host_file(const std::string& path, std::vector<uint8_t>* bytes, std::st
 
 }  // namespace
 
-int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
+int disk_image_load_shared(const FatImageBytes& input, DiskImage* image, std::string* reason) {
     *image = DiskImage();
     std::vector<uint8_t> plain;
     std::string filter;
-    int result = decompress_stream(input, DISK_IMAGE_MAX_BYTES, &plain, &filter, reason);
+    int result = decompress_stream(*input, DISK_IMAGE_MAX_BYTES, &plain, &filter, reason);
     if (result == COMPRESSED_NONE) return load_uncompressed(input, image, reason);
     if (result != 0) return DISK_IMAGE_DAMAGED;
-    result = load_uncompressed(plain, image, reason);
+    result = load_uncompressed(std::make_shared<const std::vector<uint8_t>>(std::move(plain)), image, reason);
     if (result == 0) image->format = filter + ", " + image->format;
     return result;
+}
+
+int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason) {
+    return disk_image_load_shared(std::make_shared<const std::vector<uint8_t>>(input), image, reason);
 }
 
 int disk_image_load_file(const std::string& host_path, DiskImage* image, std::string* reason) {
     *image = DiskImage();
     std::vector<uint8_t> bytes;
     int result = read_host_file(host_path, &bytes, reason);
-    return result != 0 ? result : disk_image_load_bytes(bytes, image, reason);
+    return result != 0 ? result
+                       : disk_image_load_shared(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), image,
+                                                reason);
 }

@@ -1,13 +1,12 @@
 // Disk images as the FAT reader reads them: a host file, or the bytes of a container's
 // member, turned into a raw sector image in memory. What a file is comes from its
-// content, never its name: a raw FAT12/FAT16 image (taken as it is), an image of a
-// format libdsk reads (ImageDisk, TeleDisk, CopyQM, CFI, ...), or either of them
-// compressed with gzip, bzip2 or xz. Nothing is written beside the input, and the
-// input is never changed.
+// content, never its name: a raw FAT12/FAT16 image (taken as it is), an archival image
+// (ImageDisk, TeleDisk, CopyQM, CFI), or either of them compressed with gzip, bzip2 or
+// xz. Nothing is written beside the input, and the input is never changed.
 //
-// Reasons name the format and the fault ("ImageDisk: <libdsk's error>", "gzip: bigger
-// than 64 MB uncompressed", "not a disk image"), not the file: the caller adds its
-// name (and the member's).
+// Reasons name the format and the fault ("TeleDisk: cylinder 12 head 1: sector 7
+// missing", "gzip: bigger than 64 MB uncompressed", "not a disk image"), not the file:
+// the caller adds its name (and the member's).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,8 +27,11 @@ constexpr uint64_t DISK_IMAGE_MAX_BYTES = uint64_t(64) << 20;
 
 struct DiskImage {
     FatImageBytes bytes;  // the raw sector image, whose FAT volume opens
+    FatBadSpans bad;      // the sectors an archival image marks as unreadable
     std::string format;   // "raw", "ImageDisk", "gzip, TeleDisk", ...
 };
 
 int disk_image_load_file(const std::string& host_path, DiskImage* image, std::string* reason);
 int disk_image_load_bytes(const std::vector<uint8_t>& input, DiskImage* image, std::string* reason);
+// The same for bytes already shared (a container's member): a raw image keeps them.
+int disk_image_load_shared(const FatImageBytes& input, DiskImage* image, std::string* reason);

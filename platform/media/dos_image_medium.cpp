@@ -196,10 +196,11 @@ int image_medium_add(const std::string& host_path, bool device) {
     return int(images.size() - 1);
 }
 
-int image_medium_add_bytes(const std::string& name, FatImageBytes bytes) {
+int image_medium_add_bytes(const std::string& name, FatImageBytes bytes, FatBadSpans bad) {
     std::unique_ptr<Image> image(new Image{false, FatVolume(), 0, {}, 0, false});
     image->volume.host_path = name;
     image->volume.bytes = std::move(bytes);
+    image->volume.bad = std::move(bad);
     read_disk(image.get());
     images.push_back(std::move(image));
     return int(images.size() - 1);

@@ -17,8 +17,9 @@ extern const MediumOps image_medium_ops;
 // try to read it again.
 int image_medium_add(const std::string& host_path, bool device);
 // The medium of an image held in memory (name: what messages call it, e.g.
-// "game.zip:disk2.img"); it is the same disk for the whole run.
-int image_medium_add_bytes(const std::string& name, FatImageBytes bytes);
+// "game.zip:disk2.img"); it is the same disk for the whole run. Reads of the bad spans
+// fail with their critical errors.
+int image_medium_add_bytes(const std::string& name, FatImageBytes bytes, FatBadSpans bad = nullptr);
 // Closes every handle on a block device, while the program waits for a key (a disk
 // prompt): the kernel then sees the disk change and a loop device can be detached and
 // attached again. A device is opened and read again when next used; files opened on it

@@ -47,10 +47,20 @@ int read_host(int fd, uint64_t offset, uint64_t length, uint8_t* out) {
     return 0;
 }
 
+// The error of the first bad span that the bytes from offset touch, 0 for none.
+int bad_span_error(const FatBadSpans& bad, uint64_t offset, uint64_t length) {
+    if (!bad) return 0;
+    // The first span that ends after offset.
+    auto span = std::upper_bound(bad->begin(), bad->end(), offset,
+                                 [](uint64_t at, const FatBadSpan& s) { return at < s.offset + s.length; });
+    return span != bad->end() && span->offset < offset + length ? span->error : 0;
+}
+
 // Bytes of the image from its file or from memory; the caller has checked the range.
 int read_image(const FatVolume& v, uint64_t offset, uint64_t length, uint8_t* out) {
     if (!v.bytes) return read_host(v.fd, offset, length, out);
     if (offset + length > v.bytes->size()) return FAT_SECTOR_NOT_FOUND;
+    if (int error = bad_span_error(v.bad, offset, length)) return error;
     std::copy_n(v.bytes->data() + offset, length, out);
     return 0;
 }
@@ -238,8 +248,8 @@ std::string dos_form(const std::string& name) {
 }
 
 // Reads the boot sector and the first FAT of an image of size bytes whose source (fd
-// or bytes) is set; on failure the volume is closed, keeping its name (and bytes, to
-// read again).
+// or bytes) is set; on failure the volume is closed, keeping its name (and bytes and
+// bad spans, to read again).
 int open_source(FatVolume* volume, int64_t size) {
     uint8_t boot[BOOT_SECTOR_SIZE];
     int result = size < 0 ? FAT_READ_FAULT
@@ -253,9 +263,11 @@ int open_source(FatVolume* volume, int64_t size) {
     if (result != 0) {
         std::string path = volume->host_path;
         FatImageBytes bytes = volume->bytes;
+        FatBadSpans bad = volume->bad;
         fat_close(volume);
         volume->host_path = path;
         volume->bytes = bytes;
+        volume->bad = bad;
     }
     return result;
 }
@@ -288,11 +300,12 @@ int fat_open(FatVolume* volume, const char* host_path) {
     return open_source(volume, size);
 }
 
-int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes) {
+int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes, FatBadSpans bad) {
     fat_close(volume);
     volume->host_path = name;
     if (!bytes) return FAT_NOT_READY;
     volume->bytes = std::move(bytes);
+    volume->bad = std::move(bad);
     return open_source(volume, int64_t(volume->bytes->size()));
 }
 
@@ -308,7 +321,8 @@ int fat_reread(FatVolume* volume) {
     std::string path = volume->host_path;
     if (volume->bytes) {
         FatImageBytes bytes = volume->bytes;
-        return fat_open_bytes(volume, path, bytes);
+        FatBadSpans bad = volume->bad;
+        return fat_open_bytes(volume, path, bytes, bad);
     }
     return fat_open(volume, path.c_str());
 }

@@ -5,7 +5,7 @@
 //
 // Results: 0 on success; FAT_NOT_FOUND / FAT_PATH_NOT_FOUND for ordinary failures; a
 // value above 0 is the DOS critical-error code the failure stands for (2 not ready,
-// 7 unknown media, 8 sector not found, 11 read fault).
+// 4 data error, 7 unknown media, 8 sector not found, 11 read fault).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,7 @@ enum {
     FAT_NOT_FOUND = -1,        // no file or directory of that name
     FAT_PATH_NOT_FOUND = -2,   // a directory on the way is missing or is a file
     FAT_NOT_READY = 2,         // the image or device cannot be opened
+    FAT_DATA_ERROR = 4,        // a sector the image marks as read with a bad CRC
     FAT_UNKNOWN_MEDIA = 7,     // the boot sector makes no sense
     FAT_SECTOR_NOT_FOUND = 8,  // a sector past the image's end, or a broken cluster chain
     FAT_READ_FAULT = 11,       // the host failed to read sectors that are there
@@ -41,11 +42,23 @@ struct FatGeometry {
 
 typedef std::shared_ptr<const std::vector<uint8_t>> FatImageBytes;
 
+// Bytes of an image in memory that its drive fails to read: the sectors an archival
+// image marks as read with a data error or as holding no data. A read that touches one
+// fails with its error (FAT_DATA_ERROR, FAT_SECTOR_NOT_FOUND), as the floppy's would.
+struct FatBadSpan {
+    uint64_t offset;
+    uint64_t length;
+    int error;
+};
+// In order of offset, none overlapping; null or empty when every sector reads.
+typedef std::shared_ptr<const std::vector<FatBadSpan>> FatBadSpans;
+
 struct FatVolume {
     std::string host_path;        // the image or device; for bytes, the name they go by
     int fd = -1;
     FatImageBytes bytes;          // the image itself, when it is read from memory (kept
                                   // after a failed open, to read again)
+    FatBadSpans bad;              // with bytes: the sectors of them that cannot be read
     uint64_t whole_sectors = 0;   // sectors wholly present in the image
     FatGeometry geometry = {};
     std::vector<uint16_t> fat;    // entry per cluster; FAT12 values widened (0xFFF8.. = end)
@@ -63,8 +76,9 @@ struct FatEntry {
 // Opens the image or device at host_path and reads its boot sector and first FAT.
 int fat_open(FatVolume* volume, const char* host_path);
 // Opens the image held in bytes (name: what messages call it) and reads its boot sector
-// and first FAT; the volume shares the bytes, which never change.
-int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes);
+// and first FAT; the volume shares the bytes, which never change, and their bad spans.
+int fat_open_bytes(FatVolume* volume, const std::string& name, FatImageBytes bytes,
+                   FatBadSpans bad = nullptr);
 bool fat_is_open(const FatVolume& volume);
 void fat_close(FatVolume* volume);
 // Opens the same path (or bytes) again (a block device whose disk may have changed).

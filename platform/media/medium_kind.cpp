@@ -40,6 +40,7 @@ struct FileContent {
     std::string reason;        // a packed image's or a container's fault
     DiskImage image;           // a packed image as a raw one
     ContainerContent content;  // a container's disks
+    std::vector<std::string> notes;  // a container's members passed over
 };
 
 FileContent last_read;
@@ -70,7 +71,7 @@ bool opens_as_fat(const std::string& path) {
 bool read_container(const std::string& path, FileContent* c) {
     std::vector<ContainerMember> members;
     c->reason.clear();
-    int result = container_read_file(path, &members, &c->reason);
+    int result = container_read_file(path, &members, &c->reason, &c->notes);
     if (result == CONTAINER_NOT_ARCHIVE || result == CONTAINER_UNREADABLE) return false;
     c->kind = MEDIUM_CONTAINER;
     if (result == 0 && container_classify(members, &c->content, &c->reason) != 0) c->content = {};
@@ -81,10 +82,11 @@ bool read_container(const std::string& path, FileContent* c) {
 const FileContent& content_of(const std::string& path, const struct stat& info) {
     // The same file (device, inode, size, time), however its path is written.
     if (same_file(last_read.info, info)) return last_read;
-    last_read = FileContent{path, info, MEDIUM_FAT_IMAGE, "", {}, {}};
+    last_read = FileContent{path, info, MEDIUM_FAT_IMAGE, "", {}, {}, {}};
     bool compressed = starts_compressed(path);
     if (!compressed && opens_as_fat(path)) return last_read;
-    if (uint64_t(info.st_size) <= DISK_IMAGE_MAX_BYTES) {
+    // A compressed tar is a container, whatever it unpacks to.
+    if (uint64_t(info.st_size) <= DISK_IMAGE_MAX_BYTES && !(compressed && container_is_compressed_tar(path))) {
         int result = disk_image_load_file(path, &last_read.image, &last_read.reason);
         if (result == 0 || result == DISK_IMAGE_DAMAGED) {
             last_read.kind = MEDIUM_PACKED_IMAGE;
@@ -153,7 +155,7 @@ int add_packed(const std::string& path, const struct stat& info, std::vector<Kin
         *reason = c.reason.empty() ? "no longer a disk image" : c.reason;
         return 2;
     }
-    return add_one({&image_medium_ops, image_medium_add_bytes(base_name(path), c.image.bytes)}, media);
+    return add_one({&image_medium_ops, image_medium_add_bytes(base_name(path), c.image.bytes, c.image.bad)}, media);
 }
 
 // Each disk of the container: an image's bytes, or a set's files in memory.
@@ -167,7 +169,8 @@ int add_container(const std::string& path, const struct stat& info, std::vector<
     for (const ContainerDisk& disk : c.content.disks) {
         Medium medium = c.content.kind == CONTAINER_IMAGES
                             ? Medium{&image_medium_ops,
-                                     image_medium_add_bytes(base_name(path) + ":" + disk.name, disk.image)}
+                                     image_medium_add_bytes(base_name(path) + ":" + disk.name, disk.image,
+                                                            disk.bad)}
                             : Medium{&memory_medium_ops, memory_medium_add(disk.files)};
         media->push_back({medium, disk.name});
     }
@@ -204,6 +207,12 @@ MediumKind classify_medium(const std::string& host_path, std::string* reason) {
         }
     if (reason) *reason = "not a folder, a disk image or a floppy device";
     return MEDIUM_NONE;
+}
+
+std::vector<std::string> medium_notes(const std::string& host_path) {
+    struct stat info;
+    if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return content_of(host_path, info).notes;
 }
 
 bool drive_holds_unreadable(MediumKind kind) {

@@ -24,6 +24,9 @@ enum MediumKind {
 // folder", "not a FAT12/FAT16 image: ...", "disk2.img: not a disk image"). What a
 // regular file is comes from its content, never its name.
 MediumKind classify_medium(const std::string& host_path, std::string* reason);
+// What a container at host_path holds that is passed over ("disk3.img: a symbolic
+// link, passed over"), for the user to be told; none for any other path.
+std::vector<std::string> medium_notes(const std::string& host_path);
 // Whether a drive holds a medium of the kind that cannot be read: a damaged raw image
 // or an empty floppy drive is a disk the drive fails to read, while a packed image or a
 // container must be read whole at start to be any disk at all.

@@ -1,11 +1,15 @@
 // How a run of the real program ends when the user or the host, not the closing key,
 // ends it: a close request (the key script's close), a key script used up, and the
-// signals SIGINT, SIGTERM and SIGHUP in the middle of the copy or the extraction. Each
-// end leaves the files the run finished and takes away those it was still writing.
+// signals SIGINT, SIGTERM and SIGHUP in the middle of the copy or the extraction, and
+// while the disks are still read at start. Each end leaves the files the run finished
+// and takes away those it was still writing.
 #include "install/install_e2e.h"
 #include "support/signal_run.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 using namespace install_e2e;
 
@@ -82,6 +86,47 @@ TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
                                 << read_file(dir + "/output.txt");
         EXPECT_EQ(run.status, c.status) << read_file(dir + "/output.txt");
         EXPECT_TRUE(fs::is_directory(target + "/VEXO") && fs::is_empty(target + "/VEXO"));
+    }
+}
+
+// Whether a process whose command line holds marker catches signal_number (its
+// SigCgt mask in /proc).
+bool catches(const std::string& marker, int signal_number) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (read_file(entry.path().string() + "/cmdline").find(marker) == std::string::npos) continue;
+        std::ifstream status(entry.path().string() + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, 7, "SigCgt:") == 0)
+                return std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1) & 1;
+    }
+    return false;
+}
+
+// A ZIP of 80 large disk images takes the installer a while to read at start: a signal
+// that comes as soon as the installer catches it finds it still reading them, and ends
+// the run as any other end does (128 + the signal), with $TMPDIR as it was.
+TEST(InstallEnding, SignalsWhileTheDisksAreReadEndTheRun) {
+    std::string dir = make_temp_dir("signal_disks");
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && mkdir d && for i in $(seq 80); do "
+                          "head -c 2949120 /dev/zero >d/disk$i.img; done && (cd d && zip -q -9 ../many.zip *.img) "
+                          "&& rm -r d"),
+              0);
+    ASSERT_TRUE(write_file(dir + "/keys.txt", "F3"));
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        std::string tmp = make_temp_dir("signal_disks_tmp");
+        setenv("TMPDIR", tmp.c_str(), 1);
+        SignalledRun run = run_until_signalled(
+            {bin_path("install_vga"), "--headless", "--keys", dir + "/keys.txt", "--drive", "A=" + dir + "/many.zip"},
+            dir, signal_number, [&] { return catches(dir + "/many.zip", signal_number); });
+        unsetenv("TMPDIR");
+        std::string output = read_file(dir + "/output.txt");
+        ASSERT_TRUE(run.caught) << output;
+        EXPECT_EQ(run.status, 128 + signal_number) << output;
+        EXPECT_EQ(output.find("drives:"), std::string::npos) << "the disks were read before the signal";
+        EXPECT_TRUE(fs::is_empty(tmp));
     }
 }
 

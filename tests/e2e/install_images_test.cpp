@@ -1,9 +1,11 @@
 // Whole installations from floppy images with the real programs, headless: the disks
 // changed by hand with the key script's swap when automatic change is off, the current
-// folder's images as drive A:, 720 KB images made by mkdisks, and an image drive as the
-// install target, which is write-protected. The images are never changed.
+// folder's images as drive A:, 720 KB images made by mkdisks, an image drive as the
+// install target, which is write-protected, and an ImageDisk image with a data-error
+// sector. The images are never changed.
 #include "install/install_e2e.h"
 #include "install/install_texts.h"
+#include "support/imagedisk_marks.h"
 
 using namespace install_e2e;
 
@@ -129,6 +131,35 @@ TEST_P(ImageInstall, AnImageAsTheTargetIsWriteProtected) {
     EXPECT_TRUE(panel_shows(run.shot("protected"), critical_error_texts[0].big5));
     EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
     EXPECT_TRUE(read_file(image) == before) << "the image was changed";
+}
+
+// Disk 1 as an ImageDisk image whose sector holding the start of Source.001 was read
+// with a data error: the drive is mapped, and reading the file raises the critical error
+// "data error (CRC)"; abort ends the installation.
+TEST_P(ImageInstall, ADataErrorSectorIsACriticalErrorWhenRead) {
+    std::string dir = make_temp_dir("images_crc");
+    std::string output;
+    ASSERT_EQ(run_command_output("dsktrans -itype raw -otype imd '" + demo_set() + "/A/disk1.img' '" + dir +
+                                     "/disk1.imd'",
+                                 &output),
+              0)
+        << output;
+    // The first sector of SOURCE.001: its first cluster from its entry in the root
+    // directory (sectors 19-32 of a 1.44 MB disk, whose data area starts at sector 33
+    // with cluster 2, a sector each; 18 sectors a track).
+    std::string raw = read_file(demo_set() + "/A/disk1.img");
+    size_t entry = raw.find("SOURCE  001", 19 * 512);
+    ASSERT_LT(entry, 33u * 512);
+    unsigned sector = 33 + uint8_t(raw[entry + 26]) + 256u * uint8_t(raw[entry + 27]) - 2;
+    std::string imd = read_file(dir + "/disk1.imd");
+    ASSERT_TRUE(imagedisk_mark_data_error(&imd, sector / 18, sector % 18 + 1));
+    ASSERT_TRUE(write_file(dir + "/disk1.imd", imd));
+    std::string target = make_temp_dir("images_crc_c");
+    std::vector<std::string> options = {"--drive", "A=" + dir + "/disk1.imd", "--drive", "C=" + target};
+    InstallRun run = run_installer(bin_path("install_" + GetParam()), "F1 shot=crc a shot=failed Enter", options);
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(panel_shows(run.shot("crc"), critical_error_texts[4]));
+    EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ImageInstall, ::testing::Values("vga", "ega"));

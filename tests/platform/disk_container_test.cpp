@@ -5,6 +5,7 @@
 // damaged or unsafe container, and a member that is no image, give their reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,6 +129,52 @@ TEST_F(DiskContainer, SetFilesAreOneDiskOrOneDiskPerFolder) {
     memory_medium_reset();
 }
 
+// Tars as tar makes them: "./" and folder entries are ordinary names, a hard link is
+// the bytes of the member it links to, and symbolic links and FIFOs are passed over
+// with a note naming them.
+TEST_F(DiskContainer, TarEntriesOfEveryKind) {
+    sh("rm -rf t && mkdir -p t/sub && cp images/disk1.img t/a.img && cp images/disk2.img t/sub/b.img && "
+       "ln t/a.img t/c.img && ln -s a.img t/d.img && mkfifo t/e.fifo && tar czf dot.tar.gz -C t . && "
+       "tar cf links.tar -C t a.img c.img d.img e.fifo sub");
+    struct {
+        const char* container;
+        std::vector<std::string> names;
+        std::vector<std::string> raws;
+    } cases[] = {
+        {"dot.tar.gz", {"a.img", "c.img", "sub/b.img"}, {"disk1.img", "disk1.img", "disk2.img"}},
+        {"links.tar", {"a.img", "c.img", "sub/b.img"}, {"disk1.img", "disk1.img", "disk2.img"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.container);
+        std::vector<ContainerMember> members;
+        std::vector<std::string> notes;
+        std::string reason;
+        ASSERT_EQ(container_read_file(dir + "/" + c.container, &members, &reason, &notes), 0) << reason;
+        std::sort(notes.begin(), notes.end());
+        EXPECT_EQ(notes, (std::vector<std::string>{"d.img: a symbolic link, passed over", "e.fifo: a FIFO, passed over"}));
+        ContainerContent content;
+        ASSERT_EQ(container_classify(members, &content, &reason), 0) << reason;
+        ASSERT_EQ(content.disks.size(), c.names.size());
+        for (size_t i = 0; i < c.names.size(); i++) {
+            EXPECT_EQ(content.disks[i].name, c.names[i]);
+            EXPECT_TRUE(text(content.disks[i].image) == read_file(dir + "/images/" + c.raws[i])) << c.names[i];
+        }
+    }
+}
+
+// The images a container unpacks count against its cap as its members do: 100 gzip-packed
+// 2.88 MB images are more than 256 MB once unpacked.
+TEST_F(DiskContainer, UnpackedImagesHaveACapInAll) {
+    sh("rm -rf many && mkdir many && mformat -C -i many/big.img -f 2880 :: && gzip -9 many/big.img && "
+       "for i in $(seq 100); do cp many/big.img.gz many/d$i.img.gz; done && rm many/big.img.gz && "
+       "cd many && zip -q -0 ../many.zip *.gz");
+    ContainerContent content;
+    std::string reason;
+    EXPECT_EQ(read_container("many.zip", &content, &reason), CONTAINER_DAMAGED);
+    EXPECT_NE(reason.find(": the disks are more than 256 MB once unpacked"), std::string::npos) << reason;
+    EXPECT_TRUE(content.disks.empty());
+}
+
 // The medium is a write-protected disk with folders, names found as DOS forms.
 TEST_F(DiskContainer, MemoryMediumIsAWriteProtectedDisk) {
     auto bytes = [](const std::string& s) { return std::make_shared<const std::vector<uint8_t>>(s.begin(), s.end()); };
@@ -170,6 +217,13 @@ TEST_F(DiskContainer, BadContainersGiveTheirReasons) {
          "cut.imd: ImageDisk: "},
         {"no disks at all", "echo hello >notes.txt && zip -q bad.bin notes.txt", CONTAINER_DAMAGED,
          "holds no disk images and no Source.NNN files"},
+        {"two members of one name", "tar cf bad.bin images/d1.img && tar rf bad.bin images/d1.img", CONTAINER_DAMAGED,
+         "images/d1.img: two members of this name"},
+        {"a hard link to no member", "rm -rf h && mkdir h && cp images/d1.img h/a.img && ln h/a.img h/b.img && "
+         "tar cf whole.tar -C h a.img b.img && tar cf bad.bin -C h b.img --hard-dereference && "
+         "python3 -c \"import tarfile; t=tarfile.open('whole.tar'); o=tarfile.open('bad.bin','w'); "
+         "o.addfile(t.getmember('b.img'))\"", CONTAINER_DAMAGED,
+         "b.img: a hard link to a.img, which the container does not hold before it"},
         {"a cut 7z", "cd images && 7zz a -bd ../whole.7z d1.img d2.img && cd .. && head -c 20000 whole.7z >bad.bin",
          CONTAINER_DAMAGED, ""},
         {"a cut tar.gz", "tar czf whole.tgz images/d1.img && head -c 20000 whole.tgz >bad.bin", CONTAINER_DAMAGED, ""},

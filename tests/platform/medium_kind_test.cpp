@@ -80,6 +80,17 @@ TEST(MediumKind, PackedImagesAndContainersByTheirContent) {
         else EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
         EXPECT_EQ(drive_holds_unreadable(c.kind), c.kind == MEDIUM_FAT_IMAGE) << c.name;
     }
+    // A compressed tar is a container whatever it unpacks to: 24 images of 2.88 MB
+    // (71 MB) in a tar.gz of a few KB.
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && mkdir big && mformat -C -i big/d.img -f 2880 :: && "
+                          "for i in $(seq 24); do cp big/d.img big/d$i.img; done && rm big/d.img && "
+                          "tar czf big.tgz -C big . && tar cJf big.txz -C big ."),
+              0);
+    for (const char* name : {"big.tgz", "big.txz"}) {
+        std::string reason = "unset";
+        EXPECT_EQ(classify_medium(dir + "/" + name, &reason), MEDIUM_CONTAINER) << name;
+        EXPECT_EQ(reason, "") << name;
+    }
     // A file read once and then replaced is read again.
     ASSERT_EQ(classify_medium(dir + "/zip.bin", nullptr), MEDIUM_CONTAINER);
     ASSERT_EQ(run_command("cp " + shell_quoted(dir + "/imd.bin") + " " + shell_quoted(dir + "/zip.bin")), 0);
