@@ -133,7 +133,7 @@ TEST_F(DiskContainer, SetFilesAreOneDiskOrOneDiskPerFolder) {
 // the bytes of the member it links to, and symbolic links and FIFOs are passed over
 // with a note naming them.
 TEST_F(DiskContainer, TarEntriesOfEveryKind) {
-    sh("rm -rf t && mkdir -p t/sub && cp images/disk1.img t/a.img && cp images/disk2.img t/sub/b.img && "
+    sh_here("rm -rf t && mkdir -p t/sub && cp images/disk1.img t/a.img && cp images/disk2.img t/sub/b.img && "
        "ln t/a.img t/c.img && ln -s a.img t/d.img && mkfifo t/e.fifo && tar czf dot.tar.gz -C t . && "
        "tar cf links.tar -C t a.img c.img d.img e.fifo sub");
     struct {
@@ -165,7 +165,7 @@ TEST_F(DiskContainer, TarEntriesOfEveryKind) {
 // The images a container unpacks count against its cap as its members do: 100 gzip-packed
 // 2.88 MB images are more than 256 MB once unpacked.
 TEST_F(DiskContainer, UnpackedImagesHaveACapInAll) {
-    sh("rm -rf many && mkdir many && mformat -C -i many/big.img -f 2880 :: && gzip -9 many/big.img && "
+    sh_here("rm -rf many && mkdir many && mformat -C -i many/big.img -f 2880 :: && gzip -9 many/big.img && "
        "for i in $(seq 100); do cp many/big.img.gz many/d$i.img.gz; done && rm many/big.img.gz && "
        "cd many && zip -q -0 ../many.zip *.gz");
     ContainerContent content;
