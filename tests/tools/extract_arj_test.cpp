@@ -659,6 +659,26 @@ TEST(ExtractArj, PipeNeverWritesPastTheEntrysSize) {
     EXPECT_NE(p.err.find("x.bin  method 1  29900 bytes  damaged: "), std::string::npos) << p.err;
 }
 
+// libarchive (and what it brings) is loaded only by an input that needs it: a packed
+// image of a set loads it, a plain archive does not (the dynamic loader's own account
+// of the files it opens, LD_DEBUG=files).
+TEST(ExtractArj, LibarchiveLoadedOnlyForInputsThatNeedIt) {
+    std::string dir = make_temp_dir("xarj_loaded");
+    write_file(dir + "/a.txt", "the entry\n");
+    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt"), 0);
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + dir + "/t.arj' '" + dir + "/img' --images >/dev/null"), 0);
+    ASSERT_EQ(run_command("gzip -k '" + dir + "/img/disk1.img'"), 0);
+    struct Case { std::string input; bool loads; };
+    const Case cases[] = {{dir + "/t.arj", false}, {dir + "/img/disk1.img.gz", true}};
+    for (const Case& c : cases) {
+        std::string output;
+        int status = run_command_output("LD_DEBUG=files " + bin_path("extract_arj") + " -t '" + c.input + "'",
+                                        &output);
+        EXPECT_EQ(status, 0) << c.input << "\n" << output;
+        EXPECT_EQ(output.find("file=libarchive") != std::string::npos, c.loads) << c.input << "\n" << output;
+    }
+}
+
 // A test checks all that extraction checks: a volume copied over the one before it
 // holds a continuation that does not join; -t, -p and extraction all pass the entry
 // over with that reason, status 1.
