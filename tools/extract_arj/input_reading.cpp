@@ -165,11 +165,19 @@ static void finish_jobs(bool wait, size_t keep_out) {
 
 static void finish_jobs_out() { finish_jobs(true, 0); }
 
+// Without -T an entry is decoded aside only when its decoding outweighs handing it
+// over (the job, the worker's own reads of its data, the wait for it in order): a
+// packed entry of at least this size. A stored entry is a copy, and smaller entries
+// decode in less time in place, so that many small entries are never slower than on
+// one thread.
+constexpr int32_t ASIDE_ENTRY_MIN = 32 * 1024;
+
 // An entry can be decoded aside when workers run and its data lies whole in this
 // stream; an entry that goes on in the next volume, or has no data, stays in place.
 static bool can_decode_aside() {
     const EntryHeader& e = decoder.entry_header;
-    return decoders_running() && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
+    bool worth_it = options.threads_chosen || (e.pack_method != 0 && e.entry_size >= ASIDE_ENTRY_MIN);
+    return decoders_running() && worth_it && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
            int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
 }
 
@@ -394,16 +402,12 @@ static const char* read_stream_entries(ArchiveStream* stream, const std::string&
     return nullptr;
 }
 
-// Without -T, threads are started only for a stream this large: a small archive
-// decodes in less time than they take to start.
-constexpr int32_t THREADED_STREAM_MIN = 1 << 20;
-
-// The stream's entries, decoded aside where workers run; every job is taken back
-// before the stream's end or failure is told.
+// The stream's entries, decoded aside where workers run (a worker is started only by
+// an entry given to it, can_decode_aside); every job is taken back before the
+// stream's end or failure is told.
 static const char* read_entries(ArchiveStream* stream, const std::string& name) {
     if (options.progress && options.mode != READ_LIST) start_progress(stream);
-    if (options.mode == READ_EXTRACT && (options.threads_chosen || stream->size >= THREADED_STREAM_MIN))
-        start_decoders(*stream, options.threads);
+    if (options.mode == READ_EXTRACT) start_decoders(*stream, options.threads);
     const char* failure = read_stream_entries(stream, name);
     finish_jobs_out();
     if (decoders_running()) stop_decoders();

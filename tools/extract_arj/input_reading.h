@@ -20,7 +20,7 @@ struct ReadOptions {
     bool technical = false;  // the listing as blocks of "Key = value" lines
     bool progress = false;   // a progress line on the terminal (progress_line.h)
     int threads = 1;             // entries decoded side by side on this many threads
-    bool threads_chosen = false; // by -T: used for streams of any size
+    bool threads_chosen = false; // by -T: every entry is decoded aside, whatever its size
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
