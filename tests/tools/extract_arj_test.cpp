@@ -170,21 +170,29 @@ TEST(ExtractArj, ListShowsTheStoredHeadersAndTestVerifies) {
     EXPECT_TRUE(fs::is_empty(empty));
 }
 
+// t.arj in dir, of a.txt (the licence, method 1) and b.txt ("second entry\n"), and
+// flipped.arj, the same with a byte in the middle of a.txt's packed data changed.
+// Where a.txt's packed data begins in the archive; *packed, its size.
+size_t make_damaged_copy(const std::string& dir, uint32_t* packed) {
+    write_file(dir + "/a.txt", read_file("/usr/share/common-licenses/GPL-3"));
+    write_file(dir + "/b.txt", "second entry\n");
+    EXPECT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
+    std::string archive = read_file(dir + "/t.arj");
+    size_t entry = 4 + get16(archive, 2) + 4 + 2;
+    size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
+    *packed = get32(archive, entry + 4 + 12);
+    archive[data + *packed / 2] = char(archive[data + *packed / 2] ^ 0x55);
+    write_file(dir + "/flipped.arj", archive);
+    return data;
+}
+
 // Damaged copies: -t names the damaged entry and goes on with the next one; a cut
 // archive is told as damaged; status 3. Extraction leaves no file of a damaged entry.
 TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
     std::string dir = make_temp_dir("xarj_damaged");
-    write_file(dir + "/a.txt", read_file("/usr/share/common-licenses/GPL-3"));
-    write_file(dir + "/b.txt", "second entry\n");
-    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
-    std::string archive = read_file(dir + "/t.arj");
-    size_t entry = 4 + get16(archive, 2) + 4 + 2;
-    size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
-    uint32_t packed = get32(archive, entry + 4 + 12);
-    std::string flipped = archive;
-    flipped[data + packed / 2] = char(flipped[data + packed / 2] ^ 0x55);
-    write_file(dir + "/flipped.arj", flipped);
-    write_file(dir + "/cut.arj", archive.substr(0, data + packed / 2));
+    uint32_t packed = 0;
+    size_t data = make_damaged_copy(dir, &packed);
+    write_file(dir + "/cut.arj", read_file(dir + "/t.arj").substr(0, data + packed / 2));
 
     Extraction test = run_tool("-t '" + dir + "/flipped.arj'");
     EXPECT_EQ(test.status, 3) << test.output;
@@ -595,14 +603,8 @@ Piped run_piped(const std::string& arguments) {
 // entry, 4 a write failure (here -p into a full device), with the host's reason.
 TEST(ExtractArj, ProblemsOnStandardErrorAndTheWorstStatus) {
     std::string dir = make_temp_dir("xarj_status");
-    write_file(dir + "/a.txt", read_file("/usr/share/common-licenses/GPL-3"));
-    write_file(dir + "/b.txt", "second entry\n");
-    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
-    std::string archive = read_file(dir + "/t.arj");
-    size_t entry = 4 + get16(archive, 2) + 4 + 2;
-    size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
-    archive[data + 100] = char(archive[data + 100] ^ 0x55);
-    write_file(dir + "/flipped.arj", archive);
+    uint32_t packed = 0;
+    make_damaged_copy(dir, &packed);
     std::string kept = make_temp_dir("xarj_status_kept");
     write_file(kept + "/b.txt", "kept");
     const std::string damaged = "a.txt  method 1  35149 bytes  damaged: ";
