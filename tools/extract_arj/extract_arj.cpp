@@ -4,6 +4,7 @@
 //
 // A failure that the archive code returns ends the entry or the volume, and the run
 // goes on.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,8 @@ static const char USAGE[] =
     "  -n           never overwrite an existing file (the default)\n"
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
-    "  -T N         decode entries on N threads (default: one per core for packed entries\n"
-    "               of 32 KB or more; 1: in order on one)\n"
+    "  -T N         decode entries on N threads (default: one per core, at most 4, for\n"
+    "               packed entries of 32 KB or more; 1: in order on one)\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
     "Exit status, the worst one wins:\n"
@@ -72,6 +73,9 @@ static const char USAGE[] =
 
 enum Mode { EXTRACT, LIST, TEST, PIPE, INSTALLER };
 constexpr uint64_t MAX_THREADS = 256;
+// Without -T, one thread per core up to this many: beyond them the main thread's
+// making and renaming of the files sets the pace, and more threads only cost.
+constexpr int DEFAULT_THREADS_MOST = 4;
 
 struct Options {
     Mode mode = EXTRACT;
@@ -294,7 +298,8 @@ static ReadOptions reading_options(ReadMode mode) {
     // that only matches names.
     r.progress = mode != READ_PIPE && mode != READ_MATCH && progress_wanted(options.quiet);
     r.threads_chosen = options.threads > 0;
-    r.threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    int cores = int(std::thread::hardware_concurrency());
+    r.threads = options.threads > 0 ? options.threads : std::min(cores, DEFAULT_THREADS_MOST);
     if (r.threads < 1) r.threads = 1;
     return r;
 }

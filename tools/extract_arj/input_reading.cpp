@@ -276,7 +276,7 @@ static bool begin_target(const std::vector<std::string>& components, const std::
         return false;
     }
     unsigned mode = file_mode(decoder.entry_header.host_system, decoder.entry_header.access_mode);
-    if (begin_file(folder, name, mode, &pending, &why) != 0) {
+    if (begin_file(folder, name, mode, decoder.entry_header.entry_size, &pending, &why) != 0) {
         close(folder);
         pending = PendingFile();
         pass_over(path, "passed over", why, STATUS_WRITE_FAILED);

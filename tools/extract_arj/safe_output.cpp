@@ -112,13 +112,15 @@ static void unlist_file(PendingFile* file) {
     file->removal_slot = -1;
 }
 
-int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+int begin_file(int folder, const std::string& name, unsigned mode, int64_t size, PendingFile* file,
                const char** why) {
     static const std::string pid = std::to_string(getpid());
     file->folder = folder;
     file->name = name;
     file->gathered.clear();
-    file->gathered.reserve(GATHER_BYTES);
+    // Many files decoded side by side each hold their room at once: a small file
+    // takes only what it needs.
+    file->gathered.reserve(size > 0 && size < int64_t(GATHER_BYTES) ? size_t(size) : GATHER_BYTES);
     file->error = 0;
     for (int attempt = 0; attempt < 100; attempt++) {
         file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);

@@ -33,9 +33,10 @@ struct PendingFile {
 // from any other system gets read and write for all.
 unsigned file_mode(uint8_t host_system, uint16_t access_mode);
 // Creates a temporary file beside name in folder with the permission bits mode (less
-// the umask); 0, or -1 with *why set. A mode without write permission still gives a
-// file open for writing, as the file is new.
-int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+// the umask), for about size bytes (room to gather them is taken for no more); 0, or
+// -1 with *why set. A mode without write permission still gives a file open for
+// writing, as the file is new.
+int begin_file(int folder, const std::string& name, unsigned mode, int64_t size, PendingFile* file,
                const char** why);
 // Adds bytes to the file. They are gathered and reach it in large writes; 0, or -1
 // when a write of gathered bytes failed (file->error says why).
