@@ -56,7 +56,7 @@ static const char USAGE[] =
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
     "  -T N         decode entries on N threads (default: one per core, at most 4, for\n"
-    "               packed entries of 32 KB or more; 1: in order on one)\n"
+    "               the packed entries; 1: in order on one)\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
     "Exit status, the worst one wins:\n"

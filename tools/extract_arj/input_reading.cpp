@@ -165,18 +165,14 @@ static void finish_jobs(bool wait, size_t keep_out) {
 
 static void finish_jobs_out() { finish_jobs(true, 0); }
 
-// Without -T an entry is decoded aside only when its decoding outweighs handing it
-// over (the job, the worker's own reads of its data, the wait for it in order): a
-// packed entry of at least this size. A stored entry is a copy, and smaller entries
-// decode in less time in place, so that many small entries are never slower than on
-// one thread.
-constexpr int32_t ASIDE_ENTRY_MIN = 32 * 1024;
-
 // An entry can be decoded aside when workers run and its data lies whole in this
 // stream; an entry that goes on in the next volume, or has no data, stays in place.
+// Without -T a stored entry stays in place too: it is a copy, done in less time than
+// handing it over takes (the job, the worker's own reads, the wait for it in order),
+// while a packed one, however small, spares the main thread its tables and decoding.
 static bool can_decode_aside() {
     const EntryHeader& e = decoder.entry_header;
-    bool worth_it = options.threads_chosen || (e.pack_method != 0 && e.entry_size >= ASIDE_ENTRY_MIN);
+    bool worth_it = options.threads_chosen || e.pack_method != 0;
     return decoders_running() && worth_it && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
            int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
 }
