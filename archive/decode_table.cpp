@@ -9,8 +9,22 @@
 // (below count) from a node (count and above).
 #include "archive/decode_table.h"
 
+#include <cstring>
+
 #include "archive/decoder_state.h"
 #include "archive/extract_failure.h"
+
+// A short code's entries: n of them (a power of two), starting at a multiple of n.
+// Most of a table's building is these stores, so runs of four and more are written
+// four entries at a time.
+static inline void fill_entries(uint32_t* to, uint32_t n, uint32_t entry) {
+    if (n < 4) {
+        for (uint32_t i = 0; i < n; i++) to[i] = entry;
+        return;
+    }
+    const uint32_t four[4] = {entry, entry, entry, entry};
+    for (uint32_t i = 0; i < n; i += 4) std::memcpy(to + i, four, sizeof four);
+}
 
 void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_bits,
                         uint32_t* table) {
@@ -52,8 +66,7 @@ void build_decode_table(uint16_t count, const uint8_t* lengths, uint16_t table_b
         uint32_t code = start[len];
         uint32_t end = code + weight[len];
         if (len <= table_bits) {
-            uint32_t entry = table_entry(s, len);
-            for (uint32_t i = code; i < end; i++) table[i] = entry;
+            fill_entries(table + code, weight[len], table_entry(s, len));
         } else {
             uint32_t& root = table[code >> shift];
             if (root == 0) {

@@ -4,9 +4,12 @@
 # and unar in one run. Checks that every output is identical to the corpus, then
 # prints per tool and method: median wall time, MB/s of output, instructions per
 # output byte (valgrind callgrind), host calls (strace -f -c: system calls of the whole
-# run), and extract_arj's ratios against each peer. Then a big archive (arj -m1 of
-# about 80 MB of this machine's libraries and documents, over a thousand files):
-# extract_arj on one, two, four threads and one per core against 7-Zip.
+# run), and extract_arj's ratios against each peer. Then four more archives, each
+# extracted by extract_arj (default, and on one, two and four threads) against 7-Zip
+# and arj, with extract_arj's peak memory: a big archive (arj -m1 of about 80 MB of
+# this machine's libraries and documents, over a thousand files), many small files
+# (20,000 pieces of about 1.5 KB of text), one huge entry (200 MiB) and a
+# multi-volume set (the first corpus in volumes of 1 MB).
 # Usage: bench/extract_bench.sh [RUNS]    (default 10 timed runs per case)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +18,7 @@ build=${BENCH_BUILD_DIR:-$top/build-bench}
 work=${BENCH_WORK_DIR:-$build/bench-work}
 
 need=()
-for p in arj 7zip unar valgrind hyperfine strace; do dpkg -s "$p" >/dev/null 2>&1 || need+=("$p"); done
+for p in arj 7zip unar valgrind hyperfine strace time; do dpkg -s "$p" >/dev/null 2>&1 || need+=("$p"); done
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${need[@]}" </dev/null
@@ -80,7 +83,10 @@ command_of() {
 
 tools=(extract_arj arj 7zz unar)
 declare -A wall ipb calls
+# The output goes to a RAM file system where there is one, so that the disk's own
+# pace does not hide the tools'.
 out=$work/out
+[ -d /dev/shm ] && out=/dev/shm/extract-bench-out.$$
 for m in 0 1 2 3 4; do
   archive=$work/m$m.arj
   for t in "${tools[@]}"; do
@@ -135,33 +141,79 @@ for m in 0 1 2 3 4; do
   done
 done
 
-# The big archive: whole files from /usr/lib and /usr/share/doc, about 80 MB, the
-# entries decoded side by side.
+# Extracts archive $2 (folder of the expected files $3) with each case after the
+# first three arguments against 7zz and arj; prints median wall time, MB/s, the ratio
+# to 7-Zip and, for extract_arj, its peak memory. $1 names the archive. A peer that
+# cannot read the archive is told and left out.
+compare() {
+  local label=$1 archive=$2 expected=$3 bytes case cmd t
+  shift 3
+  bytes=$(du -cb "$expected" | tail -1 | cut -f1)
+  echo
+  echo "$label: $(find "$expected" -type f | wc -l) files, $bytes bytes, $(du -cb "${archive%.arj}".[aA]* | tail -1 | cut -f1) packed"
+  declare -A case_wall=() case_memory=()
+  for case in "$@" 7zz arj; do
+    case $case in
+      7zz) cmd="7zz x -y -o$out $archive" ;;
+      arj) cmd="arj x -y -i -v $archive $out/" ;;
+      default) cmd="$extract_arj $archive $out" ;;
+      *) cmd="$extract_arj $case $archive $out" ;;
+    esac
+    rm -rf "$out" && mkdir -p "$out"
+    (cd "$out" && eval "$cmd" >/dev/null 2>&1) || true
+    if ! diff -r "$expected" "$out" >/dev/null 2>&1; then
+      [ "$case" = 7zz ] || [ "$case" = arj ] || { echo "FAIL: extract_arj $case on $label" >&2; exit 1; }
+      echo "note: $case does not give $label back"
+      case_wall[$case]=failed
+      continue
+    fi
+    hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -rf $out && mkdir -p $out" \
+      --export-csv "$work/time.csv" "cd $out && $cmd >/dev/null" >/dev/null 2>&1
+    case_wall[$case]=$(awk -F, 'NR == 2 { print $4 }' "$work/time.csv")
+    case $case in
+      7zz|arj) case_memory[$case]=- ;;
+      *) rm -rf "$out" && mkdir -p "$out"
+         case_memory[$case]=$( (cd "$out" && /usr/bin/time -f %M sh -c "$cmd >/dev/null 2>&1") 2>&1 | tail -1)
+         case_memory[$case]=$(awk -v k="${case_memory[$case]}" 'BEGIN { printf "%.1f MB", k / 1024 }') ;;
+    esac
+  done
+  printf '%-26s %12s %10s %10s %12s\n' case "median ms" "MB/s" "of 7zz" "peak memory"
+  for case in "$@" 7zz arj; do
+    [ "${case_wall[$case]}" != failed ] || continue
+    t=$case
+    [ "$case" = default ] && t="extract_arj (default)"
+    [[ "$case" = -* ]] && t="extract_arj $case"
+    awk -v c="$t" -v w="${case_wall[$case]}" -v z="${case_wall[7zz]}" -v n="$bytes" -v m="${case_memory[$case]}" \
+      'BEGIN { r = z == "failed" ? "-" : sprintf("%.2f", w / z)
+               printf "%-26s %12.1f %10.1f %10s %12s\n", c, w * 1000, n / w / 1e6, r, m }'
+  done
+}
+threads=(default "-T 1" "-T 2" "-T 4")
+
+# The big archive: whole files from /usr/lib and /usr/share/doc, about 80 MB.
 mkdir -p "$work/big"
 mapfile -t big_files < <(find /usr/lib/x86_64-linux-gnu /usr/share/doc -type f -size +4k -size -4M 2>/dev/null | LC_ALL=C sort)
 copy_whole_files "$work/big" F DAT 80000000 "${big_files[@]}"
 (cd "$work/big" && arj a -m1 -i -y "$work/big.arj" ./* >/dev/null)
-big_bytes=$(du -cb "$work"/big/* | tail -1 | cut -f1)
-echo
-echo "big archive: $copied files, $big_bytes bytes, $(stat -c %s "$work/big.arj") packed (method 1)"
-rm -rf "$out" && mkdir -p "$out"
-(cd "$out" && "$extract_arj" "$work/big.arj" . >/dev/null)
-diff -r "$work/big" "$out" >/dev/null || { echo "FAIL: extract_arj on the big archive" >&2; exit 1; }
-cores=$(nproc)
-declare -A big_wall
-big_cases=("extract_arj -T 1" "extract_arj -T 2" "extract_arj -T 4" "extract_arj (default, $cores cores)" "7zz")
-for case in "${big_cases[@]}"; do
-  case $case in
-    7zz) cmd="7zz x -y -o$out $work/big.arj >/dev/null" ;;
-    *default*) cmd="$extract_arj $work/big.arj $out >/dev/null" ;;
-    *) cmd="$extract_arj ${case#extract_arj } $work/big.arj $out >/dev/null" ;;
-  esac
-  hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -rf $out && mkdir -p $out" \
-    --export-csv "$work/time.csv" "$cmd" >/dev/null 2>&1
-  big_wall[$case]=$(awk -F, 'NR == 2 { print $4 }' "$work/time.csv")
-done
-printf '%-32s %12s %10s %12s\n' case "median ms" "MB/s" "of 7zz"
-for case in "${big_cases[@]}"; do
-  awk -v c="$case" -v w="${big_wall[$case]}" -v z="${big_wall[7zz]}" -v n="$big_bytes" \
-    'BEGIN { printf "%-32s %12.1f %10.1f %12.2f\n", c, w * 1000, n / w / 1e6, w / z }'
-done
+compare "big archive (method 1)" "$work/big.arj" "$work/big" "${threads[@]}"
+
+# Many small files: up to 30 MB of this machine's text cut into pieces of 1,500 bytes
+# (about 20,000). head ends the reading early, which the pipe's status ignores.
+mkdir -p "$work/small"
+{ find /usr/share/doc /usr/share/common-licenses /usr/share/perl* -type f -size -400k \( -name '*.txt' -o -name 'copyright' -o -name '*.pm' \) \
+  2>/dev/null | LC_ALL=C sort | while read -r f; do cat "$f"; done | head -c 30000000 |
+  (cd "$work/small" && split -b 1500 -a 5 -d - S); } || true
+(cd "$work/small" && arj a -m1 -i -y "$work/small.arj" ./* >/dev/null)
+compare "many small files (method 1)" "$work/small.arj" "$work/small" "${threads[@]}"
+
+# One huge entry: 200 MiB of this machine's libraries, joined.
+mkdir -p "$work/huge"
+{ find /usr/lib/x86_64-linux-gnu -type f -size +64k 2>/dev/null | LC_ALL=C sort | while read -r f; do cat "$f"; done |
+  head -c $((200 << 20)) >"$work/huge/HUGE.DAT"; } || true
+(cd "$work/huge" && arj a -m1 -i -y "$work/huge.arj" HUGE.DAT >/dev/null)
+compare "one huge entry (method 1)" "$work/huge.arj" "$work/huge" default "-T 1"
+
+# A multi-volume set: the first corpus in volumes of 1 MB (7-Zip reads no ARJ volumes).
+(cd "$work/corpus" && arj a -m1 -v1000k -i -y "$work/vol.arj" ./* >/dev/null)
+compare "multi-volume set (method 1)" "$work/vol.arj" "$work/corpus" default "-T 1"
+rm -rf "$out"

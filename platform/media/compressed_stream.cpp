@@ -5,10 +5,9 @@
 // library (none runs an outside program).
 #include "platform/media/compressed_stream.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cstring>
+
+#include "platform/media/libarchive_calls.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ const Compression COMPRESSIONS[] = {
 };
 
 
-std::string error_of(archive* a) {
-    const char* text = archive_error_string(a);
+std::string error_of(const LibarchiveCalls* la, archive* a) {
+    const char* text = la->error_string(a);
     return text ? text : "damaged data";
 }
 
@@ -46,24 +45,26 @@ int decompress_stream(const std::vector<uint8_t>& input, uint64_t cap, std::vect
     const char* name = compression_of(input.data(), input.size());
     if (name == nullptr) return COMPRESSED_NONE;
     *filter = name;
-    archive* a = archive_read_new();
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_bzip2(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_format_raw(a);
+    const LibarchiveCalls* la = libarchive_calls(reason);
+    if (!la) return COMPRESSED_DAMAGED;
+    archive* a = la->read_new();
+    la->read_support_filter_gzip(a);
+    la->read_support_filter_bzip2(a);
+    la->read_support_filter_xz(a);
+    la->read_support_format_raw(a);
     int result = COMPRESSED_DAMAGED;
     archive_entry* entry = nullptr;
-    if (archive_read_open_memory(a, input.data(), input.size()) != ARCHIVE_OK ||
-        archive_read_next_header(a, &entry) != ARCHIVE_OK) {
-        *reason = *filter + ": " + error_of(a);
+    if (la->read_open_memory(a, input.data(), input.size()) != ARCHIVE_OK ||
+        la->read_next_header(a, &entry) != ARCHIVE_OK) {
+        *reason = *filter + ": " + error_of(la, a);
     } else {
         result = 0;
         uint8_t chunk[CHUNK];
         for (;;) {
-            la_ssize_t got = archive_read_data(a, chunk, sizeof chunk);
+            la_ssize_t got = la->read_data(a, chunk, sizeof chunk);
             if (got == 0) break;
             if (got < 0) {
-                *reason = *filter + ": " + error_of(a);
+                *reason = *filter + ": " + error_of(la, a);
                 result = COMPRESSED_DAMAGED;
                 break;
             }
@@ -75,7 +76,7 @@ int decompress_stream(const std::vector<uint8_t>& input, uint64_t cap, std::vect
             out->insert(out->end(), chunk, chunk + got);
         }
     }
-    archive_read_free(a);
+    la->read_free(a);
     if (result != 0) out->clear();
     return result;
 }

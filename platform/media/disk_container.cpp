@@ -6,8 +6,6 @@
 
 #include "disk_set/disk_set_format.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,27 +17,33 @@
 #include "platform/media/compressed_stream.h"
 #include "platform/media/disk_file_names.h"
 #include "platform/media/disk_image.h"
+#include "platform/media/libarchive_calls.h"
 #include "platform/common/natural_order.h"
 
 namespace {
 
 constexpr size_t CHUNK = 65536;
 
+const LibarchiveCalls* la;  // the library's calls, loaded by the first reader
+
 std::string error_of(archive* a) {
-    const char* text = archive_error_string(a);
+    const char* text = la->error_string(a);
     return text ? text : "damaged archive";
 }
 
-archive* new_reader() {
-    archive* a = archive_read_new();
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_bzip2(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_format_zip(a);
-    archive_read_support_format_7zip(a);
-    archive_read_support_format_tar(a);
-    archive_read_support_format_rar(a);
-    archive_read_support_format_rar5(a);
+// A reader with the formats and filters above; nullptr when the library cannot be
+// loaded (*reason says why).
+archive* new_reader(std::string* reason) {
+    if (!(la = libarchive_calls(reason))) return nullptr;
+    archive* a = la->read_new();
+    la->read_support_filter_gzip(a);
+    la->read_support_filter_bzip2(a);
+    la->read_support_filter_xz(a);
+    la->read_support_format_zip(a);
+    la->read_support_format_7zip(a);
+    la->read_support_format_tar(a);
+    la->read_support_format_rar(a);
+    la->read_support_format_rar5(a);
     return a;
 }
 
@@ -66,7 +70,7 @@ int read_member(archive* a, const std::string& name, uint64_t* total, ContainerM
     std::vector<uint8_t> bytes;
     uint8_t chunk[CHUNK];
     for (;;) {
-        la_ssize_t got = archive_read_data(a, chunk, sizeof chunk);
+        la_ssize_t got = la->read_data(a, chunk, sizeof chunk);
         if (got == 0) break;
         if (got < 0) {
             *reason = name + ": " + error_of(a);
@@ -90,7 +94,7 @@ int read_member(archive* a, const std::string& name, uint64_t* total, ContainerM
 // compressed stream (then a damaged one, or a compressed file that is no archive).
 int first_failure(archive* a, const uint8_t* head, size_t size, std::string* reason) {
     *reason = error_of(a);
-    return archive_format(a) == 0 && compression_of(head, size) == nullptr ? CONTAINER_NOT_ARCHIVE
+    return la->format(a) == 0 && compression_of(head, size) == nullptr ? CONTAINER_NOT_ARCHIVE
                                                                           : CONTAINER_DAMAGED;
 }
 
@@ -133,7 +137,7 @@ int read_members(archive* a, const uint8_t* head, size_t size, std::vector<Conta
     bool first = true;
     for (;;) {
         archive_entry* entry = nullptr;
-        int status = archive_read_next_header(a, &entry);
+        int status = la->read_next_header(a, &entry);
         if (status == ARCHIVE_EOF) return 0;
         if (status < ARCHIVE_WARN) {
             if (first) return first_failure(a, head, size, reason);
@@ -142,10 +146,10 @@ int read_members(archive* a, const uint8_t* head, size_t size, std::vector<Conta
         }
         first = false;
         // A folder entry ("./" of a tar made of ".") names nothing that is read.
-        mode_t type = archive_entry_filetype(entry);
-        const char* link = archive_entry_hardlink(entry);
+        mode_t type = la->entry_filetype(entry);
+        const char* link = la->entry_hardlink(entry);
         if (type == AE_IFDIR && link == nullptr) continue;
-        const char* stored = archive_entry_pathname(entry);
+        const char* stored = la->entry_pathname(entry);
         std::string name;
         if (stored == nullptr || !safe_name(stored, &name)) {
             *reason = std::string(stored ? stored : "(no name)") + ": a path outside the container";
@@ -159,7 +163,7 @@ int read_members(archive* a, const uint8_t* head, size_t size, std::vector<Conta
             *reason = name + ": two members of this name";
             return CONTAINER_DAMAGED;
         }
-        if (archive_entry_is_encrypted(entry)) {
+        if (la->entry_is_encrypted(entry)) {
             *reason = name + ": encrypted";
             return CONTAINER_DAMAGED;
         }
@@ -176,7 +180,7 @@ int read_with(archive* a, int opened, const uint8_t* head, size_t size,
               std::vector<ContainerMember>* members, std::vector<std::string>* notes, std::string* reason) {
     int result = opened == ARCHIVE_OK ? read_members(a, head, size, members, notes, reason)
                                       : first_failure(a, head, size, reason);
-    archive_read_free(a);
+    la->read_free(a);
     if (result != 0) members->clear();
     return result;
 }
@@ -243,8 +247,12 @@ int container_read_file(const std::string& host_path, std::vector<ContainerMembe
     }
     uint8_t head[8] = {};
     ssize_t got = pread(fd, head, sizeof head, 0);
-    archive* a = new_reader();
-    int result = read_with(a, archive_read_open_fd(a, fd, CHUNK), head, got > 0 ? size_t(got) : 0,
+    archive* a = new_reader(reason);
+    if (!a) {
+        close(fd);
+        return CONTAINER_UNREADABLE;
+    }
+    int result = read_with(a, la->read_open_fd(a, fd, CHUNK), head, got > 0 ? size_t(got) : 0,
                            members, notes, reason);
     close(fd);
     return result;
@@ -253,23 +261,27 @@ int container_read_file(const std::string& host_path, std::vector<ContainerMembe
 int container_read_memory(const uint8_t* data, size_t size, std::vector<ContainerMember>* members,
                           std::string* reason, std::vector<std::string>* notes) {
     members->clear();
-    archive* a = new_reader();
-    return read_with(a, archive_read_open_memory(a, data, size), data, size, members, notes, reason);
+    archive* a = new_reader(reason);
+    if (!a) return CONTAINER_UNREADABLE;
+    return read_with(a, la->read_open_memory(a, data, size), data, size, members, notes, reason);
 }
 
 bool container_is_compressed_tar(const std::string& host_path) {
-    archive* a = archive_read_new();
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_bzip2(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_format_tar(a);
+    // Without the library nothing is a container here; reading it as one says why.
+    std::string why;
+    if (!(la = libarchive_calls(&why))) return false;
+    archive* a = la->read_new();
+    la->read_support_filter_gzip(a);
+    la->read_support_filter_bzip2(a);
+    la->read_support_filter_xz(a);
+    la->read_support_format_tar(a);
     // A first member: zeros (an empty tar's end) make no container.
     archive_entry* entry = nullptr;
-    int first = archive_read_open_filename(a, host_path.c_str(), CHUNK) == ARCHIVE_OK
-                    ? archive_read_next_header(a, &entry)
+    int first = la->read_open_filename(a, host_path.c_str(), CHUNK) == ARCHIVE_OK
+                    ? la->read_next_header(a, &entry)
                     : ARCHIVE_FATAL;
-    bool tar = (first == ARCHIVE_OK || first == ARCHIVE_WARN) && archive_filter_count(a) > 1;
-    archive_read_free(a);
+    bool tar = (first == ARCHIVE_OK || first == ARCHIVE_WARN) && la->filter_count(a) > 1;
+    la->read_free(a);
     return tar;
 }
 

@@ -88,8 +88,9 @@ TEST(ArjArchives, TextEntriesKeepOrLoseBitSevenByHostSystem) {
 
 // Stored paths are dropped: files land under their bare names in the install folder
 // (the later of two equal bare names wins), directory entries and garbled entries are
-// passed over, and the extraction goes on; the tool's status 1 says entries were passed
-// over.
+// passed over, and the extraction goes on. The tool's status 1 says a file was passed
+// over; a folder entry loses nothing (no folder is made), so an archive of files and
+// folders alone ends with 0.
 TEST(ArjArchives, OnlyBareFileNamesLand) {
     std::string dir = make_temp_dir("arj_paths");
     std::filesystem::create_directories(dir + "/sub/a");
@@ -98,15 +99,24 @@ TEST(ArjArchives, OnlyBareFileNamesLand) {
     write_file(dir + "/sub/b/note.txt", "from b\n");
     write_file(dir + "/top.txt", "top\n");
     write_file(dir + "/secret.txt", "garbled\n");
+    ASSERT_EQ(arj(dir, "a -a1 -r folders.arj sub"), 0);
     ASSERT_EQ(arj(dir, "a -gpassword t.arj secret.txt"), 0);
     ASSERT_EQ(arj(dir, "a t.arj sub/a/note.txt sub/b/note.txt top.txt"), 0);
     ASSERT_EQ(arj(dir, "a -a1 -r t.arj sub"), 0);
-    std::string out = make_temp_dir("arj_paths_out");
-    Extraction run = extract(dir + "/t.arj", out);
+
+    std::string out = make_temp_dir("arj_folders_out");
+    Extraction run = extract(dir + "/folders.arj", out);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sub/a  method 0  0 bytes  folder, none made"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(files_below(out).size(), 1u);
+    EXPECT_TRUE(file_exists(out + "/NOTE.TXT")) << run.output;
+
+    out = make_temp_dir("arj_paths_out");
+    run = extract(dir + "/t.arj", out);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("secret.txt  method 1  8 bytes  passed over: password-protected"),
               std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("passed over: not a file"), std::string::npos) << run.output;
     std::map<std::string, std::string> files = files_below(out);
     EXPECT_EQ(files, (std::map<std::string, std::string>{{"NOTE.TXT", "from b\n"},
                                                          {"TOP.TXT", "top\n"}}));

@@ -191,8 +191,9 @@ TEST(Collections, BadInputsStopEveryProgramAtStartNamingFileAndMember) {
 
         std::string tmp = make_temp_dir("bad_collection_tmp");
         std::string output;
+        // The archiver's status for a damaged or unreadable input is 3.
         EXPECT_EQ(run_command_output(tool_line(tmp, "extract_arj", "-d " + shell_quoted(target), dir, {b.input}), &output),
-                  2)
+                  3)
             << output;
         EXPECT_NE(output.find(std::string("extract_arj: cannot read ") + b.input + " as a disk image: " +
                               (b.message + std::string(b.input).size() + 2)),

@@ -151,35 +151,53 @@ TEST(ExtractArjListing, VolumesMarkSplitEntriesAndEndWithGrandTotal) {
     EXPECT_EQ(output.find("Total"), std::string::npos) << output;
 }
 
-// A name with control characters (an escape sequence, a newline, a tab) is shown
+// A control character in a name (an escape sequence, a newline, a tab, DEL) is shown
 // escaped in the listings, the test and extraction lines and the messages, so that it
-// can neither drive the terminal nor forge a line; the file itself gets its real name.
+// can neither drive the terminal nor forge a line; a backslash is doubled, so that a
+// name holding the two characters \n is not taken for one holding a newline. The
+// files themselves get their real names. -v alone is the technical listing.
 TEST(ExtractArjListing, ControlCharactersInNamesAreEscaped) {
     std::string dir = make_temp_dir("xarj_ctrl");
-    const std::string name = "ev\x1B[2Jil\nline\tx\x7F";
+    const std::string name = "ev\x1B[2Jil\nline\tx\x7F", look_alike = "ev\x1B[2Jil\\nline\tx\x7F";
     const std::string shown = "ev\\x1B[2Jil\\nline\\tx\\x7F";
+    const std::string look_alike_shown = "ev\\x1B[2Jil\\\\nline\\tx\\x7F";
     ASSERT_TRUE(write_file(dir + "/" + name, "payload"));
     ASSERT_EQ(arj(dir, "a t.arj " + shell_quoted(name)), 0);
+    // The look-alike from a system whose names may hold a backslash (the Amiga's).
+    std::string made = read_file(dir + "/t.arj");
+    Entry other = stored(look_alike, "other");
+    other.host = 3;
+    made.insert(made.size() - END_OF_ARCHIVE.size(), header_block(basic_header(other)) + other.data);
+    ASSERT_TRUE(write_file(dir + "/t.arj", made));
     std::string out = make_temp_dir("xarj_ctrl_out");
     const std::string archive = "'" + dir + "/t.arj'";
     const struct {
         const char* what;
         std::string arguments;
-    } runs[] = {{"list", "-l " + archive},
-                {"technical list", "-l -v " + archive},
-                {"test", "-t " + archive},
-                {"extract", "-d '" + out + "' " + archive},
-                {"not overwritten", "-d '" + out + "' " + archive},
-                {"missing input", shell_quoted(dir + "/" + name + ".arj")}};
+        bool both_named;
+    } runs[] = {{"list", "-l " + archive, true},
+                {"technical list", "-l -v " + archive, true},
+                {"test", "-t " + archive, true},
+                {"extract", "-d '" + out + "' " + archive, true},
+                {"not overwritten", "-d '" + out + "' " + archive, true},
+                {"missing input", shell_quoted(dir + "/" + name + ".arj"), false}};
     for (const auto& r : runs) {
         std::string output;
         run_command_output(bin_path("extract_arj") + " " + r.arguments + " 2>&1", &output);
         EXPECT_NE(output.find(shown), std::string::npos) << r.what << "\n" << output;
+        if (r.both_named) {
+            EXPECT_NE(output.find(look_alike_shown), std::string::npos) << r.what << "\n" << output;
+        }
         for (char c : output)
             EXPECT_TRUE(c == '\n' || ((unsigned char)c >= 0x20 && c != 0x7F))
                 << r.what << ": raw control character " << int(c) << "\n" << output;
     }
     EXPECT_EQ(read_file(out + "/" + name), "payload");
+    EXPECT_EQ(read_file(out + "/" + look_alike), "other");
+    std::string verbose, technical;
+    EXPECT_EQ(run_command_output(bin_path("extract_arj") + " -v " + archive, &verbose), 0);
+    run_command_output(bin_path("extract_arj") + " -l -v " + archive, &technical);
+    EXPECT_EQ(verbose, technical);
 }
 
 // Runs command_line on a pseudo-terminal (python3's pty module) and gives everything it

@@ -170,42 +170,51 @@ TEST(ExtractArj, ListShowsTheStoredHeadersAndTestVerifies) {
     EXPECT_TRUE(fs::is_empty(empty));
 }
 
-// Damaged copies: -t names the damaged entry and goes on with the next one; a cut
-// archive is told as damaged; status 1. Extraction leaves no file of a damaged entry.
-TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
-    std::string dir = make_temp_dir("xarj_damaged");
+// t.arj in dir, of a.txt (the licence, method 1) and b.txt ("second entry\n"), and
+// flipped.arj, the same with a byte in the middle of a.txt's packed data changed.
+// Where a.txt's packed data begins in the archive; *packed, its size.
+size_t make_damaged_copy(const std::string& dir, uint32_t* packed) {
     write_file(dir + "/a.txt", read_file("/usr/share/common-licenses/GPL-3"));
     write_file(dir + "/b.txt", "second entry\n");
-    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
+    EXPECT_EQ(arj(dir, "a -m1 t.arj a.txt b.txt"), 0);
     std::string archive = read_file(dir + "/t.arj");
     size_t entry = 4 + get16(archive, 2) + 4 + 2;
     size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
-    uint32_t packed = get32(archive, entry + 4 + 12);
-    std::string flipped = archive;
-    flipped[data + packed / 2] = char(flipped[data + packed / 2] ^ 0x55);
-    write_file(dir + "/flipped.arj", flipped);
-    write_file(dir + "/cut.arj", archive.substr(0, data + packed / 2));
+    *packed = get32(archive, entry + 4 + 12);
+    archive[data + *packed / 2] = char(archive[data + *packed / 2] ^ 0x55);
+    write_file(dir + "/flipped.arj", archive);
+    return data;
+}
+
+// Damaged copies: -t names the damaged entry and goes on with the next one; a cut
+// archive is told as damaged; status 3. Extraction leaves no file of a damaged entry.
+TEST(ExtractArj, DamagedCopiesAreFoundAndLeaveNothing) {
+    std::string dir = make_temp_dir("xarj_damaged");
+    uint32_t packed = 0;
+    size_t data = make_damaged_copy(dir, &packed);
+    write_file(dir + "/cut.arj", read_file(dir + "/t.arj").substr(0, data + packed / 2));
 
     Extraction test = run_tool("-t '" + dir + "/flipped.arj'");
-    EXPECT_EQ(test.status, 1) << test.output;
+    EXPECT_EQ(test.status, 3) << test.output;
     EXPECT_TRUE(has(test, "a.txt  method 1") && has(test, "damaged: ")) << test.output;
     EXPECT_TRUE(has(test, "b.txt  method 0  13 bytes  verified")) << test.output;
     std::string out = make_temp_dir("xarj_damaged_out");
     Extraction run = run_tool("-d '" + out + "' '" + dir + "/flipped.arj'");
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_EQ(files_below(out), (std::map<std::string, std::string>{{"b.txt", "second entry\n"}}));
 
     Extraction cut = run_tool("-t '" + dir + "/cut.arj'");
-    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_EQ(cut.status, 3) << cut.output;
     EXPECT_TRUE(has(cut, "damaged archive: truncated archive")) << cut.output;
     out = make_temp_dir("xarj_cut_out");
-    EXPECT_EQ(run_tool("-d '" + out + "' '" + dir + "/cut.arj'").status, 1);
+    EXPECT_EQ(run_tool("-d '" + out + "' '" + dir + "/cut.arj'").status, 3);
     EXPECT_TRUE(files_below(out).empty());
 }
 
 // The words after the archive are names of entries, never more inputs: another
 // archive named there is a name that matches nothing. Nothing is extracted then, and
-// -t still tests the archive's entries and tells the name, status 1.
+// -t still tests the archive's entries and tells the name; the damaged archive makes
+// the status 3.
 TEST(ExtractArj, WordsAfterTheArchiveAreNamesNotInputs) {
     std::string dir = make_temp_dir("xarj_after_damaged");
     std::string licence = read_file("/usr/share/common-licenses/GPL-3");
@@ -217,7 +226,7 @@ TEST(ExtractArj, WordsAfterTheArchiveAreNamesNotInputs) {
     std::string inputs = " '" + dir + "/cut.arj' '" + dir + "/t.arj'";
 
     Extraction test = run_tool("-t" + inputs);
-    EXPECT_EQ(test.status, 1) << test.output;
+    EXPECT_EQ(test.status, 3) << test.output;
     EXPECT_TRUE(has(test, "damaged archive: truncated archive")) << test.output;
     EXPECT_TRUE(has(test, "no entry matches " + dir + "/t.arj")) << test.output;
     EXPECT_FALSE(has(test, "b.txt")) << test.output;
@@ -228,15 +237,16 @@ TEST(ExtractArj, WordsAfterTheArchiveAreNamesNotInputs) {
 }
 
 // A file is written in large gathered writes. One the host does not take whole (here
-// past a file-size limit, with its signal ignored so that the write fails) is reported,
-// whether the failing write comes while the entry is decoded or after its last byte,
-// and nothing of it is left; the files that fit are extracted.
+// past a file-size limit, with its signal ignored so that the write fails) is reported
+// with the host's reason, whether the failing write comes while the entry is decoded
+// or after its last byte, and nothing of it is left; the files that fit are
+// extracted. A write failure is status 4.
 TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
     struct Case { const char* name; size_t size; const char* outcome; };
     const Case cases[] = {
         {"small.bin", 20000, "extracted"},
-        {"mid.bin", 150000, "not written: not written"},  // gathered whole, refused at the end
-        {"big.bin", 700000, "damaged: write failed"},     // refused while being decoded
+        {"mid.bin", 150000, "not written: file too large"},  // gathered whole, refused at the end
+        {"big.bin", 700000, "not written: file too large"},  // refused while being decoded
     };
     std::string dir = make_temp_dir("xarj_limit");
     std::string names;
@@ -250,7 +260,7 @@ TEST(ExtractArj, FilesNotWrittenWholeLeaveNothing) {
     Extraction run;
     run.status = run_with_file_size_limit(
         100, bin_path("extract_arj") + " -d '" + out + "' '" + dir + "/t.arj'", &run.output);
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 4) << run.output;
     for (const Case& c : cases)
         EXPECT_TRUE(has(run, std::string(c.name) + "  method 0  " + std::to_string(c.size) +
                                  " bytes  " + c.outcome))
@@ -305,7 +315,7 @@ TEST(ExtractArj, SignalsRemoveEveryWorkersPartFile) {
 }
 
 // Volumes made by arj -v are read in order and an entry split over them is joined;
-// without its last volume it is not left behind, and the status is 1.
+// without its last volume it is not left behind, and the status is 3.
 TEST(ExtractArj, VolumesAreJoined) {
     std::string dir = make_temp_dir("xarj_volumes");
     std::string big = noise(250000, 3), text = read_file("/usr/share/common-licenses/GPL-3");
@@ -323,7 +333,7 @@ TEST(ExtractArj, VolumesAreJoined) {
     fs::rename(dir + "/t.a02", dir + "/away.a02");
     out = make_temp_dir("xarj_volumes_missing");
     run = run_tool("-d '" + out + "' '" + dir + "/t.arj'");
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_TRUE(files_below(out).empty()) << run.output;
 }
 
@@ -355,7 +365,7 @@ TEST(ExtractArj, DiskSetsByTheirFirstDisk) {
     disk2[14] = 5;
     write_file(t.dir + "/disks/Source.002", disk2);
     run = run_tool("-t '" + t.dir + "/disks/Source.001'");
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_TRUE(has(run, "Source.002: not disk 2 of the set")) << run.output;
 }
 
@@ -383,10 +393,10 @@ TEST(ExtractArj, DiskImagesInOrder) {
 
     struct Case { std::string inputs; int status; std::string told; };
     const Case cases[] = {
-        {"'" + img + "disk2.img' '" + img + "disk1.img'", 2, "SOURCE.002: not disk 1 of the set"},
+        {"'" + img + "disk2.img' '" + img + "disk1.img'", 3, "SOURCE.002: not disk 1 of the set"},
         {"'" + img + "disk1.img'", 0, verified},  // disk2.img found beside it
-        {"'" + t.dir + "/alone1.img'", 1, "damaged archive: truncated archive"},
-        {"'" + img + "disk1.img' '" + img + "disk1.img'", 1, "SOURCE.001: not disk 2 of the set"},
+        {"'" + t.dir + "/alone1.img'", 3, "damaged archive: truncated archive"},
+        {"'" + img + "disk1.img' '" + img + "disk1.img'", 3, "SOURCE.001: not disk 2 of the set"},
     };
     for (const Case& c : cases) {
         run = run_tool("-t " + c.inputs);
@@ -466,20 +476,20 @@ TEST(ExtractArj, UnsafePathsLinksAndGarbledEntriesArePassedOver) {
 }
 
 // An output folder that cannot be used at all (a file, or below one) is status 2
-// before anything is read; inputs that cannot be opened and usage errors are 2, and
-// make no folder; --help is 0.
+// before anything is read, as are usage errors; an input that cannot be opened is 3,
+// with the host's reason, and makes no folder; --help is 0.
 TEST(ExtractArj, UnusableFoldersInputsAndUsage) {
     std::string dir = make_temp_dir("xarj_usage");
     write_file(dir + "/a.txt", "a");
     ASSERT_EQ(arj(dir, "a t.arj a.txt"), 0);
     std::string archive = "'" + dir + "/t.arj'";
-    struct Case { std::string arguments; int status; const char* says; };
+    struct Case { std::string arguments; int status; std::string says; };
     const Case cases[] = {
         {"-d '" + dir + "/a.txt' " + archive, 2, "not a folder"},
         {"-d '" + dir + "/a.txt/below' " + archive, 2, "cannot extract into"},
         {archive + " '" + dir + "/a.txt/below/'", 2, "cannot extract into"},
-        {"'" + dir + "/none.arj'", 2, "cannot open"},
-        {"-d '" + dir + "/not_for_none' '" + dir + "/none.arj'", 2, "cannot open"},
+        {"'" + dir + "/none.arj'", 3, "cannot open " + dir + "/none.arj: No such file or directory"},
+        {"-d '" + dir + "/not_for_none' '" + dir + "/none.arj'", 3, "cannot open"},
         {"-l", 2, "usage:"},
         {"-Z " + archive, 2, "unknown option"},
         {"--help", 0, "-l           list"},
@@ -530,8 +540,9 @@ TEST(ExtractArj, TheOutputFolderIsMadeWithItsParents) {
 }
 
 // A FIFO is refused unopened, status 2, with what it is: as the input, and where the
-// next volume, the next disk or the next image of a set would be. (Each run has a
-// time limit: an open of a FIFO waits for a writer for ever.)
+// next volume, the next disk or the next image of a set would be; an entry split
+// into that volume is then incomplete, status 3, where it is decoded. (Each run has
+// a time limit: an open of a FIFO waits for a writer for ever.)
 TEST(ExtractArj, FifosAreRefusedUnopened) {
     std::string dir = make_temp_dir("xarj_fifo");
     write_file(dir + "/big.bin", noise(30000, 7));
@@ -547,10 +558,10 @@ TEST(ExtractArj, FifosAreRefusedUnopened) {
         fs::remove(dir + "/" + fifo);
         ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0) << fifo;
     }
-    struct Case { const char* input; const char* fifo; };
+    struct Case { const char* input; const char* fifo; int decoded_status; };
     const Case cases[] = {
-        {"p.img", "p.img"}, {"p.arj", "p.arj"}, {"v.arj", "v.a01"},
-        {"disks/Source.001", "disks/Source.002"}, {"img/disk1.img", "img/disk2.img"},
+        {"p.img", "p.img", 2}, {"p.arj", "p.arj", 2}, {"v.arj", "v.a01", 3},
+        {"disks/Source.001", "disks/Source.002", 2}, {"img/disk1.img", "img/disk2.img", 2},
     };
     for (const Case& c : cases)
         for (const char* mode : {"-t", "-l", ""}) {
@@ -559,7 +570,8 @@ TEST(ExtractArj, FifosAreRefusedUnopened) {
             run.status = run_command_output("timeout 10 " + bin_path("extract_arj") + " " + mode +
                                                 " -d '" + out + "' '" + dir + "/" + c.input + "'",
                                             &run.output);
-            EXPECT_EQ(run.status, 2) << c.input << " " << mode << "\n" << run.output;
+            EXPECT_EQ(run.status, std::string(mode) == "-l" ? 2 : c.decoded_status)
+                << c.input << " " << mode << "\n" << run.output;
             EXPECT_TRUE(has(run, std::string(c.fifo) + ": a FIFO, not a file or a block device"))
                 << c.input << " " << mode << "\n" << run.output;
         }
@@ -584,6 +596,89 @@ Piped run_piped(const std::string& arguments) {
     p.out = read_file(dir + "/out");
     p.err = read_file(dir + "/err");
     return p;
+}
+
+// The per-entry listing is on standard output, every problem of an entry on standard
+// error, and the status tells the worst that happened: 1 a file left alone, 3 a damaged
+// entry, 4 a write failure (here -p into a full device), with the host's reason.
+TEST(ExtractArj, ProblemsOnStandardErrorAndTheWorstStatus) {
+    std::string dir = make_temp_dir("xarj_status");
+    uint32_t packed = 0;
+    make_damaged_copy(dir, &packed);
+    std::string kept = make_temp_dir("xarj_status_kept");
+    write_file(kept + "/b.txt", "kept");
+    const std::string damaged = "a.txt  method 1  35149 bytes  damaged: ";
+    const std::string left_alone = "b.txt  method 0  13 bytes  passed over: exists, not overwritten";
+    struct Case { std::string arguments; int status; std::string out, err; };
+    const Case cases[] = {
+        {"-t '" + dir + "/t.arj'", 0, "b.txt  method 0  13 bytes  verified", ""},
+        {"-t '" + dir + "/flipped.arj'", 3, "b.txt  method 0  13 bytes  verified", damaged},
+        {"-d '" + kept + "' '" + dir + "/t.arj' b.txt", 1, "", left_alone},
+        {"-d '" + kept + "' '" + dir + "/flipped.arj'", 3, "", left_alone},
+    };
+    for (const Case& c : cases) {
+        Piped p = run_piped(c.arguments);
+        EXPECT_EQ(p.status, c.status) << c.arguments << "\n" << p.out << p.err;
+        EXPECT_NE(p.out.find(c.out), std::string::npos) << c.arguments << "\n" << p.out;
+        EXPECT_NE(p.err.find(c.err), std::string::npos) << c.arguments << "\n" << p.err;
+        EXPECT_EQ(p.out.find("damaged"), std::string::npos) << c.arguments << "\n" << p.out;
+        EXPECT_EQ(p.out.find("passed over"), std::string::npos) << c.arguments << "\n" << p.out;
+    }
+    EXPECT_EQ(read_file(kept + "/b.txt"), "kept");
+
+    std::string err = dir + "/full.err";
+    int status = run_command(bin_path("extract_arj") + " -p '" + dir + "/t.arj' b.txt >/dev/full 2>'" +
+                             err + "'");
+    EXPECT_EQ(status, 4) << read_file(err);
+    EXPECT_NE(read_file(err).find("b.txt  method 0  13 bytes  not written: no space left on device"),
+              std::string::npos) << read_file(err);
+}
+
+// -p gives at most an entry's size: here the header promises 100 bytes less than the
+// data decodes to, so the last match runs past the size; the bytes before it come, none
+// after, and the entry is damaged.
+TEST(ExtractArj, PipeNeverWritesPastTheEntrysSize) {
+    std::string dir = make_temp_dir("xarj_pipe_size");
+    std::string repeated(30000, 'x');
+    write_file(dir + "/x.bin", repeated);
+    ASSERT_EQ(arj(dir, "a -m1 t.arj x.bin"), 0);
+    std::string archive = read_file(dir + "/t.arj");
+    size_t entry = 4 + get16(archive, 2) + 4 + 2;
+    size_t basic = entry + 4;
+    std::string header = archive.substr(basic, get16(archive, entry + 2));
+    std::string size;
+    put32(size, 29900);
+    header.replace(16, 4, size);
+    std::string header_crc;
+    put32(header_crc, crc_of(header));
+    archive.replace(basic, header.size(), header);
+    archive.replace(basic + header.size(), 4, header_crc);
+    write_file(dir + "/short.arj", archive);
+    Piped p = run_piped("-p '" + dir + "/short.arj'");
+    EXPECT_EQ(p.status, 3) << p.err;
+    EXPECT_EQ(p.out.size(), 29900u);
+    EXPECT_TRUE(p.out == repeated.substr(0, 29900));
+    EXPECT_NE(p.err.find("x.bin  method 1  29900 bytes  damaged: "), std::string::npos) << p.err;
+}
+
+// libarchive (and what it brings) is loaded only by an input that needs it: a packed
+// image of a set loads it, a plain archive does not (the dynamic loader's own account
+// of the files it opens, LD_DEBUG=files).
+TEST(ExtractArj, LibarchiveLoadedOnlyForInputsThatNeedIt) {
+    std::string dir = make_temp_dir("xarj_loaded");
+    write_file(dir + "/a.txt", "the entry\n");
+    ASSERT_EQ(arj(dir, "a -m1 t.arj a.txt"), 0);
+    ASSERT_EQ(run_command(bin_path("mkdisks") + " '" + dir + "/t.arj' '" + dir + "/img' --images >/dev/null"), 0);
+    ASSERT_EQ(run_command("gzip -k '" + dir + "/img/disk1.img'"), 0);
+    struct Case { std::string input; bool loads; };
+    const Case cases[] = {{dir + "/t.arj", false}, {dir + "/img/disk1.img.gz", true}};
+    for (const Case& c : cases) {
+        std::string output;
+        int status = run_command_output("LD_DEBUG=files " + bin_path("extract_arj") + " -t '" + c.input + "'",
+                                        &output);
+        EXPECT_EQ(status, 0) << c.input << "\n" << output;
+        EXPECT_EQ(output.find("file=libarchive") != std::string::npos, c.loads) << c.input << "\n" << output;
+    }
 }
 
 // A test checks all that extraction checks: a volume copied over the one before it
@@ -642,7 +737,7 @@ TEST(ExtractArj, InstallerStatusTellsEntriesPassedOver) {
     write_file(dir + "/path.arj", archive_of({stored("SUB\\DEEP.TXT", "deep"), stored("TOP.TXT", "top")}));
     struct Case { const char* archive; int status; const char* says; };
     const Case cases[] = {
-        {"path.arj", 1, "SUB\\DEEP.TXT  method 0  4 bytes  passed over: not a bare file name"},
+        {"path.arj", 1, "SUB\\\\DEEP.TXT  method 0  4 bytes  passed over: not a bare file name"},
         {"newer.arj", 1, "NEWER.TXT  method 0  5 bytes  passed over: needs a newer version"},
         {"plain.arj", 0, "top.txt  method 0  3 bytes  extracted"},
     };
@@ -724,7 +819,8 @@ TEST(ExtractArj, EntriesChosenByName) {
 
 // -p: the chosen entries' bytes, in the archive's order, and nothing else on standard
 // output, across volumes too; an entry whose CRC-32 does not match gives its bytes,
-// then the problem on standard error and status 1. Nothing is written to a folder.
+// then the problem on standard error and status 3, never a byte past its size.
+// Nothing is written to a folder.
 TEST(ExtractArj, PipeGivesTheEntriesBytesAlone) {
     std::string dir = make_temp_dir("xarj_pipe");
     std::string licence = read_file("/usr/share/common-licenses/GPL-3"), big = noise(30000, 9);
@@ -761,7 +857,7 @@ TEST(ExtractArj, PipeGivesTheEntriesBytesAlone) {
     archive.replace(basic + header.size(), 4, header_crc);
     write_file(dir + "/bad.arj", archive);
     Piped p = run_piped("-p '" + dir + "/bad.arj' a.txt c.txt");
-    EXPECT_EQ(p.status, 1) << p.err;
+    EXPECT_EQ(p.status, 3) << p.err;
     EXPECT_TRUE(p.out == licence + "third\n") << p.out.size();
     EXPECT_TRUE(p.err.find("a.txt  method 1  ") != std::string::npos &&
                 p.err.find("damaged: crc mismatch") != std::string::npos) << p.err;

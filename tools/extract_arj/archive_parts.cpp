@@ -1,8 +1,10 @@
 #include "tools/extract_arj/archive_parts.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "disk_set/disk_set_format.h"
 #include "platform/media/disk_set_media.h"
@@ -53,13 +55,18 @@ void add_handle_part(ArchiveStream* s, const std::string& path, uint16_t handle,
     s->size += length;
 }
 
-// A host file from offset to its end: false when it cannot be opened.
-static bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset) {
-    if (!input_file_problem(path).empty()) return false;
+// A host file from offset to its end: false when it cannot be opened, with *why
+// set to the host's reason.
+static bool add_file_part(ArchiveStream* s, const std::string& path, int32_t offset,
+                          std::string* why) {
     uint16_t handle = host_open_file(path.c_str());
-    if (handle == 0) return false;
+    if (handle == 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
     if (file_length(handle) < offset) {
         dos_close_file(handle);
+        *why = "cannot be read";
         return false;
     }
     add_handle_part(s, path, handle, offset);
@@ -160,11 +167,12 @@ static int add_image_disks(ArchiveStream* s, const std::vector<std::string>& ima
         std::string reason;
         if (open_set_media(path, &kind, &disks, &reason) != 0 || kind == MEDIUM_FOLDER) {
             *error = "cannot read " + path + " as a disk image" + (reason.empty() ? "" : ": " + reason);
-            return 2;
+            return 1;
         }
+        // A first disk that holds no set makes the images unreadable as one.
         for (const SetMedium& disk : disks) {
             int result = add_medium_disks(s, disk, &expected, warning, error);
-            if (result != 1) return result;
+            if (result != 1) return result == 2 ? 1 : 0;
         }
     }
     return 0;
@@ -191,8 +199,9 @@ bool is_disk_image(const std::string& path) {
 static int add_archive_or_disks(ArchiveStream* s, const std::string& path, std::string* warning,
                                 std::string* error) {
     if (int refused = refuse_unreadable(path, error)) return refused;
-    if (!add_file_part(s, path, 0)) {
-        *error = "cannot open " + path;
+    std::string why;
+    if (!add_file_part(s, path, 0, &why)) {
+        *error = "cannot open " + path + ": " + why;
         return 1;
     }
     if (part_disk_number(s->parts[0]) != 1) return 0;

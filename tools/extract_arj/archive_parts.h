@@ -29,10 +29,10 @@ struct ArchiveStream {
 // one image alone is the first of its set, the next ones found beside it by the number
 // in its name. A path is a disk set when the file starts with the label of disk 1 (the
 // following disks are the Source.NNN files beside it), else an archive. Returns 0; 1
-// with *error set when the file cannot be opened (it is missing); 2 when the input
-// cannot be used: a path or a disk beside it that is no file (a FIFO is refused
-// unopened), images that hold no set. A later disk with a wrong label ends the set
-// there and is told in *warning.
+// with *error set when the input cannot be read: a file that cannot be opened (it is
+// missing), images that hold no set; 2 when it is refused for what it is: a path or a
+// disk beside it that is no file (a FIFO is refused unopened). A later disk with a
+// wrong label ends the set there and is told in *warning.
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* stream,
                         std::string* warning, std::string* error);
 // True for a disk image (or a floppy device) whose files can be read, and for a packed

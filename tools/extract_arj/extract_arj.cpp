@@ -4,6 +4,7 @@
 //
 // A failure that the archive code returns ends the entry or the volume, and the run
 // goes on.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,11 @@
 #include "tools/extract_arj/input_reading.h"
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
+#include "tools/extract_arj/run_status.h"
+#include "tools/extract_arj/safe_output.h"
 
 static const char USAGE[] =
-    "usage: extract_arj [-l [-v] | -t | -p] [-d DIR] [-j] [-o | -n] [-q] [-T N] [-x NAME]...\n"
+    "usage: extract_arj [-l [-v] | -v | -t | -p] [-d DIR] [-j] [-o | -n] [-q] [-T N] [-x NAME]...\n"
     "                   INPUT [NAME...] [DIR/]\n"
     "       extract_arj --installer ARCHIVE [DIR]\n"
     "INPUT is an archive, the first volume of a multi-volume archive (NAME.ARJ, the\n"
@@ -43,7 +46,7 @@ static const char USAGE[] =
     "ending in '/', names the output folder.\n"
     "  (default)    extract with the stored paths under DIR, each file with its stored date\n"
     "  -l           list the entries: size, packed size, ratio, method, date, CRC-32, name\n"
-    "  -v           with -l: one block of \"Key = value\" lines per entry, for scripts\n"
+    "  -v           list verbosely: one block of \"Key = value\" lines per entry, for scripts\n"
     "  -t           test: decode every entry and compare its CRC-32; nothing is written\n"
     "  -p           write the entries' bytes to standard output, messages to standard error\n"
     "  -d DIR       extract into DIR (default: the current folder), made if missing\n"
@@ -52,16 +55,27 @@ static const char USAGE[] =
     "  -n           never overwrite an existing file (the default)\n"
     "  -o           overwrite existing files without asking\n"
     "  -q           quiet: report only problems\n"
-    "  -T N         decode entries on N threads (default: one per core; 1: in order on one)\n"
+    "  -T N         decode entries on N threads (default: one per core, at most 4, for\n"
+    "               the packed entries; 1: in order on one)\n"
     "  --installer  extract as the installer does: bare names in DIR, its name rules\n"
     "  --version    show the version\n"
-    "Exit status: 0 when every entry was extracted (or tested) and verified, 1 when an\n"
-    "entry was damaged, passed over, unsafe or not written, or a NAME matched nothing,\n"
-    "2 for usage errors and inputs or folders that cannot be used; 130, 143, 129 on\n"
-    "SIGINT, SIGTERM, SIGHUP (the file being written removed).\n";
+    "Exit status, the worst one wins:\n"
+    "  0  every entry extracted (or tested) and verified\n"
+    "  1  warnings only: an existing file left alone, an entry passed over (unsafe, in\n"
+    "     the way, not given by this tool), a NAME that matched nothing\n"
+    "  2  usage, or an input or DIR refused for what it is (a FIFO, a file as DIR)\n"
+    "  3  a damaged or unreadable input: a CRC error, not an archive, a missing, cut or\n"
+    "     substituted volume or disk\n"
+    "  4  a write failure: disk full, permission\n"
+    "  130, 143, 129  SIGINT, SIGTERM, SIGHUP (the file being written removed)\n"
+    "With --installer: 0 every file installed, 1 a file the installer would not install\n"
+    "or a damaged archive, 2 an archive or DIR it cannot use.\n";
 
 enum Mode { EXTRACT, LIST, TEST, PIPE, INSTALLER };
 constexpr uint64_t MAX_THREADS = 256;
+// Without -T, one thread per core up to this many: beyond them the main thread's
+// making and renaming of the files sets the pace, and more threads only cost.
+constexpr int DEFAULT_THREADS_MOST = 4;
 
 struct Options {
     Mode mode = EXTRACT;
@@ -87,16 +101,20 @@ static void raise_status(int status) {
     if (status > exit_status) exit_status = status;
 }
 
-// The installer's own extraction reports through this. Whatever it passes over (a
+// The installer's own extraction reports through this. Whatever file it passes over (a
 // name that is not bare, a newer version, a file it could not create) was not
-// extracted, and the status says so.
+// extracted, and the status says so. A folder entry loses nothing: the installer puts
+// every file under its bare name and makes no folders.
 static void print_installer_entry(const char* name, uint16_t method, int32_t size,
                                   const char* passed_over_because) {
+    if (passed_over_because && decoder.entry_header.entry_kind == KIND_DIRECTORY)
+        return print_entry(name, method, size, "folder, none made", STATUS_DONE);
     std::string outcome = passed_over_because
                               ? std::string("passed over: ") + passed_over_because
                               : std::string("extracted");
-    if (passed_over_because) raise_status(1);
-    print_entry(name, method, size, outcome.c_str(), passed_over_because != nullptr);
+    int status = passed_over_because ? STATUS_WARNING : STATUS_DONE;
+    raise_status(status);
+    print_entry(name, method, size, outcome.c_str(), status);
 }
 
 // The installer's extraction without its screen: only the report of each entry.
@@ -115,7 +133,8 @@ static void extract_as_installer(const std::string& input) {
         return raise_status(2);
     }
     if (extract_archive(handle, INSTALLER_CALLS) != 0) {
-        std::printf("damaged archive: %s\n", decoder.extract_failure);
+        std::fflush(stdout);
+        std::fprintf(stderr, "extract_arj: damaged archive: %s\n", decoder.extract_failure);
         raise_status(1);
     }
 }
@@ -137,7 +156,8 @@ static const struct {
     Mode mode;
     const char* name;
 } MODE_OPTIONS[] = {
-    {'l', LIST, "-l"}, {'t', TEST, "-t"}, {'p', PIPE, "-p"}, {OPT_INSTALLER, INSTALLER, "--installer"},
+    {'l', LIST, "-l"}, {'v', LIST, "-v"}, {'t', TEST, "-t"}, {'p', PIPE, "-p"},
+    {OPT_INSTALLER, INSTALLER, "--installer"},
 };
 
 // 0, or the status of a usage fault when an option conflicts with one given before.
@@ -182,7 +202,7 @@ static int take_option(int id) {
     case 'o': return take_overwrite(true, "-o");
     case 'n': return take_overwrite(false, "-n");
     case 'q': options.quiet = true; break;
-    case 'v': options.technical = true; break;
+    case 'v': options.technical = true; return take_mode(id);
     case 'T': {
         uint64_t n = 0;
         if (parse_number(optarg, 1, MAX_THREADS, NUMBER_DECIMAL, &n) != 0)
@@ -278,28 +298,37 @@ static ReadOptions reading_options(ReadMode mode) {
     // that only matches names.
     r.progress = mode != READ_PIPE && mode != READ_MATCH && progress_wanted(options.quiet);
     r.threads_chosen = options.threads > 0;
-    r.threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    int cores = int(std::thread::hardware_concurrency());
+    r.threads = options.threads > 0 ? options.threads : std::min(cores, DEFAULT_THREADS_MOST);
     if (r.threads < 1) r.threads = 1;
     return r;
 }
 
 // DIR must be a folder this process can write into; it is made, with the folders
-// above it, when it is not there.
+// above it, when it is not there. 0, or after telling why not the run's status: a
+// usage fault for a file in its place, else a write failure.
 static int open_output_root() {
     std::error_code error;
     if (classify_medium(options.dir, nullptr) == MEDIUM_NONE)
         std::filesystem::create_directories(options.dir, error);
     output_root = open(options.dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const char* why = nullptr;
-    if (output_root < 0) why = errno == ENOTDIR ? "not a folder" : "cannot be made";
-    else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) why = "not writable";
-    if (!why) return 0;
+    std::string why;
+    int status = STATUS_WRITE_FAILED;
+    if (output_root < 0 && errno == ENOTDIR) {
+        why = "not a folder";
+        status = STATUS_USAGE;
+    } else if (output_root < 0) {
+        why = std::string("cannot be made: ") + host_error_text(error ? error.value() : errno);
+    } else if (faccessat(output_root, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        why = host_error_text(errno, "not writable");
+    }
+    if (why.empty()) return 0;
     std::fprintf(stderr, "extract_arj: cannot extract into %s: %s\n",
-                 printable_text(options.dir).c_str(), why);
-    return 2;
+                 printable_text(options.dir).c_str(), why.c_str());
+    return status;
 }
 
-// The names that chose nothing are told, status 1. Before an extraction (or -p) a
+// The names that chose nothing are told, a warning. Before an extraction (or -p) a
 // first pass over the headers finds them, so that nothing is written when one of them
 // is wrong.
 static int report_unmatched() {
@@ -312,7 +341,7 @@ static int report_unmatched() {
                      folder_meant ? " (a folder to extract into is written " : "",
                      folder_meant ? shown.c_str() : "", folder_meant ? "/ or given with -d)" : "");
     }
-    return unmatched.empty() ? 0 : 1;
+    return unmatched.empty() ? STATUS_DONE : STATUS_WARNING;
 }
 
 static bool writes_entries() { return options.mode == EXTRACT || options.mode == PIPE; }
@@ -326,18 +355,18 @@ static int run() {
                          problem.c_str());
             return 2;
         }
-        if (open_output_root() != 0) return 2;
+        if (open_output_root() != 0) return STATUS_USAGE;
         extract_as_installer(options.input[0]);
         return exit_status;
     }
     select_entries(options.names, options.excluded);
-    if (writes_entries() && !options.names.empty() &&
-        read_input(options.input, reading_options(READ_MATCH)) != 2 && report_unmatched() != 0)
-        return 1;
+    if (writes_entries() && !options.names.empty()) {
+        read_input(options.input, reading_options(READ_MATCH));
+        if (input_was_opened() && report_unmatched() != STATUS_DONE) return STATUS_WARNING;
+    }
     // An input that cannot be read is told as such, and no folder is made for it.
-    if (options.mode == EXTRACT && input_file_problem(options.input[0]).empty() &&
-        open_output_root() != 0)
-        return 2;
+    if (options.mode == EXTRACT && input_file_problem(options.input[0]).empty())
+        if (int status = open_output_root()) return status;
     raise_status(read_input(options.input, reading_options(read_mode())));
     if (options.mode == EXTRACT) set_folder_times(output_root);
     raise_status(report_unmatched());

@@ -1,5 +1,6 @@
 #include "tools/extract_arj/input_reading.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -15,11 +16,14 @@
 #include "tools/extract_arj/parallel_decoding.h"
 #include "tools/extract_arj/printable_text.h"
 #include "tools/extract_arj/progress_line.h"
+#include "tools/extract_arj/run_status.h"
 #include "tools/extract_arj/safe_output.h"
+#include "platform/common/command_line/command_options.h"
 #include "platform/common/little_endian.h"
 
 static ReadOptions options;
 static int exit_status;  // of the input being read
+static bool input_opened;
 
 static void raise_status(int status) {
     if (status > exit_status) exit_status = status;
@@ -30,22 +34,25 @@ static void raise_status(int status) {
 static void finish_jobs_out();
 
 void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
-                 bool problem) {
+                 int status) {
     // Entries decoded aside before this one are told first.
     finish_jobs_out();
-    if (problem) raise_status(1);
-    if (options.quiet && !problem) return;
+    raise_status(status);
+    if (options.quiet && status == STATUS_DONE) return;
     progress_clear();
-    // With -p standard output carries the entries' bytes alone.
-    std::fprintf(options.mode == READ_PIPE ? stderr : stdout, "%s  method %u  %ld bytes  %s\n",
-                 printable_text(name).c_str(), unsigned(method), long(size), outcome);
+    // With -p standard output carries the entries' bytes alone; a problem goes where
+    // errors are looked for, after the lines told before it.
+    FILE* to = options.mode == READ_PIPE || status != STATUS_DONE ? stderr : stdout;
+    if (to == stderr) std::fflush(stdout);
+    std::fprintf(to, "%s  method %u  %ld bytes  %s\n", printable_text(name).c_str(),
+                 unsigned(method), long(size), outcome);
     progress_entry_done(size);
 }
 
-static void print_entry_problem(const char* what, const char* reason) {
+static void print_entry_problem(const char* what, const char* reason, int status) {
     std::string outcome = std::string(what) + ": " + reason;
     const EntryHeader& e = decoder.entry_header;
-    print_entry(entry_name_as_stored(), e.pack_method, e.entry_size, outcome.c_str(), true);
+    print_entry(entry_name_as_stored(), e.pack_method, e.entry_size, outcome.c_str(), status);
 }
 
 // A problem of the input itself, on standard error; the pass that only matches the
@@ -67,6 +74,7 @@ static bool entry_open;               // an entry is under way, its next part aw
 static int64_t pending_bytes;         // bytes of it decoded so far, over all its volumes
 static std::string pending_path;      // its path, to join a continuation to it
 static bool write_failed;
+static int write_error;               // the host's reason for it
 static std::string passed_over_path;  // an entry passed over that goes on in the next volume
 
 struct MadeFolder {
@@ -75,10 +83,22 @@ struct MadeFolder {
 };
 static std::vector<MadeFolder> made_folders;  // given their times after their files
 
+// The bytes of an entry as the decoder writes them. A damaged entry may decode past
+// its size (the last match is copied whole); bytes past it are never written, so -p
+// gives at most the entry's size.
 static void write_pending(const uint8_t* data, uint16_t count) {
     if (write_failed) return;
-    if (options.mode == READ_EXTRACT && write_file(&pending, data, count) != 0) write_failed = true;
-    if (options.mode == READ_PIPE && std::fwrite(data, 1, count, stdout) != count) write_failed = true;
+    int64_t before = int64_t(decoder.output_size) - count;  // of this volume's piece
+    int64_t room = decoder.entry_header.entry_size - before;
+    if (room < count) count = room > 0 ? uint16_t(room) : 0;
+    if (options.mode == READ_EXTRACT && write_file(&pending, data, count) != 0) {
+        write_failed = true;
+        write_error = pending.error;
+    }
+    if (options.mode == READ_PIPE && std::fwrite(data, 1, count, stdout) != count) {
+        write_failed = true;
+        write_error = errno;
+    }
     pending_bytes += count;
     progress_bytes(count);
 }
@@ -114,17 +134,21 @@ static void finish_job(DecodeJob* job) {
     const EntryHeader& e = job->header;
     const char* why = job->why;
     std::string outcome = "extracted";
-    bool problem = true;
-    if (job->why || job->write_failed)
-        outcome = std::string("damaged: ") + (why ? why : "write failed");
-    else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
-                         options.overwrite, &why) != 0)
+    int status = STATUS_DONE;
+    if (job->why) {
+        outcome = std::string("damaged: ") + why;
+        status = STATUS_DAMAGED;
+    } else if (job->write_failed) {
+        outcome = std::string("not written: ") + host_error_text(job->file.error);
+        status = STATUS_WRITE_FAILED;
+    } else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
+                           options.overwrite, &why) != 0) {
         outcome = std::string("not written: ") + why;
-    else
-        problem = false;
+        status = output_problem_status(why);
+    }
     drop_file(&job->file);
-    int32_t size = problem ? e.entry_size : int32_t(job->bytes);
-    print_entry(job->name.c_str(), e.pack_method, size, outcome.c_str(), problem);
+    int32_t size = status != STATUS_DONE ? e.entry_size : int32_t(job->bytes);
+    print_entry(job->name.c_str(), e.pack_method, size, outcome.c_str(), status);
     delete job;
 }
 
@@ -143,9 +167,13 @@ static void finish_jobs_out() { finish_jobs(true, 0); }
 
 // An entry can be decoded aside when workers run and its data lies whole in this
 // stream; an entry that goes on in the next volume, or has no data, stays in place.
+// Without -T a stored entry stays in place too: it is a copy, done in less time than
+// handing it over takes (the job, the worker's own reads, the wait for it in order),
+// while a packed one, however small, spares the main thread its tables and decoding.
 static bool can_decode_aside() {
     const EntryHeader& e = decoder.entry_header;
-    return decoders_running() && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
+    bool worth_it = options.threads_chosen || e.pack_method != 0;
+    return decoders_running() && worth_it && !(e.entry_flags & ENTRY_CONTINUES) && e.packed_size > 0 &&
            int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
 }
 
@@ -179,8 +207,14 @@ static void skip_entry() {
 // a truncated entry) is the entry's and the stream goes on at the next header.
 static bool decode_into_pending(const char** why) {
     write_failed = false;
+    write_error = 0;
     *why = decode_archive_entry(write_pending);
     if (*why) skip_entry();
+    // -p's bytes leave the buffer with their entry, so that a full disk is the entry's.
+    if (options.mode == READ_PIPE && !write_failed && std::fflush(stdout) != 0) {
+        write_failed = true;
+        write_error = errno;
+    }
     return *why == nullptr;
 }
 
@@ -188,7 +222,8 @@ static void folder_entry(const std::vector<std::string>& components) {
     if (options.mode != READ_EXTRACT) {
         skip_entry();
         if (options.mode == READ_TEST)
-            print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder", false);
+            print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder",
+                        STATUS_DONE);
         return;
     }
     if (options.junk) return;
@@ -196,11 +231,11 @@ static void folder_entry(const std::vector<std::string>& components) {
     finish_jobs_out();
     const char* why = nullptr;
     int fd = open_folder(options.output_root, components, components.size(), &why);
-    if (fd < 0) return print_entry_problem("not made", why);
+    if (fd < 0) return print_entry_problem("not made", why, output_problem_status(why));
     close(fd);
     made_folders.push_back({components, entry_time(decoder.entry_header.modified_time,
                                                    decoder.entry_header.host_system)});
-    print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder", false);
+    print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, 0, "folder", STATUS_DONE);
 }
 
 // A continuation in a later volume carries where its data goes in the file; it joins
@@ -214,10 +249,10 @@ static bool joins_pending(const std::string& path) {
 }
 
 // An entry that is not extracted: its continuations in the next volumes go unsaid.
-static void pass_over(const std::string& path, const char* what, const char* why) {
+static void pass_over(const std::string& path, const char* what, const char* why, int status) {
     if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
     skip_entry();
-    print_entry_problem(what, why);
+    print_entry_problem(what, why, status);
 }
 
 // The temporary file of an extracted entry, beside its target; false when the entry
@@ -227,20 +262,20 @@ static bool begin_target(const std::vector<std::string>& components, const std::
     const char* why = nullptr;
     int folder = open_folder(options.output_root, components, components.size() - 1, &why);
     if (folder < 0) {
-        pass_over(path, "passed over", why);
+        pass_over(path, "passed over", why, output_problem_status(why));
         return false;
     }
     const std::string& name = components.back();
     if (!options.overwrite && name_taken(folder, name)) {
         close(folder);
-        pass_over(path, "passed over", "exists, not overwritten");
+        pass_over(path, "passed over", "exists, not overwritten", STATUS_WARNING);
         return false;
     }
     unsigned mode = file_mode(decoder.entry_header.host_system, decoder.entry_header.access_mode);
-    if (begin_file(folder, name, mode, &pending, &why) != 0) {
+    if (begin_file(folder, name, mode, decoder.entry_header.entry_size, &pending, &why) != 0) {
         close(folder);
         pending = PendingFile();
-        pass_over(path, "passed over", why);
+        pass_over(path, "passed over", why, STATUS_WRITE_FAILED);
         return false;
     }
     return true;
@@ -251,7 +286,7 @@ static void file_entry(const std::vector<std::string>& components, const std::st
     bool continuation = decoder.entry_header.entry_flags & ENTRY_CONTINUED;
     if (continuation && !joins_pending(path)) {
         drop_pending();
-        return pass_over(path, "passed over", "continued from a volume not read");
+        return pass_over(path, "passed over", "continued from a volume not read", STATUS_WARNING);
     }
     if (!continuation) {
         drop_pending();
@@ -266,7 +301,8 @@ static void file_entry(const std::vector<std::string>& components, const std::st
     if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
         if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
-        return print_entry_problem("damaged", why ? why : "write failed");
+        if (why) return print_entry_problem("damaged", why, STATUS_DAMAGED);
+        return print_entry_problem("not written", host_error_text(write_error), STATUS_WRITE_FAILED);
     }
     if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) return;  // the next volume goes on
     int64_t size = pending_bytes;
@@ -276,9 +312,9 @@ static void file_entry(const std::vector<std::string>& components, const std::st
                                                     decoder.entry_header.host_system),
                                options.overwrite, &why);
     drop_pending();
-    if (finished != 0) return print_entry_problem("not written", why);
+    if (finished != 0) return print_entry_problem("not written", why, output_problem_status(why));
     print_entry(entry_name_as_stored(), decoder.entry_header.pack_method, int32_t(size),
-                options.mode == READ_TEST ? "verified" : "extracted", false);
+                options.mode == READ_TEST ? "verified" : "extracted", STATUS_DONE);
 }
 
 // The path of the entry just read: the stored one made safe, or as stored when it is
@@ -309,9 +345,11 @@ static void handle_entry() {
     bool continuation = decoder.entry_header.entry_flags & ENTRY_CONTINUED;
     if (continuation && path == passed_over_path) return skip_entry();
     passed_over_path.clear();
-    if (const char* refusal = tool_refusal()) return pass_over(path, "passed over", refusal);
+    if (const char* refusal = tool_refusal())
+        return pass_over(path, "passed over", refusal, STATUS_WARNING);
     // Only extraction puts the entry anywhere by its name.
-    if (unsafe && options.mode == READ_EXTRACT) return pass_over(path, "unsafe, passed over", unsafe);
+    if (unsafe && options.mode == READ_EXTRACT)
+        return pass_over(path, "unsafe, passed over", unsafe, STATUS_WARNING);
     if (decoder.entry_header.entry_kind == KIND_DIRECTORY) return folder_entry(components);
     file_entry(components, path);
 }
@@ -360,16 +398,12 @@ static const char* read_stream_entries(ArchiveStream* stream, const std::string&
     return nullptr;
 }
 
-// Without -T, threads are started only for a stream this large: a small archive
-// decodes in less time than they take to start.
-constexpr int32_t THREADED_STREAM_MIN = 1 << 20;
-
-// The stream's entries, decoded aside where workers run; every job is taken back
-// before the stream's end or failure is told.
+// The stream's entries, decoded aside where workers run (a worker is started only by
+// an entry given to it, can_decode_aside); every job is taken back before the
+// stream's end or failure is told.
 static const char* read_entries(ArchiveStream* stream, const std::string& name) {
     if (options.progress && options.mode != READ_LIST) start_progress(stream);
-    if (options.mode == READ_EXTRACT && (options.threads_chosen || stream->size >= THREADED_STREAM_MIN))
-        start_decoders(*stream, options.threads);
+    if (options.mode == READ_EXTRACT) start_decoders(*stream, options.threads);
     const char* failure = read_stream_entries(stream, name);
     finish_jobs_out();
     if (decoders_running()) stop_decoders();
@@ -382,14 +416,15 @@ static bool read_volume(ArchiveStream* stream, const std::string& name) {
     progress_stop();
     if (!failure) return true;
     tell_input_problem(name + ": damaged archive: " + failure);
-    raise_status(1);
+    raise_status(STATUS_DAMAGED);
     return false;
 }
 
 int read_input(const std::vector<std::string>& input, const ReadOptions& given) {
     options = given;
     if (options.mode == READ_PIPE) options.quiet = true;
-    exit_status = 0;
+    exit_status = STATUS_DONE;
+    input_opened = false;
     for (int index = 0;; index++) {
         std::string warning, error;
         std::vector<std::string> paths = input;
@@ -398,12 +433,13 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
         ArchiveStream stream;
         if (int opened = open_archive_stream(paths, &stream, &warning, &error)) {
             tell_input_problem(error + (index ? " (the next volume)" : ""));
-            raise_status(index == 0 ? 2 : opened);
+            raise_status(opened == 2 ? STATUS_USAGE : STATUS_DAMAGED);
             break;
         }
+        input_opened = true;
         if (!warning.empty()) {
             tell_input_problem(warning);
-            raise_status(1);
+            raise_status(STATUS_DAMAGED);
         }
         bool whole = read_volume(&stream, path);
         close_archive_stream(&stream);
@@ -411,13 +447,15 @@ int read_input(const std::vector<std::string>& input, const ReadOptions& given) 
     }
     if (entry_open) {
         tell_input_problem(pending_path + ": incomplete, its last volume is missing");
-        raise_status(1);
+        raise_status(STATUS_DAMAGED);
     }
     drop_pending();
     passed_over_path.clear();
     if (options.mode == READ_LIST) list_grand_total();
     return exit_status;
 }
+
+bool input_was_opened() { return input_opened; }
 
 void set_folder_times(int output_root) {
     for (const MadeFolder& f : made_folders) {

@@ -20,18 +20,22 @@ struct ReadOptions {
     bool technical = false;  // the listing as blocks of "Key = value" lines
     bool progress = false;   // a progress line on the terminal (progress_line.h)
     int threads = 1;             // entries decoded side by side on this many threads
-    bool threads_chosen = false; // by -T: used for streams of any size
+    bool threads_chosen = false; // by -T: every entry is decoded aside, whatever its size
 };
 
 // Reads one INPUT: an archive, the first volume of a multi-volume archive or the first
 // disk of a set (one path), or disk images in order that hold one set; of its entries
-// those that entry_chosen takes (entry_selection.h). 0 when every entry read was given
-// and verified, 1 when any was not, 2 when the input cannot be opened.
+// those that entry_chosen takes (entry_selection.h). The run's status for it
+// (run_status.h): 0 when every entry read was given and verified, else the worst of
+// what was not.
 int read_input(const std::vector<std::string>& input, const ReadOptions& options);
+// Whether the last read_input could open its input (its first volume or disk).
+bool input_was_opened();
 // The folders that extractions made from folder entries get their stored times
 // (after all their files were written).
 void set_folder_times(int output_root);
-// One line for an entry: name, method, size and what became of it; a problem makes
-// the input's status 1.
+// One line for an entry: name, method, size and what became of it. An entry given
+// (status 0) is told on standard output, a problem on standard error, and its status
+// (run_status.h) raises the input's.
 void print_entry(const char* name, uint16_t method, int32_t size, const char* outcome,
-                 bool problem);
+                 int status);

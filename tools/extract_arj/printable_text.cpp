@@ -6,12 +6,13 @@ std::string printable_text(const char* text) {
     std::string shown;
     for (const char* c = text; *c; c++) {
         unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte >= 0x20 && byte != 0x7F) {
+        if (byte >= 0x20 && byte != 0x7F && byte != '\\') {
             shown += *c;
             continue;
         }
         char escape[8];
-        if (byte == '\n') std::snprintf(escape, sizeof escape, "\\n");
+        if (byte == '\\') std::snprintf(escape, sizeof escape, "\\\\");
+        else if (byte == '\n') std::snprintf(escape, sizeof escape, "\\n");
         else if (byte == '\r') std::snprintf(escape, sizeof escape, "\\r");
         else if (byte == '\t') std::snprintf(escape, sizeof escape, "\\t");
         else std::snprintf(escape, sizeof escape, "\\x%02X", byte);

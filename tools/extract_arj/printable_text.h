@@ -5,6 +5,8 @@
 #include <string>
 
 // text with each control character (below 0x20, and 0x7F) written as an escape: \n,
-// \r, \t, or \xHH for the others. Other bytes, UTF-8 and Big5 included, are kept.
+// \r, \t, or \xHH for the others; a backslash is doubled, so that a name holding the
+// two characters \n is told apart from one holding a newline. Other bytes, UTF-8 and
+// Big5 included, are kept.
 std::string printable_text(const char* text);
 inline std::string printable_text(const std::string& text) { return printable_text(text.c_str()); }

@@ -3,12 +3,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "archive/headers.h"
 #include "platform/common/signal_removals.h"
+#include "tools/extract_arj/run_status.h"
 
 // Read, write and execute for owner, group and others: set-uid, set-gid and sticky
 // bits from an archive are never given to a file.
@@ -16,6 +18,28 @@ constexpr unsigned PERMISSION_BITS = 0777;
 // The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
 // into writes of this size saves most host calls of a large file.
 constexpr size_t GATHER_BYTES = 256 * 1024;
+
+// The reasons that leave something in the way alone rather than fail to write.
+static const char EXISTS_TEXT[] = "exists, not overwritten";
+static const char THROUGH_LINK_TEXT[] = "path through a symbolic link";
+static const char FILE_IN_THE_WAY_TEXT[] = "a file stands where a folder belongs";
+static const char FOLDER_IN_THE_WAY_TEXT[] = "a folder of that name is there";
+
+const char* host_error_text(int error, const char* what) {
+    static std::string text;
+    text = what ? std::string(what) + ": " : std::string();
+    std::string reason = std::strerror(error);
+    if (!reason.empty()) reason[0] = char(std::tolower(uint8_t(reason[0])));
+    text += reason;
+    return text.c_str();
+}
+
+int output_problem_status(const char* why) {
+    for (const char* in_the_way :
+         {EXISTS_TEXT, THROUGH_LINK_TEXT, FILE_IN_THE_WAY_TEXT, FOLDER_IN_THE_WAY_TEXT})
+        if (why == in_the_way) return STATUS_WARNING;
+    return STATUS_WRITE_FAILED;
+}
 
 // '/' always separates; '\' too where the host writes it (DOS, OS/2, Windows) or
 // where the header says that '/' separators were turned into '\'. A DOS name keeps
@@ -63,9 +87,9 @@ int open_folder(int root, const std::vector<std::string>& components, size_t cou
         if (next < 0 && errno == ENOENT && mkdirat(fd, name, 0777) == 0)
             next = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
-            *why = errno == ELOOP ? "path through a symbolic link"
-                   : errno == ENOTDIR ? "a file stands where a folder belongs"
-                                      : "folder cannot be made";
+            *why = errno == ELOOP     ? THROUGH_LINK_TEXT
+                   : errno == ENOTDIR ? FILE_IN_THE_WAY_TEXT
+                                      : host_error_text(errno, "folder cannot be made");
         close(fd);
         fd = next;
     }
@@ -88,13 +112,16 @@ static void unlist_file(PendingFile* file) {
     file->removal_slot = -1;
 }
 
-int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* file,
+int begin_file(int folder, const std::string& name, unsigned mode, int64_t size, PendingFile* file,
                const char** why) {
     static const std::string pid = std::to_string(getpid());
     file->folder = folder;
     file->name = name;
     file->gathered.clear();
-    file->gathered.reserve(GATHER_BYTES);
+    // Many files decoded side by side each hold their room at once: a small file
+    // takes only what it needs.
+    file->gathered.reserve(size > 0 && size < int64_t(GATHER_BYTES) ? size_t(size) : GATHER_BYTES);
+    file->error = 0;
     for (int attempt = 0; attempt < 100; attempt++) {
         file->temp = "." + name + ".part" + pid + "-" + std::to_string(attempt);
         // Listed for removal on a signal before it exists, so that no moment of its
@@ -105,20 +132,27 @@ int begin_file(int folder, const std::string& name, unsigned mode, PendingFile* 
         if (file->fd >= 0) return 0;
         int error = errno;
         unlist_file(file);
-        if (error != EEXIST) break;
+        if (error != EEXIST) {
+            *why = host_error_text(error, "cannot be created");
+            return -1;
+        }
     }
     *why = "cannot be created";
     return -1;
 }
 
-// Writes every gathered byte, going on after a write that took only some of them.
+// Writes every gathered byte, going on after a write that took only some of them. A
+// write that takes nothing means the disk is full.
 static int write_gathered(PendingFile* file) {
     const uint8_t* bytes = file->gathered.data();
     size_t left = file->gathered.size();
     while (left > 0) {
         ssize_t n = write(file->fd, bytes, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
+        if (n <= 0) {
+            file->error = n < 0 ? errno : ENOSPC;
+            return -1;
+        }
         bytes += n;
         left -= size_t(n);
     }
@@ -140,9 +174,10 @@ void abandon_file(PendingFile* file) {
 
 int finish_file(PendingFile* file, time_t modified, bool overwrite, const char** why) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
-    int written = write_gathered(file);
+    int written = file->error == 0 ? write_gathered(file) : -1;
     futimens(file->fd, times);
     int closed = close(file->fd);
+    if (closed != 0 && file->error == 0) file->error = errno;
     if (written != 0) closed = -1;
     file->fd = -1;
     int renamed = -1;
@@ -153,10 +188,10 @@ int finish_file(PendingFile* file, time_t modified, bool overwrite, const char**
         unlist_file(file);
         return 0;
     }
-    *why = closed != 0             ? "not written"
-           : errno == EEXIST       ? "exists, not overwritten"
-           : errno == EISDIR       ? "a folder of that name is there"
-                                   : "not written";
+    *why = closed != 0       ? host_error_text(file->error)
+           : errno == EEXIST ? EXISTS_TEXT
+           : errno == EISDIR ? FOLDER_IN_THE_WAY_TEXT
+                             : host_error_text(errno);
     unlinkat(file->folder, file->temp.c_str(), 0);
     unlist_file(file);
     return -1;
