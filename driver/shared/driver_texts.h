@@ -19,3 +19,6 @@ extern const char text_install_failed_english[];
 // The critical-error texts by error code, and their English.
 extern const char* const critical_error_texts[16];
 extern const char* const critical_error_english[16];
+// The request for the game's disks shown before the form when the start drive is empty.
+extern const char text_drop_request[];  // "請將遊戲的磁片映像檔、ZIP 檔或資料夾拖放到這裡"
+extern const char text_drop_request_english[];

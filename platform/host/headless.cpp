@@ -127,6 +127,7 @@ void headless_feed(int blocking) {
             if (key_queue_length() > 0) return;  // the closing message's key
         } else if (item.kind == SCRIPT_INSERT) {
             insert_disks(char(item.code), {item.name});
+            return;  // the program sees the disks brought before the script's next key
         } else {
             key_queue_push(item.code);
             return;

@@ -7,8 +7,10 @@
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
 #include "platform/host/front_ends.h"
+#include "platform/host/disk_insertion.h"
 #include "platform/host/headless.h"
 #include "platform/host/signal_end.h"
+#include "platform/host/start_disk_wait.h"
 #include "platform/host/window.h"
 
 #include <pwd.h>
@@ -55,6 +57,7 @@ struct Options {
     int64_t memory = -1;
     int auto_swap = 1;
     int quiet = 0;  // no "screen:" lines
+    std::vector<std::string> operands;  // the disks after the options, for the start drive
 };
 
 const char* program_name = "install";
@@ -293,8 +296,7 @@ int parse_options(int argc, char** argv, Options* o) {
         int status = take_option(id, optarg ? optarg : "", o);
         if (status) return status;
     }
-    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
-    start.insert(start.end(), disks.begin(), disks.end());
+    o->operands = disks;
     if (o->keys_given && !o->headless) return bad("--keys needs --headless");
     if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
     return STATUS_GO_ON;
@@ -307,12 +309,75 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// Fills in the default drives: A: the current folder (or its disk images), C: a folder
-// under the home folder, created when it is missing. Returns 0, or the exit status of a
-// failure.
+bool is_folder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The disks an operand stands for: a folder's, as a dropped folder's; an image given
+// alone (a file manager's "Open with" on disk1.img), the images of its set beside it by
+// number, as far as they read as disks.
+std::vector<std::string> disks_of_operand(const std::string& operand, bool alone) {
+    std::vector<std::string> passed_over;
+    if (is_folder(operand)) {
+        std::vector<std::string> disks = disks_of_folder(operand, &passed_over);
+        tell_passed_over(passed_over);
+        return disks;
+    }
+    if (!alone || !disk_problem(operand).empty()) return {operand};
+    MediumKind kind = classify_medium(operand, nullptr);
+    if (kind != MEDIUM_FAT_IMAGE && kind != MEDIUM_PACKED_IMAGE) return {operand};
+    std::vector<std::string> set = images_beside(operand);
+    for (size_t i = 1; i < set.size(); ++i) {
+        std::string problem = disk_problem(set[i]);
+        if (problem.empty()) continue;
+        tell_passed_over({set[i] + ": " + problem});
+        set.resize(i);
+    }
+    return set;
+}
+
+// The operands become disks of the start drive, after those --drive gives it.
+void add_operands(Options* o) {
+    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
+    bool alone = o->operands.size() == 1 && start.empty();
+    for (const std::string& operand : o->operands) {
+        std::vector<std::string> disks = disks_of_operand(operand, alone);
+        start.insert(start.end(), disks.begin(), disks.end());
+    }
+}
+
+std::string upper_case(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// True when the folder is a disk itself: it holds one of a set's Source.NNN files or the
+// first disk's file (the form file).
+bool folder_is_a_disk(const std::string& folder) {
+    std::error_code error;
+    std::string first = upper_case(first_disk_file());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (source_disk_number(name) != 0 || (!first.empty() && upper_case(name) == first)) return true;
+    }
+    return false;
+}
+
+// Fills in the default drives: A: the current folder when it is a disk, else the disks
+// in it; with neither, A: is an empty floppy drive, which asks for the disks (the
+// program started from the desktop's menu, in the home folder). Images found there that
+// no drive can read are passed over with a note. C: a folder under the home folder,
+// created when it is missing. Returns 0, or the exit status of a failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = disks_of_folder(fs::current_path(error).string());
+    if (o->drives[0].empty()) {
+        std::string here = fs::current_path(error).string();
+        std::vector<std::string> passed_over;
+        std::vector<std::string> disks = disks_of_folder(here, &passed_over);
+        tell_passed_over(passed_over);
+        if (disks.size() != 1 || disks[0] != here || folder_is_a_disk(here)) o->drives[0] = disks;
+    }
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
@@ -399,6 +464,7 @@ int host_start(int argc, char** argv) {
         std::error_code error;
         if (!fs::is_directory(o.shot_dir, error)) return bad("--screenshot-dir " + o.shot_dir + " is not a folder");
     }
+    add_operands(&o);
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);

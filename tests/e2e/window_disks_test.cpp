@@ -1,6 +1,6 @@
 // The real window with the demo set on three disks, keys typed through the X server:
 // Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
-// a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
+// a disk prompt; a start without disks asks for them to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
 // Quit removes the half-made temp.arj and ends with status 1.
 #include "install/install_e2e.h"
@@ -164,19 +164,53 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
 }
 
-// Started with an empty floppy drive as the start drive, the title asks for the disks
-// to be dropped on the window.
-TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
+// Started as from the desktop's menu, in a folder with no disk in it: the window asks for
+// the game's disks, on the picture and in its title, in Chinese and English. A folder of
+// images dropped on it puts its first disk in and the form starts as if that disk had
+// been in from the start: the same picture as a start with it, and the install runs.
+TEST(WindowDisks, AStartWithoutADiskAsksForThemAndADropStartsTheForm) {
     std::string dir = make_temp_dir("window-no-disk");
+    std::string vexo = dir + "/vexo";
+    fs::create_directories(vexo);
+    for (int disk = 1; disk <= 3; ++disk) {
+        std::string name = "/disk" + std::to_string(disk) + ".img";
+        fs::copy_file(demo_set() + "/A" + name, vexo + name);
+    }
+    std::string target = dir + "/C";
+    fs::create_directories(target);
     XDisplay x(dir);
-    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
-    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
-    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--start-drive B --drive C=" + dir);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--drive C=" + target);
     ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images on this window");
-    ASSERT_TRUE(close_window(x, window_id));
-    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images, ZIP file or folder here");
+    std::string err = read_file(dir + "/window.err");
+    EXPECT_NE(err.find("screen: \xE8\xAB\x8B\xE5\xB0\x87"), std::string::npos) << err;  // 請將
+    EXPECT_NE(err.find("(Drop the game's disk images, ZIP file or folder here)"), std::string::npos) << err;
+    Image request;
+    ASSERT_TRUE(grab_window(x, window_id, dir + "/request.png", &request));
+    size_t lit = 0;
+    for (size_t i = 0; i < request.rgb.size(); i += 3) lit += request.rgb[i] > 128;
+    EXPECT_GT(lit, 1000u) << "the request is not drawn";
+    ASSERT_TRUE(press_key(x, window_id, "F1"));  // keys before the disk do nothing
+
+    ASSERT_TRUE(drop_files(x, window_id, {vexo})) << read_file(dir + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(window_title(x, window_id), "install_vga - A: disk1.img (1 of 3)");
+    err = read_file(dir + "/window.err");
+    EXPECT_NE(err.find("disk change: A: disk1.img (1 of 3) put in\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("(<F1> start the installation)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Insert disk"), std::string::npos) << "the F1 before the drop started the install: " << err;
+
+    ASSERT_TRUE(press_key(x, window_id, "F1"));
+    for (int disk = 2; disk <= 3; ++disk) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(press_key(x, window_id, "Return"));
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", target + "/VEXO", 30)) << read_file(dir + "/window.err");
+    ASSERT_TRUE(press_key(x, window_id, "Return"));
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 20), "0") << read_file(dir + "/window.err");
+    expect_installed(demo_set() + "/files", target + "/VEXO");
 }
 
 // Files dropped on the window at a disk prompt go into the drive asked for, the first
