@@ -17,7 +17,7 @@ constexpr int SLOTS = 320;          // every DOS handle of the installer, with r
 constexpr int NAME_BYTES = 4096;    // a host path's longest
 constexpr int FOLDER_DEPTH = 16;    // how deep a listed folder is emptied
 
-enum SlotKind { SLOT_FILE, SLOT_FOLDER, SLOT_CHILD };
+enum SlotKind { SLOT_FILE, SLOT_FOLDER, SLOT_EMPTY_FOLDER, SLOT_CHILD };
 
 struct Slot {
     volatile sig_atomic_t used;
@@ -91,6 +91,8 @@ int signal_removal_add_file(int folder_fd, const char* name) { return fill(SLOT_
 
 int signal_removal_add_folder(const char* path) { return fill(SLOT_FOLDER, AT_FDCWD, path, 0); }
 
+int signal_removal_add_empty_folder(const char* path) { return fill(SLOT_EMPTY_FOLDER, AT_FDCWD, path, 0); }
+
 int signal_removal_add_child(int pid) { return fill(SLOT_CHILD, AT_FDCWD, "", pid); }
 
 void signal_removal_drop(int slot) {
@@ -107,4 +109,8 @@ void signal_removal_run() {
         if (slot.used && slot.kind == SLOT_FILE) unlinkat(slot.folder_fd, slot.name, 0);
     for (const Slot& slot : slots)
         if (slot.used && slot.kind == SLOT_FOLDER) remove_folder(slot.name);
+    // A parent goes once its sub-folders have gone, in whatever slots they were listed.
+    for (int pass = 0; pass < FOLDER_DEPTH; pass++)
+        for (const Slot& slot : slots)
+            if (slot.used && slot.kind == SLOT_EMPTY_FOLDER) rmdir(slot.name);
 }

@@ -1,6 +1,7 @@
 // The screen in words: Big5 texts converted to UTF-8 with iconv for standard error,
 // the panel's message kept for the window's title, the installed folder for the end.
 #include "platform/dos/screen_words.h"
+#include "platform/dos/dos_created_files.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/machine_control.h"
 
@@ -93,13 +94,23 @@ char host_disk_asked() {
 
 void tell_installation(const char* dos_path) {
     installed_host = dos_path ? host_path_of(dos_path) : "";
+    if (dos_path) created_folders_keep();
 }
 
 void host_set_quiet(int on) { quiet = on; }
 
 const char* host_panel_english() { return panel_english.c_str(); }
 
+// A run that ends without installing takes away the folders it made for nothing; the
+// files it finished before it was stopped stay, and the line says where.
 void host_report_installation() {
-    if (installed_host.empty()) std::fprintf(stderr, "installed: nothing\n");
-    else std::fprintf(stderr, "installed: %s\n", installed_host.c_str());
+    if (!installed_host.empty()) {
+        std::fprintf(stderr, "installed: %s\n", installed_host.c_str());
+        return;
+    }
+    created_folders_remove_empty();
+    std::string folder;
+    int left = created_files_left(&folder);
+    if (left > 0) std::fprintf(stderr, "installed: partly, %d files in %s\n", left, folder.c_str());
+    else std::fprintf(stderr, "installed: nothing\n");
 }

@@ -13,8 +13,9 @@ namespace {
 
 enum Left { NO_FOLDER, NOTHING, INSTALLED };
 
-// What is in the install folder: no folder, an empty one, or the set's files alone
-// (no temp.arj), each byte for byte.
+// What is in the install folder: no folder (the run that made it installed nothing), an
+// empty one (it was there before), or the set's files alone (no temp.arj), each byte for
+// byte.
 void expect_left(Left left, const std::string& dir, const std::string& what) {
     SCOPED_TRACE(what);
     if (left == NO_FOLDER) {
@@ -30,23 +31,26 @@ void expect_left(Left left, const std::string& dir, const std::string& what) {
 // the key after disk 3's is the closing message's; Esc at a disk prompt fails the
 // installation. A close at the form ends at once; at a disk prompt it asks, answered by
 // the next token; at the closing message (of success or failure) it is that message's
-// key. A script used up ends the run as Quit does, with status 3.
+// key. A script used up ends the run as Quit does, with status 3. A folder that was
+// there before the run (the answer y to the question about it) stays.
 TEST(InstallEnding, CloseRequestsAndAUsedUpKeyScript) {
     const struct { const char* keys; int status; Left left; } cases[] = {
         {"close", 0, NO_FOLDER},
         {"F1 x x close", 0, INSTALLED},
-        {"F1 Esc close", 1, NOTHING},  // the failure text's closing message: ends as its key does
-        {"F1 close Enter", 1, NOTHING},
-        {"F1 x close Enter", 1, NOTHING},
+        {"F1 Esc close", 1, NO_FOLDER},  // the failure text's closing message: ends as its key does
+        {"F1 close Enter", 1, NO_FOLDER},
+        {"F1 x close Enter", 1, NO_FOLDER},
         {"F1 close Esc x x x", 0, INSTALLED},
         {"F1 close Esc x x close", 0, INSTALLED},
-        {"F1 close F3", 2, NOTHING},
-        {"F1 close", 3, NOTHING},
-        {"F1", 3, NOTHING},
+        {"F1 close F3", 2, NO_FOLDER},
+        {"F1 close", 3, NO_FOLDER},
+        {"F1", 3, NO_FOLDER},
         {"F1 x x", 3, INSTALLED},
+        {"F1 y close Enter", 1, NOTHING},
     };
     for (const auto& c : cases) {
         std::string target = make_temp_dir("ending_c");
+        if (std::string(c.keys).find(" y ") != std::string::npos) fs::create_directory(target + "/VEXO");
         std::vector<std::string> options = demo_images_in_a();
         options.insert(options.end(), {"--drive", "C=" + target});
         InstallRun run = run_installer(bin_path("install_vga"), c.keys, options);
@@ -81,7 +85,7 @@ TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
         ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status << "\n"
                                 << read_file(dir + "/output.txt");
         EXPECT_EQ(run.status, c.status) << read_file(dir + "/output.txt");
-        EXPECT_TRUE(fs::is_directory(target + "/VEXO") && fs::is_empty(target + "/VEXO"));
+        EXPECT_FALSE(fs::exists(target + "/VEXO")) << "the folder this run made stays";
     }
 }
 
