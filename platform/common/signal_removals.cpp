@@ -77,6 +77,54 @@ void empty_folder(int fd, int depth) {
     }
 }
 
+// Appends text at *end of a path buffer of PATH_BYTES, as far as it fits.
+constexpr int PATH_BYTES = 64;
+void append(char* path, int* end, const char* text) {
+    while (*text && *end < PATH_BYTES - 1) path[(*end)++] = *text++;
+    path[*end] = '\0';
+}
+
+// Stops every child process of the program's threads, as the kernel lists them: also
+// those a library started on its own (the window's message box, which SDL shows from a
+// child process), so that none is left on the screen, parented to init.
+void stop_every_child() {
+    int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return;
+    alignas(8) char buffer[1024];
+    ssize_t n;
+    while ((n = getdents64(tasks, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const dirent64* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (is_dot_name(entry->d_name)) continue;
+            char path[PATH_BYTES];
+            int end = 0;
+            path[0] = '\0';
+            append(path, &end, "/proc/self/task/");
+            append(path, &end, entry->d_name);
+            append(path, &end, "/children");
+            int fd = open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            char list[4096];
+            ssize_t got = read(fd, list, sizeof list - 1);
+            close(fd);
+            int pid = 0;
+            for (ssize_t i = 0; i <= got; i++) {
+                if (i < got && list[i] >= '0' && list[i] <= '9') {
+                    pid = pid * 10 + (list[i] - '0');
+                    continue;
+                }
+                if (pid > 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+                pid = 0;
+            }
+        }
+    }
+    close(tasks);
+}
+
 void remove_folder(const char* path) {
     int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
@@ -105,6 +153,7 @@ void signal_removal_run() {
         kill(slot.pid, SIGKILL);
         waitpid(slot.pid, nullptr, 0);
     }
+    stop_every_child();
     for (const Slot& slot : slots)
         if (slot.used && slot.kind == SLOT_FILE) unlinkat(slot.folder_fd, slot.name, 0);
     for (const Slot& slot : slots)

@@ -19,7 +19,8 @@ int signal_removal_add_child(int pid);
 // The entry is finished (renamed, closed, removed or waited for): it is left alone.
 // -1 is ignored.
 void signal_removal_drop(int slot);
-// Stops the children, then removes the files listed, then the folders, then the folders
-// listed to go only when empty.
+// Stops the children listed and every other child process the program has, then
+// removes the files listed, then the folders, then the folders listed to go only when
+// empty.
 // Async-signal-safe; for the signal handler.
 void signal_removal_run();

@@ -347,7 +347,10 @@ int x_connection() {
 }
 
 // Sleeps until an event comes, the next tick is due or a throttled picture may be shown.
+// The title is brought up to date first: it may change with nothing drawn (the drive a
+// prompt asks a disk for is told after the prompt's text is drawn).
 void sleep_a_while() {
+    show_title();
     uint64_t wait_us = microseconds_to_next_tick(midnight_offset_us + uint64_t(now_us()));
     if (picture_pending()) {
         int64_t until_present = PRESENT_INTERVAL_US - (now_us() - last_present_us);

@@ -1,6 +1,6 @@
 // How a run of the real program ends when the user or the host, not the closing key,
 // ends it: a close request (the key script's close), a key script used up, and the
-// signals SIGINT, SIGTERM and SIGHUP in the middle of the copy or the extraction. Each
+// signals SIGINT, SIGTERM, SIGHUP and SIGPIPE in the middle of the copy or the extraction. Each
 // end leaves the files the run finished and takes away those it was still writing.
 #include "install/install_e2e.h"
 #include "support/signal_run.h"
@@ -72,6 +72,7 @@ TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
         {SIGTERM, "R2.BIN", 143},
         {SIGINT, "R2.BIN", 130},
         {SIGHUP, "R2.BIN", 129},
+        {SIGPIPE, "TEMP.ARJ", 141},  // standard error's reader gone (2>&1 | head)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal_number)) + " once " + c.waited_for + " is there");

@@ -213,6 +213,41 @@ TEST(WindowDisks, AStartWithoutADiskAsksForThemAndADropStartsTheForm) {
     expect_installed(demo_set() + "/files", target + "/VEXO");
 }
 
+// With disks changed only by hand, "Wrong disk!" asks for the right one and the title
+// still says how to give it. A SIGTERM while the close question is open ends the
+// program with the question's box (SDL shows it from a child process) and takes the
+// half-made temp.arj away.
+TEST(WindowDisks, WrongDiskKeepsTheCtrlF4HintAndASignalAtTheCloseQuestionEndsItsBoxToo) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    std::string target = disks + "/C";
+    fs::create_directories(target);
+    std::string window_id = start_window(x, disks, bin_path("install_vga"),
+                                         "--no-auto-swap --drive C=" + target + " --drive A=" + disks +
+                                             "/disk1 --drive A=" + disks + "/disk2");
+    ASSERT_FALSE(window_id.empty()) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string temp = target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, window_id, "Return"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(window_title(x, window_id),
+              "install_vga - A: disk1 (1 of 2) - Wrong disk! Insert disk 2 into A:, <ESC> stops, any key goes on.. - "
+              "Ctrl+F4: next disk");
+
+    std::string pid;
+    ASSERT_EQ(run_command_output(x.with("xdotool getwindowpid " + window_id), &pid), 0) << pid;
+    ASSERT_TRUE(close_window(x, window_id));
+    ASSERT_FALSE(find_message_box(x, "install_vga", 10).empty()) << "no question when the window was closed";
+    ASSERT_EQ(run_command("kill -TERM " + trim(pid)), 0);
+    EXPECT_EQ(wait_for_file(disks + "/window.status", 10), "143") << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.5), "") << "the question's box outlived the program";
+    EXPECT_FALSE(file_exists(temp));
+}
+
 // Files dropped on the window at a disk prompt go into the drive asked for, the first
 // one in, and the title says so; the install goes on from them.
 TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
