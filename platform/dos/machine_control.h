@@ -99,6 +99,9 @@ char host_disk_asked();              // the drive the panel asks a disk for ('A'
 // Writes "installed: FOLDER" (the host folder of the installation) or "installed:
 // nothing" on standard error.
 void host_report_installation();
+// The host folder of a finished installation, and that of its drive's root; "" for none.
+const char* host_installed_folder();
+const char* host_installed_drive_folder();
 
 // ---- Memory (platform/dos/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program

@@ -18,6 +18,7 @@ namespace {
 int quiet = 0;               // --quiet: no screen lines
 std::string panel_english;   // the English of the panel's message; "" for none
 std::string installed_host;  // the host folder of the installation; "" for none
+std::string installed_root;  // the host folder of its drive's root
 char disk_asked = 0;         // the drive letter the panel's message asks a disk for; 0 for none
 
 // The glyphs the font shows for the control bytes 0x18-0x1B: arrows up, down, right, left.
@@ -94,12 +95,17 @@ char host_disk_asked() {
 
 void tell_installation(const char* dos_path) {
     installed_host = dos_path ? host_path_of(dos_path) : "";
+    installed_root = dos_path ? host_path_of("\\") : "";
     if (dos_path) created_folders_keep();
 }
 
 void host_set_quiet(int on) { quiet = on; }
 
 const char* host_panel_english() { return panel_english.c_str(); }
+
+const char* host_installed_folder() { return installed_host.c_str(); }
+
+const char* host_installed_drive_folder() { return installed_root.c_str(); }
 
 // A run that ends without installing takes away the folders it made for nothing; the
 // files it finished before it was stopped stay, and the line says where.

@@ -7,6 +7,7 @@
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
 #include "platform/host/front_ends.h"
+#include "platform/host/desktop_steps.h"
 #include "platform/host/disk_insertion.h"
 #include "platform/host/headless.h"
 #include "platform/host/signal_end.h"
@@ -58,6 +59,9 @@ struct Options {
     int auto_swap = 1;
     int quiet = 0;  // no "screen:" lines
     std::vector<std::string> operands;  // the disks after the options, for the start drive
+    int open_folder = 0;   // after a finished installation, without asking
+    int add_launcher = 0;
+    int remove_launcher = 0;  // an action of its own: nothing else runs
 };
 
 const char* program_name = "install";
@@ -67,14 +71,16 @@ void usage(FILE* out) {
         "Usage: %s [options] [DISK...]\n"
         "Runs the installer on an emulated PC: host folders, disk images and floppy devices\n"
         "are its drives; the screen is a window, or nothing at all with --headless. Each\n"
-        "DISK (an image, a folder, a floppy device) is a disk of the start drive.\n"
+        "DISK (an image, a folder, a floppy device) is a disk of the start drive: a folder\n"
+        "gives the disk images in it, an image alone brings those of its set beside it.\n"
         "\n"
         "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
         "                         device. Repeated for one letter, the drive holds several\n"
-        "                         disks, the first one in. Default: A: is the current folder,\n"
-        "                         or, when it has no Source.001, the disk images in it (any\n"
-        "                         file read as a FAT disk, whatever its name, and every\n"
-        "                         *.img, *.ima, *.vfd); C: is $HOME/%s\n"
+        "                         disks, the first one in. Default: A: is the current folder\n"
+        "                         when it holds a Source.NNN or the form file, else the disk\n"
+        "                         images in it (any file read as a disk, whatever its name;\n"
+        "                         other images are passed over), else an empty drive that\n"
+        "                         asks for disks to be dropped; C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
         "  --quiet                the texts on the screen are not written on standard error\n"
@@ -82,6 +88,11 @@ void usage(FILE* out) {
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
         "  --screenshot-dir DIR   where the key script's shots are written (.)\n"
+        "  --open-folder          after a finished installation, open the game's folder in\n"
+        "                         the file manager (xdg-open) without asking\n"
+        "  --add-launcher         after a finished installation, add a menu entry that plays\n"
+        "                         the game in DOSBox without asking\n"
+        "  --remove-launcher      remove the menu entries added for games, and end\n"
         "  --fullscreen           start in full screen (Alt+Enter toggles it)\n"
         "  --scale N              window of N x 640 by N x 480 pixels, held to what fits the\n"
         "                         screen (default: the largest 4:3 window that fits)\n"
@@ -183,7 +194,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
 enum OptionId {
     OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
     OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
-    OPT_QUIET, OPT_HELP, OPT_VERSION
+    OPT_QUIET, OPT_OPEN_FOLDER, OPT_ADD_LAUNCHER, OPT_REMOVE_LAUNCHER, OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -201,6 +212,9 @@ const option LONG_OPTIONS[] = {
     {"free-space", required_argument, nullptr, OPT_FREE_SPACE},
     {"memory", required_argument, nullptr, OPT_MEMORY},
     {"quiet", no_argument, nullptr, OPT_QUIET},
+    {"open-folder", no_argument, nullptr, OPT_OPEN_FOLDER},
+    {"add-launcher", no_argument, nullptr, OPT_ADD_LAUNCHER},
+    {"remove-launcher", no_argument, nullptr, OPT_REMOVE_LAUNCHER},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -236,6 +250,9 @@ int take_option(int id, const std::string& value, Options* o) {
         break;
     case OPT_FULLSCREEN: o->fullscreen = 1; break;
     case OPT_QUIET: o->quiet = 1; break;
+    case OPT_OPEN_FOLDER: o->open_folder = 1; break;
+    case OPT_ADD_LAUNCHER: o->add_launcher = 1; break;
+    case OPT_REMOVE_LAUNCHER: o->remove_launcher = 1; break;
     case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
@@ -423,6 +440,7 @@ int map_drives(const Options& o) {
     std::fprintf(stderr, "%s; start drive %c:\n", line.c_str(), o.start_drive);
     host_set_auto_swap(o.auto_swap);
     host_set_quiet(o.quiet);
+    desktop_steps_set(o.open_folder, o.add_launcher);
     std::atexit(host_report_installation);
     return 0;
 }
@@ -447,7 +465,8 @@ int load_script(const Options& o, std::vector<ScriptItem>* items) {
 
 int host_parse_options(int argc, char** argv) {
     Options o;
-    return parse_options(argc, argv, &o);
+    int status = parse_options(argc, argv, &o);
+    return status == STATUS_GO_ON && o.remove_launcher ? 0 : status;
 }
 
 int host_start(int argc, char** argv) {
@@ -458,6 +477,7 @@ int host_start(int argc, char** argv) {
     Options o;
     int status = parse_options(argc, argv, &o);
     if (status != STATUS_GO_ON) return status;
+    if (o.remove_launcher) return desktop_steps_remove_launchers();
     std::vector<ScriptItem> items;
     if ((status = load_script(o, &items)) != 0) return status;
     if (o.shot_dir_given) {

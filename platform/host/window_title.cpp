@@ -26,6 +26,8 @@ std::string title_of_window(const char* program) {
     }
     const char* message = host_panel_english();
     if (message[0] != '\0') title += std::string(" - ") + message;
+    const char* installed = host_installed_folder();
+    if (installed[0] != '\0') title += std::string(" - installed: ") + installed;
     // How to answer a disk prompt from the window: the next disk of the drive, or disks
     // dropped on it when the drive holds no other. The request for the set's first disk
     // says so itself.
