@@ -1,5 +1,6 @@
 #include "platform/host/game_launcher.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -21,11 +22,6 @@ const char* const PROGRAM_EXTENSIONS[] = {".EXE", ".BAT", ".COM"};
 const char* const RESERVED = " \t\n\"'\\><~|&;$*?#()`";
 // The characters escaped with a backslash inside the quotes.
 const char* const ESCAPED_IN_QUOTES = "\"`$\\";
-
-std::string upper_case(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // $XDG_DATA_HOME/applications, by default ~/.local/share/applications.
 std::string applications_folder() {
@@ -64,9 +60,9 @@ std::string game_program(const std::string& game_folder) {
     for (fs::directory_iterator it(game_folder, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
         std::string name = it->path().filename().string();
-        std::string extension = upper_case(it->path().extension().string());
+        std::string extension = it->path().extension().string();
         for (const char* program : PROGRAM_EXTENSIONS)
-            if (extension == program) {
+            if (strcasecmp(extension.c_str(), program) == 0) {
                 found = name;
                 count++;
             }

@@ -3,6 +3,7 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/common/command_line/command_options.h"
 #include "platform/common/command_line/number_text.h"
+#include "platform/common/dos_names.h"
 #include "platform/media/disk_set_media.h"
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
@@ -116,7 +117,7 @@ void usage(FILE* out) {
         "of PATH, an image or a folder, are added to drive X and the first put in, as files\n"
         "dropped on the window are added to the drive asked for). Exit status 3: the script\n"
         "was used up while the program waited for a key; 2: a bad option or key script, or a\n"
-        "disk that cannot be read; 130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
+        "disk that cannot be read; 130, 143, 129, 141: SIGINT, SIGTERM, SIGHUP, SIGPIPE.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
@@ -364,19 +365,20 @@ void add_operands(Options* o) {
     }
 }
 
-std::string upper_case(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+// The name a drive shows a host file under, "" for one it does not show.
+std::string dos_name_of(const std::string& name) {
+    std::string dos_name;
+    return dos_normalize_name(name.c_str(), name.size(), false, &dos_name) == 0 ? dos_name : "";
 }
 
 // True when the folder is a disk itself: it holds one of a set's Source.NNN files or the
 // first disk's file (the form file).
 bool folder_is_a_disk(const std::string& folder) {
     std::error_code error;
-    std::string first = upper_case(first_disk_file());
+    std::string first = dos_name_of(first_disk_file());
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (source_disk_number(name) != 0 || (!first.empty() && upper_case(name) == first)) return true;
+        if (source_disk_number(name) != 0 || (!first.empty() && dos_name_of(name) == first)) return true;
     }
     return false;
 }

@@ -132,13 +132,15 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(window_title(x, run.window_id),
               "install_vga - A: disk3 (3 of 3) - Some sound cards have problems under QEMM; use EMM386.EXE "
-              "instead, with 128K of EMS on, for the game...<installation complete>");
+              "instead, with 128K of EMS on, for the game...<installation complete> - installed: " +
+                  run.target + "/VEXO");
 
     // At the closing message the installation is done: closing ends it as the closing
-    // message's key does, with no question: temp.arj deleted, status 0.
+    // message's key does, with no quit question: temp.arj deleted, the questions after a
+    // finished installation (answered no), status 0.
     ASSERT_TRUE(close_window(x, run.window_id));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
-    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 
@@ -161,7 +163,7 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Return")), 0);
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
-    EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+    EXPECT_FALSE(file_exists(run.target + "/VEXO"));  // made by this run, and left empty
 }
 
 // Started as from the desktop's menu, in a folder with no disk in it: the window asks for
@@ -209,6 +211,7 @@ TEST(WindowDisks, AStartWithoutADiskAsksForThemAndADropStartsTheForm) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", target + "/VEXO", 30)) << read_file(dir + "/window.err");
     ASSERT_TRUE(press_key(x, window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(wait_for_file(dir + "/window.status", 20), "0") << read_file(dir + "/window.err");
     expect_installed(demo_set() + "/files", target + "/VEXO");
 }
@@ -269,6 +272,7 @@ TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
@@ -316,6 +320,7 @@ TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 #include "disk_set/disk_set_format.h"
 #include "platform/media/disk_set_media.h"
