@@ -17,6 +17,13 @@ struct FieldDef {
 extern FieldDef field_table[2];
 
 void installer_main();   // the program's entry routine; never returns
+// 1 when the config block marks a program that must not run ("FUSE:").
+int config_block_is_fused();
+
+// The request for the game's disks on the screen, in Chinese and English, and its end
+// (text mode again), for a start whose start drive holds no disk.
+void show_start_disk_request();
+void end_start_disk_request();
 
 int critical_error_prompt(uint16_t not_disk, uint8_t code);
 // What failed, in English, for a critical error of code on drive (0 = A:, -1 when not

@@ -10,7 +10,7 @@
 
 // A block beginning "FUSE:" marks a program that must not run: it ends before anything
 // is drawn or the display mode changes.
-static int config_block_is_fused() {
+int config_block_is_fused() {
     return std::memcmp(config_block, CONFIG_FUSE, CONFIG_FUSE_LENGTH) == 0;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package, checks that it works from the PATH, and removes it again:
 # lintian finds no errors in it; every program answers --version with the package's version;
+# its menu entry, started as the desktop starts it, asks for the game's disks;
 # every program in it has a manual page that man shows; the installed install_vga installs
 # the demo disk set headless and the files come out equal to the originals; extract_arj,
 # mkdisks, formtool and setkit do their work; after purging, none of its files is left.
@@ -101,6 +102,26 @@ for p in install_vga install_ega; do
 done
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
+
+# The system's type database names the floppy images the entries take, and "Open with"
+# offers the installers for them.
+printf 'IMD 1.18: 01/01/1995 00:00:00\r\n\032' >"$work/disk1.imd"
+[ "$(gio info -a standard::content-type "$work/disk1.imd" | sed -n 's/.*content-type: //p')" = \
+  application/x-imagedisk-image ] || fail "the ImageDisk type is not in the system's type database"
+gio mime application/x-teledisk-image | grep -q install_vga.desktop || fail "TeleDisk images are not offered to install_vga"
+
+# From the desktop's menu, in a home folder with no disk in sight: the entry that the
+# desktop starts (gio launch) shows the window, which asks for the game's disks.
+mkdir "$work/home"
+cat >"$work/menu.sh" <<'MENU'
+cd "$HOME" && gio launch /usr/share/applications/install_vga.desktop
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^install_vga - Drop the game' | head -1)
+[ -n "$window" ] || exit 1
+pid=$(xdotool getwindowpid "$window")
+kill -TERM "$pid"
+MENU
+HOME=$work/home xvfb-run -a sh "$work/menu.sh" >"$work/menu.log" 2>&1 ||
+  { cat "$work/menu.log" >&2; fail "started from the menu, install_vga does not ask for the disks"; }
 
 # The demo disk set, made by the build beside the package; installed by the packaged
 # install_vga: F1, a key at the prompts for disks 2 and 3, a key at the closing message.

@@ -77,6 +77,14 @@ press Return
 sleep 3
 capture 4-installed
 press Return
+# The questions that follow a finished installation (open the folder, a DOSBox menu
+# entry) are answered no: the box has the program's title and no class.
+for _ in $(seq 100); do
+  kill -0 "$installer_pid" 2>/dev/null || break
+  box=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"$(basename "$program")\": ().*/\1/p" | head -1)
+  [ -z "$box" ] || xdotool key --window "$box" Escape
+  sleep 0.2
+done
 
 status=0
 for _ in $(seq 300); do kill -0 "$installer_pid" 2>/dev/null || break; sleep 0.1; done

@@ -95,3 +95,9 @@ const CriticalErrorText critical_error_texts[16] = {
 // The English of a critical error's prompt: what failed (%s), and on a line of its own
 // the keys the prompt waits for.
 const char critical_error_prompt_english[] = "%s.\na) abort  r) retry";
+
+// "請將遊戲的磁片映像檔、ZIP 檔或資料夾拖放到這裡" (46 bytes)
+const char text_drop_request[] =
+    "\xBD\xD0\xB1\x4E\xB9\x43\xC0\xB8\xAA\xBA\xBA\xCF\xA4\xF9\xAC\x4D\xB9\xB3\xC0\xC9\xA1\x42"
+    "\x5A\x49\x50\x20\xC0\xC9\xA9\xCE\xB8\xEA\xAE\xC6\xA7\xA8\xA9\xEC\xA9\xF1\xA8\xEC\xB3\x6F\xB8\xCC";
+const char text_drop_request_english[] = "Drop the game's disk images, ZIP file or folder here";

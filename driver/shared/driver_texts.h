@@ -27,3 +27,6 @@ struct CriticalErrorText {
 };
 extern const CriticalErrorText critical_error_texts[16];  // by error code
 extern const char critical_error_prompt_english[];        // "%s.\na) abort  r) retry"
+// The request for the game's disks shown before the form when the start drive is empty.
+extern const char text_drop_request[];  // "請將遊戲的磁片映像檔、ZIP 檔或資料夾拖放到這裡"
+extern const char text_drop_request_english[];

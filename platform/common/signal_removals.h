@@ -11,12 +11,16 @@
 // name is too long or every slot is taken (nothing is then removed for it).
 int signal_removal_add_file(int folder_fd, const char* name);
 int signal_removal_add_folder(const char* path);
+// A folder removed only when it is empty by then (one made for files that may stay).
+int signal_removal_add_empty_folder(const char* path);
 // A child process, stopped (SIGKILL) and waited for before any removal, so that it
 // writes nothing after.
 int signal_removal_add_child(int pid);
 // The entry is finished (renamed, closed, removed or waited for): it is left alone.
 // -1 is ignored.
 void signal_removal_drop(int slot);
-// Stops the children, then removes the files listed, then the folders.
+// Stops the children listed and every other child process the program has, then
+// removes the files listed, then the folders, then the folders listed to go only when
+// empty.
 // Async-signal-safe; for the signal handler.
 void signal_removal_run();

@@ -10,10 +10,12 @@
 #include "platform/common/signal_removals.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,12 @@ struct FileOrder {
 
 std::set<FileName, FileOrder> created;  // every file created in this run
 OpenName open_names[HANDLE_SLOTS];       // what each open handle holds
+
+struct MadeFolder {
+    std::string host_path;
+    int removal_slot;  // its listing for a signal's end (signal_removals.h), or -1
+};
+std::vector<MadeFolder> made_folders;  // the host folders this run made, in the order made
 
 bool was_created(const FileName& file) { return created.count(file) != 0; }
 
@@ -70,7 +78,39 @@ void created_files_closed(uint16_t handle) {
     open_names[handle] = OpenName{false, FileName{}, -1};
 }
 
+void created_folders_made(const Medium& medium, const DosNames& names) {
+    std::string host_path;
+    if (medium.ops != &folder_medium_ops || folder_host_path(medium.id, names, &host_path) != 0) return;
+    made_folders.push_back({host_path, signal_removal_add_empty_folder(host_path.c_str())});
+}
+
+void created_folders_keep() {
+    for (const MadeFolder& folder : made_folders) signal_removal_drop(folder.removal_slot);
+    made_folders.clear();
+}
+
+void created_folders_remove_empty() {
+    for (auto it = made_folders.rbegin(); it != made_folders.rend(); ++it) rmdir(it->host_path.c_str());
+    created_folders_keep();
+}
+
+int created_files_left(std::string* folder) {
+    int left = 0;
+    folder->clear();
+    for (const FileName& file : created) {
+        MediumEntry entry{};
+        std::string host_path;
+        if (file.medium.ops->look_up(file.medium.id, file.names, &entry) != 0 || !entry.exists || entry.is_dir ||
+            file.medium.ops != &folder_medium_ops || folder_host_path(file.medium.id, file.names, &host_path) != 0)
+            continue;
+        left++;
+        *folder = host_path.substr(0, host_path.rfind('/'));
+    }
+    return left;
+}
+
 void created_files_reset() {
+    created_folders_keep();
     created.clear();
     for (int handle = 0; handle < HANDLE_SLOTS; handle++) created_files_closed(uint16_t(handle));
 }

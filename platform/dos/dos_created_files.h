@@ -1,7 +1,9 @@
-// The files this run created, and which handles hold them open: what the window asks
-// about before it closes, and what it takes away when the user quits.
+// The files and folders this run created, and which handles hold the files open: what
+// the window asks about before it closes, what it takes away when the user quits, and
+// what the end of a run that installed nothing leaves behind.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/media/dos_medium.h"
 
@@ -17,3 +19,14 @@ void created_files_opened(uint16_t handle, const Medium& medium, const DosNames&
 void created_files_closed(uint16_t handle);
 // Back to a run that has created nothing.
 void created_files_reset();
+// A folder was made at names of medium (run_install's install folder and its parents):
+// when it is a host folder, it is removed again at an end without an installation while
+// it is empty, by a signal's end too.
+void created_folders_made(const Medium& medium, const DosNames& names);
+// The run installed: the folders it made stay.
+void created_folders_keep();
+// Removes the folders this run made that are empty, the deepest first.
+void created_folders_remove_empty();
+// How many of the files this run created are there now, and the host folder of the last
+// of them ("" for none).
+int created_files_left(std::string* folder);

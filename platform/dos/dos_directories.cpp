@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_created_files.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/dos_disk_change.h"
 #include "platform/dos/dos_drives.h"
@@ -52,7 +53,9 @@ int dos_make_directory(const char* text) {
             Medium medium;
             int failure = dos_drive_medium(path.drive, &medium);
             if (failure != 0) return failure;
-            return medium.ops->make_directory(medium.id, path.names);
+            failure = medium.ops->make_directory(medium.id, path.names);
+            if (failure == 0) created_folders_made(medium, path.names);
+            return failure;
         });
     }
     return dos_error_number(error);

@@ -11,8 +11,10 @@
 #include "platform/dos/dos_disk_change.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/common/dos_names.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/machine_control.h"
@@ -57,12 +59,32 @@ int dos_medium_for(int drive, const DosNames& names, const MediumHolds& holds, M
     return 0;
 }
 
-int host_insert_medium(char letter, const char* host_path) {
+int host_put_medium_in(char letter, int index) {
     int drive = dos_drive_of_letter(letter);
-    if (host_add_medium(letter, host_path) != 0) return -1;
-    dos_put_medium_in(drive, dos_drive_media_count(drive) - 1);
+    if (drive < 0 || index < 0 || size_t(index) >= dos_drive_media_count(drive)) return -1;
+    dos_put_medium_in(drive, size_t(index));
     std::fprintf(stderr, "disk change: %s put in\n", medium_text(drive).c_str());
     return 0;
+}
+
+// A container brings several disks: the first of them goes in.
+int host_insert_medium(char letter, const char* host_path) {
+    int first_added = host_medium_count(letter);
+    if (host_add_medium(letter, host_path) != 0) return -1;
+    return host_put_medium_in(letter, first_added);
+}
+
+int host_medium_holding(char letter, const char* name) {
+    std::string dos_name;
+    int drive = dos_drive_of_letter(letter);
+    if (drive < 0 || dos_normalize_name(name, std::strlen(name), false, &dos_name) != 0) return -1;
+    for (size_t index = 0; index < dos_drive_media_count(drive); index++) {
+        Medium medium = dos_drive_medium_at(drive, index);
+        MediumEntry entry{};
+        if (medium.ops->look_up(medium.id, {dos_name}, &entry) == 0 && entry.exists && !entry.is_dir)
+            return int(index);
+    }
+    return -1;
 }
 
 void dos_reset_disk_change() { auto_change = true; }

@@ -14,6 +14,11 @@ int host_start(int argc, char** argv);
 // no window opens): the status host_start would return for the same options before it
 // touches the host, -1 when they are good.
 int host_parse_options(int argc, char** argv);
+// The file that marks the set's first disk (the installer's form file, "INSTALL.FRM"),
+// told before host_start: a current folder that holds it (or a Source.NNN) is the default
+// A:, and a start drive without a disk waits for one that holds it
+// (platform/host/start_disk_wait.cpp).
+void host_set_first_disk_file(const char* name);
 // Starts a headless machine with no key script and no drives (tools and tests), whose
 // screen texts are not written on standard error.
 void host_start_headless();
@@ -39,9 +44,16 @@ int host_change_medium(char letter);
 // Puts the next medium into every drive that holds several (the window's Ctrl+F4, the
 // key script's swap) and says so on standard error. The number of drives changed.
 int host_change_media();
-// Adds a medium to the drive's list and puts it in (a disk the user brings at run time)
-// and says so on standard error; 0 on success.
+// Adds the disks of host_path (one, or each disk of a container) to the drive's list and
+// puts the first of them in (a disk the user brings at run time) and says so on standard
+// error; 0 on success.
 int host_insert_medium(char letter, const char* host_path);
+// Puts the drive's medium number index (0 for the first) in and says so on standard
+// error; 0 on success.
+int host_put_medium_in(char letter, int index);
+// The first of the drive's media whose root holds the file name ("INSTALL.FRM", in any
+// case), -1 for none.
+int host_medium_holding(char letter, const char* name);
 // The media of a drive: how many (0 when it is not mapped), which one is in (0 for the
 // first, -1 when not mapped), and each one's name (its file or folder name; "" for none).
 int host_medium_count(char letter);
@@ -88,6 +100,9 @@ char host_disk_asked();              // the drive the panel asks a disk for ('A'
 // Writes "installed: FOLDER" (the host folder of the installation) or "installed:
 // nothing" on standard error.
 void host_report_installation();
+// The host folder of a finished installation, and that of its drive's root; "" for none.
+const char* host_installed_folder();
+const char* host_installed_drive_folder();
 
 // ---- Memory (platform/dos/dos_memory.cpp) ----
 void host_set_memory_budget(uint32_t bytes);  // conventional memory left for the program

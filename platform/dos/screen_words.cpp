@@ -2,6 +2,7 @@
 // the panel's message kept for the window's title, the installed folder for the end.
 #include "platform/dos/screen_words.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_created_files.h"
 #include "platform/dos/machine_control.h"
 
 #include <iconv.h>
@@ -18,6 +19,7 @@ int quiet = 0;               // --quiet: no screen lines
 int english_screen = 0;      // --english: the installer draws its texts in English
 std::string panel_english;   // the English of the panel's message; "" for none
 std::string installed_host;  // the host folder of the installation; "" for none
+std::string installed_root;  // the host folder of its drive's root
 char disk_asked = 0;         // the drive letter the panel's message asks a disk for; 0 for none
 
 // The glyphs the font shows for the control bytes 0x18-0x1B: arrows up, down, right, left.
@@ -100,6 +102,8 @@ char host_disk_asked() {
 
 void tell_installation(const char* dos_path) {
     installed_host = dos_path ? host_path_of(dos_path) : "";
+    installed_root = dos_path ? host_path_of("\\") : "";
+    if (dos_path) created_folders_keep();
 }
 
 void host_set_quiet(int on) { quiet = on; }
@@ -110,7 +114,20 @@ int screen_in_english() { return english_screen; }
 
 const char* host_panel_english() { return panel_english.c_str(); }
 
+const char* host_installed_folder() { return installed_host.c_str(); }
+
+const char* host_installed_drive_folder() { return installed_root.c_str(); }
+
+// A run that ends without installing takes away the folders it made for nothing; the
+// files it finished before it was stopped stay, and the line says where.
 void host_report_installation() {
-    if (installed_host.empty()) std::fprintf(stderr, "installed: nothing\n");
-    else std::fprintf(stderr, "installed: %s\n", installed_host.c_str());
+    if (!installed_host.empty()) {
+        std::fprintf(stderr, "installed: %s\n", installed_host.c_str());
+        return;
+    }
+    created_folders_remove_empty();
+    std::string folder;
+    int left = created_files_left(&folder);
+    if (left > 0) std::fprintf(stderr, "installed: partly, %d files in %s\n", left, folder.c_str());
+    else std::fprintf(stderr, "installed: nothing\n");
 }

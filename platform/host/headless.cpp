@@ -8,6 +8,7 @@
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
 #include "platform/host/close_request.h"
+#include "platform/host/desktop_steps.h"
 #include "platform/host/key_table.h"
 #include "platform/host/disk_insertion.h"
 #include "platform/host/virtual_time.h"
@@ -79,6 +80,7 @@ void close_script() {
 }
 
 void end_headless(int code) {
+    if (code == 0) desktop_steps_run(nullptr);
     std::fprintf(stderr, "headless: exit code %d, video mode 0x%02X\n", code, host_video_mode());
     host_shutdown();
 }
@@ -127,6 +129,7 @@ void headless_feed(int blocking) {
             if (key_queue_length() > 0) return;  // the closing message's key
         } else if (item.kind == SCRIPT_INSERT) {
             insert_disks(char(item.code), {item.name});
+            return;  // the program sees the disks brought before the script's next key
         } else if (item.kind == SCRIPT_KEY) {
             key_queue_push(item.code);
             return;

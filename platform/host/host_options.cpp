@@ -3,12 +3,16 @@
 #include "disk_set/disk_set_format.h"
 #include "platform/common/command_line/command_options.h"
 #include "platform/common/command_line/number_text.h"
+#include "platform/common/dos_names.h"
 #include "platform/media/disk_set_media.h"
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
 #include "platform/host/front_ends.h"
+#include "platform/host/desktop_steps.h"
+#include "platform/host/disk_insertion.h"
 #include "platform/host/headless.h"
 #include "platform/host/signal_end.h"
+#include "platform/host/start_disk_wait.h"
 #include "platform/host/window.h"
 
 #include <pwd.h>
@@ -56,6 +60,10 @@ struct Options {
     int auto_swap = 1;
     int quiet = 0;  // no "screen:" lines
     int english = 0;  // the installer's own texts drawn in English
+    std::vector<std::string> operands;  // the disks after the options, for the start drive
+    int open_folder = 0;   // after a finished installation, without asking
+    int add_launcher = 0;
+    int remove_launcher = 0;  // an action of its own: nothing else runs
 };
 
 const char* program_name = "install";
@@ -65,14 +73,16 @@ void usage(FILE* out) {
         "Usage: %s [options] [DISK...]\n"
         "Runs the installer on an emulated PC: host folders, disk images and floppy devices\n"
         "are its drives; the screen is a window, or nothing at all with --headless. Each\n"
-        "DISK (an image, a folder, a floppy device) is a disk of the start drive.\n"
+        "DISK (an image, a folder, a floppy device) is a disk of the start drive: a folder\n"
+        "gives the disk images in it, an image alone brings those of its set beside it.\n"
         "\n"
         "  --drive X=PATH         drive X: holds PATH: a folder, a disk image or a floppy\n"
         "                         device. Repeated for one letter, the drive holds several\n"
-        "                         disks, the first one in. Default: A: is the current folder,\n"
-        "                         or, when it has no Source.001, the disk images in it (any\n"
-        "                         file read as a FAT disk, whatever its name, and every\n"
-        "                         *.img, *.ima, *.vfd); C: is $HOME/%s\n"
+        "                         disks, the first one in. Default: A: is the current folder\n"
+        "                         when it holds a Source.NNN or the form file, else the disk\n"
+        "                         images in it (any file read as a disk, whatever its name;\n"
+        "                         other images are passed over), else an empty drive that\n"
+        "                         asks for disks to be dropped; C: is $HOME/%s\n"
         "  --no-auto-swap         disks are changed only by hand (Ctrl+F4, swap), not when\n"
         "                         the program looks for a file another disk of the drive has\n"
         "  --quiet                the texts on the screen are not written on standard error\n"
@@ -82,6 +92,11 @@ void usage(FILE* out) {
         "  --headless             no window and no sound; virtual time; keys from --keys\n"
         "  --keys SCRIPT          the key script of a headless run\n"
         "  --screenshot-dir DIR   where the key script's shots are written (.)\n"
+        "  --open-folder          after a finished installation, open the game's folder in\n"
+        "                         the file manager (xdg-open) without asking\n"
+        "  --add-launcher         after a finished installation, add a menu entry that plays\n"
+        "                         the game in DOSBox without asking\n"
+        "  --remove-launcher      remove the menu entries added for games, and end\n"
         "  --fullscreen           start in full screen (Alt+Enter toggles it)\n"
         "  --scale N              window of N x 640 by N x 480 pixels, held to what fits the\n"
         "                         screen (default: the largest 4:3 window that fits)\n"
@@ -106,7 +121,7 @@ void usage(FILE* out) {
         "of PATH, an image or a folder, are added to drive X and the first put in, as files\n"
         "dropped on the window are added to the drive asked for). Exit status 3: the script\n"
         "was used up while the program waited for a key; 2: a bad option or key script, or a\n"
-        "disk that cannot be read; 130, 143, 129: SIGINT, SIGTERM, SIGHUP.\n",
+        "disk that cannot be read; 130, 143, 129, 141: SIGINT, SIGTERM, SIGHUP, SIGPIPE.\n",
         program_name, DEFAULT_C_FOLDER);
 }
 
@@ -184,7 +199,7 @@ int parse_free_space(const std::string& text, FreeSpace* space) {
 enum OptionId {
     OPT_DRIVE = 256, OPT_NO_AUTO_SWAP, OPT_START_DRIVE, OPT_HEADLESS, OPT_KEYS, OPT_SCREENSHOT_DIR,
     OPT_FULLSCREEN, OPT_SCALE, OPT_SCALING, OPT_FAULT, OPT_DRIVE_CAPACITY, OPT_FREE_SPACE, OPT_MEMORY,
-    OPT_QUIET, OPT_ENGLISH, OPT_HELP, OPT_VERSION
+    OPT_QUIET, OPT_ENGLISH, OPT_OPEN_FOLDER, OPT_ADD_LAUNCHER, OPT_REMOVE_LAUNCHER, OPT_HELP, OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
@@ -203,6 +218,9 @@ const option LONG_OPTIONS[] = {
     {"memory", required_argument, nullptr, OPT_MEMORY},
     {"quiet", no_argument, nullptr, OPT_QUIET},
     {"english", no_argument, nullptr, OPT_ENGLISH},
+    {"open-folder", no_argument, nullptr, OPT_OPEN_FOLDER},
+    {"add-launcher", no_argument, nullptr, OPT_ADD_LAUNCHER},
+    {"remove-launcher", no_argument, nullptr, OPT_REMOVE_LAUNCHER},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -239,6 +257,9 @@ int take_option(int id, const std::string& value, Options* o) {
     case OPT_FULLSCREEN: o->fullscreen = 1; break;
     case OPT_QUIET: o->quiet = 1; break;
     case OPT_ENGLISH: o->english = 1; break;
+    case OPT_OPEN_FOLDER: o->open_folder = 1; break;
+    case OPT_ADD_LAUNCHER: o->add_launcher = 1; break;
+    case OPT_REMOVE_LAUNCHER: o->remove_launcher = 1; break;
     case OPT_SCALE:
         if (parse_number(value, 1, MAX_SCALE, &n)) return bad("--scale needs a whole number from 1 to 16, not '" + value + "'");
         o->scale = int(n);
@@ -299,8 +320,7 @@ int parse_options(int argc, char** argv, Options* o) {
         int status = take_option(id, optarg ? optarg : "", o);
         if (status) return status;
     }
-    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
-    start.insert(start.end(), disks.begin(), disks.end());
+    o->operands = disks;
     if (o->keys_given && !o->headless) return bad("--keys needs --headless");
     if (o->shot_dir_given && !o->headless) return bad("--screenshot-dir needs --headless");
     return STATUS_GO_ON;
@@ -313,12 +333,76 @@ std::string home_folder() {
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// Fills in the default drives: A: the current folder (or its disk images), C: a folder
-// under the home folder, created when it is missing. Returns 0, or the exit status of a
-// failure.
+bool is_folder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The disks an operand stands for: a folder's, as a dropped folder's; an image given
+// alone (a file manager's "Open with" on disk1.img), the images of its set beside it by
+// number, as far as they read as disks.
+std::vector<std::string> disks_of_operand(const std::string& operand, bool alone) {
+    std::vector<std::string> passed_over;
+    if (is_folder(operand)) {
+        std::vector<std::string> disks = disks_of_folder(operand, &passed_over);
+        tell_passed_over(passed_over);
+        return disks;
+    }
+    if (!alone || !disk_problem(operand).empty()) return {operand};
+    MediumKind kind = classify_medium(operand, nullptr);
+    if (kind != MEDIUM_FAT_IMAGE && kind != MEDIUM_PACKED_IMAGE) return {operand};
+    std::vector<std::string> set = images_beside(operand);
+    for (size_t i = 1; i < set.size(); ++i) {
+        std::string problem = disk_problem(set[i]);
+        if (problem.empty()) continue;
+        tell_passed_over({set[i] + ": " + problem});
+        set.resize(i);
+    }
+    return set;
+}
+
+// The operands become disks of the start drive, after those --drive gives it.
+void add_operands(Options* o) {
+    std::vector<std::string>& start = o->drives[o->start_drive - 'A'];
+    bool alone = o->operands.size() == 1 && start.empty();
+    for (const std::string& operand : o->operands) {
+        std::vector<std::string> disks = disks_of_operand(operand, alone);
+        start.insert(start.end(), disks.begin(), disks.end());
+    }
+}
+
+// The name a drive shows a host file under, "" for one it does not show.
+std::string dos_name_of(const std::string& name) {
+    std::string dos_name;
+    return dos_normalize_name(name.c_str(), name.size(), false, &dos_name) == 0 ? dos_name : "";
+}
+
+// True when the folder is a disk itself: it holds one of a set's Source.NNN files or the
+// first disk's file (the form file).
+bool folder_is_a_disk(const std::string& folder) {
+    std::error_code error;
+    std::string first = dos_name_of(first_disk_file());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (source_disk_number(name) != 0 || (!first.empty() && dos_name_of(name) == first)) return true;
+    }
+    return false;
+}
+
+// Fills in the default drives: A: the current folder when it is a disk, else the disks
+// in it; with neither, A: is an empty floppy drive, which asks for the disks (the
+// program started from the desktop's menu, in the home folder). Images found there that
+// no drive can read are passed over with a note. C: a folder under the home folder,
+// created when it is missing. Returns 0, or the exit status of a failure.
 int default_drives(Options* o) {
     std::error_code error;
-    if (o->drives[0].empty()) o->drives[0] = disks_of_folder(fs::current_path(error).string());
+    if (o->drives[0].empty()) {
+        std::string here = fs::current_path(error).string();
+        std::vector<std::string> passed_over;
+        std::vector<std::string> disks = disks_of_folder(here, &passed_over);
+        tell_passed_over(passed_over);
+        if (disks.size() != 1 || disks[0] != here || folder_is_a_disk(here)) o->drives[0] = disks;
+    }
     if (o->drives[2].empty()) {
         std::string home = home_folder();
         if (home.empty()) return bad("no home folder for drive C:; give --drive C=DIR");
@@ -369,6 +453,7 @@ int map_drives(const Options& o) {
     host_set_auto_swap(o.auto_swap);
     host_set_quiet(o.quiet);
     host_set_english(o.english);
+    desktop_steps_set(o.open_folder, o.add_launcher);
     std::atexit(host_report_installation);
     return 0;
 }
@@ -398,7 +483,8 @@ int load_script(Options* o, std::vector<ScriptItem>* items) {
 
 int host_parse_options(int argc, char** argv) {
     Options o;
-    return parse_options(argc, argv, &o);
+    int status = parse_options(argc, argv, &o);
+    return status == STATUS_GO_ON && o.remove_launcher ? 0 : status;
 }
 
 int host_start(int argc, char** argv) {
@@ -409,6 +495,7 @@ int host_start(int argc, char** argv) {
     Options o;
     int status = parse_options(argc, argv, &o);
     if (status != STATUS_GO_ON) return status;
+    if (o.remove_launcher) return desktop_steps_remove_launchers();
     // From here on an ending signal ends the run as any other: before the drives are
     // mapped, since reading their disks (a large container, say) takes its time.
     signal_end_start();
@@ -418,6 +505,7 @@ int host_start(int argc, char** argv) {
         std::error_code error;
         if (!fs::is_directory(o.shot_dir, error)) return bad("--screenshot-dir " + o.shot_dir + " is not a folder");
     }
+    add_operands(&o);
     if ((status = default_drives(&o)) != 0) return status;
     if ((status = map_drives(o)) != 0) return status;
     apply_test_settings(o);

@@ -9,7 +9,8 @@
 
 namespace {
 
-const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE: standard error went to a pipe whose reader is gone (install_vga 2>&1 | head).
+const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int SHELL_SIGNAL_STATUS = 128;
 
 void end_on_signal(int signal_number) {

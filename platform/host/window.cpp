@@ -7,6 +7,7 @@
 #include "platform/host/window.h"
 #include "platform/dos/frontend.h"
 #include "platform/dos/machine_control.h"
+#include "platform/host/desktop_steps.h"
 #include "platform/host/disk_insertion.h"
 #include "platform/host/window_title.h"
 #include "platform/host/close_request.h"
@@ -45,6 +46,9 @@ constexpr int BEEP_MS = 120;
 const char* const QUIT_QUESTION =
     "\xE7\x8F\xBE\xE5\x9C\xA8\xE7\xB5\x90\xE6\x9D\x9F\xE5\x97\x8E? \xE5\xAE\x89\xE8\xA3\x9D\xE5\xB0\x9A\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90\xE3\x80\x82\n"
     "Quit now? The installation is not finished.";
+// "是" Yes, "否" No.
+const char* const YES_BUTTON = "\xE6\x98\xAF Yes";
+const char* const NO_BUTTON = "\xE5\x90\xA6 No";
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -347,7 +351,10 @@ int x_connection() {
 }
 
 // Sleeps until an event comes, the next tick is due or a throttled picture may be shown.
+// The title is brought up to date first: it may change with nothing drawn (the drive a
+// prompt asks a disk for is told after the prompt's text is drawn).
 void sleep_a_while() {
+    show_title();
     uint64_t wait_us = microseconds_to_next_tick(midnight_offset_us + uint64_t(now_us()));
     if (picture_pending()) {
         int64_t until_present = PRESENT_INTERVAL_US - (now_us() - last_present_us);
@@ -431,7 +438,25 @@ uint32_t read_ticks() {
 
 void no_key_taken() {}
 
-void end_window(int) { host_shutdown(); }
+// Asks a question after the installation, with SDL's own message box: 1 for yes. A box
+// that cannot be shown answers no.
+int yes_asked(const char* text) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, YES_BUTTON},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, NO_BUTTON},
+    };
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                           window, program.c_str(), text, 2, buttons, nullptr};
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return 0;
+    return chosen == 1;
+}
+
+// A finished installation asks, before the window goes, what to do with the game.
+void end_window(int code) {
+    if (code == 0) desktop_steps_run(yes_asked);
+    host_shutdown();
+}
 
 // Once the window is shown, the window manager tells the size of its frame: the
 // window is then made the largest that fits with it, in the middle of the usable area.

@@ -4,6 +4,7 @@
 
 #include "platform/dos/machine_control.h"
 #include "platform/host/disk_insertion.h"
+#include "platform/host/start_disk_wait.h"
 
 namespace {
 
@@ -25,10 +26,14 @@ std::string title_of_window(const char* program) {
     }
     const char* message = host_panel_english();
     if (message[0] != '\0') title += std::string(" - ") + message;
+    const char* installed = host_installed_folder();
+    if (installed[0] != '\0') title += std::string(" - installed: ") + installed;
     // How to answer a disk prompt from the window: the next disk of the drive, or disks
-    // dropped on it when the drive is empty.
+    // dropped on it when the drive holds no other. The request for the set's first disk
+    // says so itself.
     char asked = disk_drive_asked();
-    if (asked != 0 && host_medium_count(asked) == 0) title += " - Drop the game's disk images on this window";
-    else if (asked != 0 && host_medium_count(asked) > 1) title += " - Ctrl+F4: next disk";
+    if (asked == 0 || start_disk_awaited()) return title;
+    if (host_medium_count(asked) > 1) title += " - Ctrl+F4: next disk";
+    else title += " - Drop the game's disk images on this window";
     return title;
 }

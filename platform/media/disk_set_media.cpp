@@ -1,6 +1,9 @@
 #include "platform/media/disk_set_media.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "disk_set/disk_set_format.h"
@@ -75,21 +78,50 @@ bool is_disk_file(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-std::vector<std::string> disks_of_folder(const std::string& folder) {
+std::vector<std::string> disks_of_folder(const std::string& folder, std::vector<std::string>* passed_over) {
     std::vector<std::string> images;
     std::error_code error;
     bool has_source = false;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::string name = it->path().filename().string();
+        std::string path = it->path().string();
         if (source_disk_number(name) == 1) has_source = true;
-        if (is_disk_file(*it) || (has_image_name(name) && classify_medium(it->path().string(), nullptr) != MEDIUM_NONE))
-            images.push_back(it->path().string());
+        if (is_disk_file(*it)) {
+            images.push_back(path);
+        } else if (has_image_name(name) && classify_medium(path, nullptr) != MEDIUM_NONE) {
+            std::string problem = passed_over ? disk_problem(path) : "";
+            if (problem.empty()) images.push_back(path);
+            else passed_over->push_back(path + ": " + problem);
+        }
     }
     if (has_source || images.empty()) return {folder};
     std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) {
         return natural_less(std::filesystem::path(a).filename().string(),
                             std::filesystem::path(b).filename().string());
     });
+    return images;
+}
+
+std::string numbered_sibling(const std::string& first, int step) {
+    size_t name_start = first.rfind('/') == std::string::npos ? 0 : first.rfind('/') + 1;
+    size_t end = first.size();
+    while (end > name_start && !std::isdigit(uint8_t(first[end - 1]))) end--;
+    size_t begin = end;
+    while (begin > name_start && std::isdigit(uint8_t(first[begin - 1]))) begin--;
+    if (begin == end || end - begin > 6) return "";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", int(end - begin),
+                  std::atoi(first.substr(begin, end - begin).c_str()) + step);
+    return first.substr(0, begin) + digits + first.substr(end);
+}
+
+std::vector<std::string> images_beside(const std::string& first) {
+    std::vector<std::string> images = {first};
+    for (int step = 1; step < DISK_NUMBER_MAX; step++) {
+        std::string next = numbered_sibling(first, step);
+        if (next.empty() || input_file_problem(next) == "no such file or folder") break;
+        images.push_back(next);
+    }
     return images;
 }

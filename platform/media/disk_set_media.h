@@ -42,5 +42,15 @@ std::string disk_problem(const std::string& path);
 // dropped on the window and the kit's sources take it: its disks in natural order of
 // their names (every regular file up to 64 MB read as a disk by its contents, whatever
 // its name, and every file named as an image, which disk_problem then judges) when it
-// holds some and no Source.001; else the folder itself.
-std::vector<std::string> disks_of_folder(const std::string& folder);
+// holds some and no Source.001; else the folder itself. With passed_over, a file named as
+// an image that no drive can read is left out and listed there as "PATH: why" (a large
+// unrelated image in a home folder), for the caller to tell.
+std::vector<std::string> disks_of_folder(const std::string& folder,
+                                         std::vector<std::string>* passed_over = nullptr);
+// The path beside first whose name has its number (the last run of digits in the name)
+// raised by step, in as many digits at least: Source.001 gives Source.002, disk1.img
+// disk2.img. "" when the name holds no digits.
+std::string numbered_sibling(const std::string& first, int step);
+// The images of a set named by its first: the ones beside it by number, while they are
+// there.
+std::vector<std::string> images_beside(const std::string& first);

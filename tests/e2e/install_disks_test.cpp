@@ -39,7 +39,9 @@ protected:
         EXPECT_NE(r.output.find("headless: exit code 1, video mode 0x03"), std::string::npos)
             << r.output;
         EXPECT_TRUE(panel_shows(r.shot(shot), text_install_failed));
-        EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+        // The folder this run made and left empty goes with it.
+        EXPECT_FALSE(fs::exists(target + "/VEXO"));
+        EXPECT_NE(r.output.find("installed: nothing\n"), std::string::npos) << r.output;
     }
     // Flips one byte of the stored TWO.BIN where it lies on its disk: its data no longer
     // matches its CRC.
@@ -120,7 +122,7 @@ TEST_P(InstallDisks, ArchiveSizeZeroReadsNoDisk) {
                                   "D=" + form_folder(), "--drive", "C=" + target, "--start-drive",
                                   "D"});
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+    EXPECT_FALSE(fs::exists(target + "/VEXO"));
 }
 
 // The free-space report says 128 MB, but the disk takes far less: what writes may add is
@@ -163,11 +165,17 @@ TEST_P(InstallDisks, TargetFullDuringTheExtraction) {
     EXPECT_EQ(filled % BAR_STEP_PX, 0u);
     EXPECT_EQ(row.substr(filled), std::string(BAR_W - filled, 'd'));
     target = finished_target;
-    // Not every file arrived whole.
-    int whole = 0;
-    for (const char* name : {"ONE.TXT", "TWO.BIN", "THREE.TXT"})
+    // Not every file arrived whole; the last line says what is there.
+    int whole = 0, there = 0;
+    for (const char* name : {"ONE.TXT", "TWO.BIN", "THREE.TXT"}) {
         whole += read_file(target + "/VEXO/" + name) == read_file(set.files + "/" + name);
+        there += file_exists(target + "/VEXO/" + name);
+    }
     EXPECT_LT(whole, 3);
+    ASSERT_GT(there, 0);
+    EXPECT_NE(r.output.find("installed: partly, " + std::to_string(there) + " files in " + target + "/VEXO\n"),
+              std::string::npos)
+        << r.output;
 }
 
 // temp.arj cannot be made (a directory of that name is in the way): the installation

@@ -1,7 +1,7 @@
 // How a run of the real program ends when the user or the host, not the closing key,
 // ends it: a close request (the key script's close), a key script used up, and the
-// signals SIGINT, SIGTERM and SIGHUP in the middle of the copy or the extraction, and
-// while the disks are still read at start. Each end leaves the files the run finished
+// signals SIGINT, SIGTERM, SIGHUP and SIGPIPE in the middle of the copy or the extraction,
+// and while the disks are still read at start. Each end leaves the files the run finished
 // and takes away those it was still writing.
 #include "install/install_e2e.h"
 #include "support/signal_run.h"
@@ -17,8 +17,9 @@ namespace {
 
 enum Left { NO_FOLDER, NOTHING, INSTALLED };
 
-// What is in the install folder: no folder, an empty one, or the set's files alone
-// (no temp.arj), each byte for byte.
+// What is in the install folder: no folder (the run that made it installed nothing), an
+// empty one (it was there before), or the set's files alone (no temp.arj), each byte for
+// byte.
 void expect_left(Left left, const std::string& dir, const std::string& what) {
     SCOPED_TRACE(what);
     if (left == NO_FOLDER) {
@@ -34,23 +35,26 @@ void expect_left(Left left, const std::string& dir, const std::string& what) {
 // the key after disk 3's is the closing message's; Esc at a disk prompt fails the
 // installation. A close at the form ends at once; at a disk prompt it asks, answered by
 // the next token; at the closing message (of success or failure) it is that message's
-// key. A script used up ends the run as Quit does, with status 3.
+// key. A script used up ends the run as Quit does, with status 3. A folder that was
+// there before the run (the answer y to the question about it) stays.
 TEST(InstallEnding, CloseRequestsAndAUsedUpKeyScript) {
     const struct { const char* keys; int status; Left left; } cases[] = {
         {"close", 0, NO_FOLDER},
         {"F1 x x close", 0, INSTALLED},
-        {"F1 Esc close", 1, NOTHING},  // the failure text's closing message: ends as its key does
-        {"F1 close Enter", 1, NOTHING},
-        {"F1 x close Enter", 1, NOTHING},
+        {"F1 Esc close", 1, NO_FOLDER},  // the failure text's closing message: ends as its key does
+        {"F1 close Enter", 1, NO_FOLDER},
+        {"F1 x close Enter", 1, NO_FOLDER},
         {"F1 close Esc x x x", 0, INSTALLED},
         {"F1 close Esc x x close", 0, INSTALLED},
-        {"F1 close F3", 2, NOTHING},
-        {"F1 close", 3, NOTHING},
-        {"F1", 3, NOTHING},
+        {"F1 close F3", 2, NO_FOLDER},
+        {"F1 close", 3, NO_FOLDER},
+        {"F1", 3, NO_FOLDER},
         {"F1 x x", 3, INSTALLED},
+        {"F1 y close Enter", 1, NOTHING},
     };
     for (const auto& c : cases) {
         std::string target = make_temp_dir("ending_c");
+        if (std::string(c.keys).find(" y ") != std::string::npos) fs::create_directory(target + "/VEXO");
         std::vector<std::string> options = demo_images_in_a();
         options.insert(options.end(), {"--drive", "C=" + target});
         InstallRun run = run_installer(bin_path("install_vga"), c.keys, options);
@@ -72,6 +76,7 @@ TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
         {SIGTERM, "R2.BIN", 143},
         {SIGINT, "R2.BIN", 130},
         {SIGHUP, "R2.BIN", 129},
+        {SIGPIPE, "TEMP.ARJ", 141},  // standard error's reader gone (2>&1 | head)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal_number)) + " once " + c.waited_for + " is there");
@@ -85,7 +90,7 @@ TEST(InstallEnding, SignalsRemoveWhatTheRunWasWriting) {
         ASSERT_TRUE(run.caught) << "the run ended first, status " << run.status << "\n"
                                 << read_file(dir + "/output.txt");
         EXPECT_EQ(run.status, c.status) << read_file(dir + "/output.txt");
-        EXPECT_TRUE(fs::is_directory(target + "/VEXO") && fs::is_empty(target + "/VEXO"));
+        EXPECT_FALSE(fs::exists(target + "/VEXO")) << "the folder this run made stays";
     }
 }
 

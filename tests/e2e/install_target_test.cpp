@@ -37,7 +37,9 @@ TEST_P(InstallTarget, RefusalsGiveTheirMessageAndFocus) {
          TEXT_NOT_ENOUGH_SPACE, 1, {}},
         {"existing directory, n", "", "shot=question n", {}, {"VEXO"}, TEXT_ENTER_PATH, 1,
          {"VEXO"}},
-        {"empty component", path_keys("C:\\A\\\\B"), "", {}, {}, TEXT_CANNOT_OPEN_DIR, 1, {"A"}},
+        // \A, made before the empty component, stays for the rest of the run; at its end,
+        // with nothing installed, the run takes it away again.
+        {"empty component", path_keys("C:\\A\\\\B"), "", {}, {}, TEXT_CANNOT_OPEN_DIR, 1, {}},
         {"component exists", path_keys("C:\\GAMES\\NEW"), "", {}, {"GAMES"}, TEXT_CANNOT_OPEN_DIR,
          1, {"GAMES"}},
     };

@@ -100,7 +100,7 @@ TEST_P(WholeInstall, FloppyNotReadyThenAbort) {
                              "A:open:1:2"});
     ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
-    EXPECT_TRUE(fs::is_empty(target + "/VEXO"));
+    EXPECT_FALSE(fs::exists(target + "/VEXO")) << "the folder this run made for nothing stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, WholeInstall, ::testing::Values("vga", "ega"));

@@ -1,6 +1,7 @@
 // The disks of a run, checked before the form shows: a medium the drive cannot read ends
-// the real program with status 2 and one line naming it and why, whether it was named
-// with --drive or found in the current folder; a disk damaged further in still starts.
+// the real program with status 2 and one line naming it and why when it was named with
+// --drive; one found in the current folder is passed over with a note; a disk damaged
+// further in still starts.
 #include "install/install_e2e.h"
 
 #include <unistd.h>
@@ -67,16 +68,26 @@ TEST(StartupMedia, AMediumThatCannotBeReadEndsTheRunNamingItAndWhy) {
     }
 }
 
-// The current folder's disks are checked as well: a file named as an image that is no
-// readable disk ends the run, naming it.
-TEST(StartupMedia, TheCurrentFoldersImagesAreCheckedToo) {
+// Images found by looking in the current folder are taken only when they are disks:
+// an unrelated image (a large one, as a home folder may hold, or one that is no FAT
+// volume) is passed over with a note and the run goes on with the disks; the same image
+// named by the user still stops it.
+TEST(StartupMedia, TheCurrentFoldersImagesThatAreNoDisksArePassedOver) {
     std::string dir = make_temp_dir("startup_media_folder");
     fs::permissions(dir, fs::perms::all);
     fs::copy_file(demo_set() + "/A/disk1.img", dir + "/disk1.img");
     write_file(dir + "/disk2.img", noise(1474560, 9));
+    ASSERT_EQ(run_command("truncate -s 4G " + shell_quoted(dir + "/raspios.img")), 0);
     std::string output;
-    EXPECT_EQ(run_in(dir, "F3", "--drive C=" + target_folder(), &output), 2) << output;
-    EXPECT_NE(output.find("drive A: " + dir + "/disk2.img: not a FAT12/FAT16 image"), std::string::npos) << output;
+    EXPECT_EQ(run_in(dir, "F3", "--drive C=" + target_folder(), &output), 0) << output;
+    EXPECT_NE(output.find("disk passed over: " + dir + "/disk2.img: not a FAT12/FAT16 image"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("disk passed over: " + dir + "/raspios.img: "), std::string::npos) << output;
+    EXPECT_NE(output.find("drives: A: = " + dir + "/disk1.img, C: = "), std::string::npos) << output;
+    EXPECT_NE(output.find("screen: <F1>"), std::string::npos) << "the form shows: " << output;
+
+    EXPECT_EQ(run_in(dir, "F3", "--drive A=raspios.img --drive C=" + target_folder(), &output), 2) << output;
+    EXPECT_NE(output.find("drive A: " + dir + "/raspios.img: "), std::string::npos) << output;
     EXPECT_EQ(output.find("drives:"), std::string::npos) << output;
 }
 

@@ -1,6 +1,6 @@
 // The real window with the demo set on three disks, keys typed through the X server:
 // Ctrl+F4 puts the next disk in A: and the title says which is in and names Ctrl+F4 at
-// a disk prompt; an empty start drive's title asks for disks to be dropped; once the run has
+// a disk prompt; a start without disks asks for them to be dropped; once the run has
 // written a file, closing the window asks first (SDL's message box): Go on goes on,
 // Quit removes the half-made temp.arj and ends with status 1; a failure's title says why.
 #include "install/install_e2e.h"
@@ -136,13 +136,15 @@ TEST(WindowDisks, CtrlF4ChangesTheDiskGoOnKeepsTheInstallGoingAndAClosingAtTheEn
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(window_title(x, run.window_id),
               "install_vga - A: disk3 (3 of 3) - Installation complete. Sound cards may fail under QEMM: use "
-              "EMM386.EXE with 128K EMS.");
+              "EMM386.EXE with 128K EMS. - installed: " +
+                  run.target + "/VEXO");
 
     // At the closing message the installation is done: closing ends it as the closing
-    // message's key does, with no question: temp.arj deleted, status 0.
+    // message's key does, with no quit question: temp.arj deleted, the questions after a
+    // finished installation (answered no), status 0.
     ASSERT_TRUE(close_window(x, run.window_id));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
-    EXPECT_EQ(find_message_box(x, "install_vga", 0.1), "");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
 
@@ -165,7 +167,7 @@ TEST(WindowDisks, QuitAtADiskPromptRemovesTempArjAndEndsWith1) {
     ASSERT_EQ(run_command(x.with("xdotool key --window " + box + " Return")), 0);
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
     EXPECT_FALSE(file_exists(temp));
-    EXPECT_TRUE(file_exists(run.target + "/VEXO"));  // the folder the user asked for stays
+    EXPECT_FALSE(file_exists(run.target + "/VEXO"));  // made by this run, and left empty
 }
 
 // The desktop action's English screen: Esc at a disk prompt ends the installation, and the
@@ -190,19 +192,91 @@ TEST(WindowDisks, TheTitleOfAFailureNamesItsCause) {
     EXPECT_EQ(status_of(run, 10), "1") << read_file(disks + "/window.err");
 }
 
-// Started with an empty floppy drive as the start drive, the title asks for the disks
-// to be dropped on the window.
-TEST(WindowDisks, AStartWithoutADiskAsksForTheImagesToBeDropped) {
+// Started as from the desktop's menu, in a folder with no disk in it: the window asks for
+// the game's disks, on the picture and in its title, in Chinese and English. A folder of
+// images dropped on it puts its first disk in and the form starts as if that disk had
+// been in from the start: the same picture as a start with it, and the install runs.
+TEST(WindowDisks, AStartWithoutADiskAsksForThemAndADropStartsTheForm) {
     std::string dir = make_temp_dir("window-no-disk");
+    std::string vexo = dir + "/vexo";
+    fs::create_directories(vexo);
+    for (int disk = 1; disk <= 3; ++disk) {
+        std::string name = "/disk" + std::to_string(disk) + ".img";
+        fs::copy_file(demo_set() + "/A" + name, vexo + name);
+    }
+    std::string target = dir + "/C";
+    fs::create_directories(target);
     XDisplay x(dir);
-    if (x.name().empty()) GTEST_SKIP() << "Xvfb could not start: " << read_file(dir + "/xvfb.log");
-    if (!x.runs_openbox()) GTEST_SKIP() << "closes the window through openbox's Alt+F4, on an Xvfb of its own";
-    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--start-drive B --drive C=" + dir);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    std::string window_id = start_window(x, dir, bin_path("install_vga"), "--drive C=" + target);
     ASSERT_FALSE(window_id.empty()) << read_file(dir + "/window.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images on this window");
+    EXPECT_EQ(window_title(x, window_id), "install_vga - Drop the game's disk images, ZIP file or folder here");
+    std::string err = read_file(dir + "/window.err");
+    EXPECT_NE(err.find("screen: \xE8\xAB\x8B\xE5\xB0\x87"), std::string::npos) << err;  // 請將
+    EXPECT_NE(err.find("(Drop the game's disk images, ZIP file or folder here)"), std::string::npos) << err;
+    Image request;
+    ASSERT_TRUE(grab_window(x, window_id, dir + "/request.png", &request));
+    size_t lit = 0;
+    for (size_t i = 0; i < request.rgb.size(); i += 3) lit += request.rgb[i] > 128;
+    EXPECT_GT(lit, 1000u) << "the request is not drawn";
+    ASSERT_TRUE(press_key(x, window_id, "F1"));  // keys before the disk do nothing
+
+    ASSERT_TRUE(drop_files(x, window_id, {vexo})) << read_file(dir + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(window_title(x, window_id),
+              "install_vga - A: disk1.img (1 of 3) - <\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92\xE2\x86\x90> move, "
+              "<F1> install, <F3> quit");
+    err = read_file(dir + "/window.err");
+    EXPECT_NE(err.find("disk change: A: disk1.img (1 of 3) put in\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("(<F1> install)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Insert disk"), std::string::npos) << "the F1 before the drop started the install: " << err;
+
+    ASSERT_TRUE(press_key(x, window_id, "F1"));
+    for (int disk = 2; disk <= 3; ++disk) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(press_key(x, window_id, "Return"));
+    }
+    ASSERT_TRUE(wait_for_files(demo_set() + "/files", target + "/VEXO", 30)) << read_file(dir + "/window.err");
+    ASSERT_TRUE(press_key(x, window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
+    EXPECT_EQ(wait_for_file(dir + "/window.status", 20), "0") << read_file(dir + "/window.err");
+    expect_installed(demo_set() + "/files", target + "/VEXO");
+}
+
+// With disks changed only by hand, "Wrong disk!" asks for the right one and the title
+// still says how to give it. A SIGTERM while the close question is open ends the
+// program with the question's box (SDL shows it from a child process) and takes the
+// half-made temp.arj away.
+TEST(WindowDisks, WrongDiskKeepsTheCtrlF4HintAndASignalAtTheCloseQuestionEndsItsBoxToo) {
+    std::string disks = disk_folders();
+    XDisplay x(disks);
+    if (x.name().empty() || !x.runs_openbox()) GTEST_SKIP() << "needs an Xvfb of its own with openbox";
+    std::string target = disks + "/C";
+    fs::create_directories(target);
+    std::string window_id = start_window(x, disks, bin_path("install_vga"),
+                                         "--no-auto-swap --drive C=" + target + " --drive A=" + disks +
+                                             "/disk1 --drive A=" + disks + "/disk2");
+    ASSERT_FALSE(window_id.empty()) << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string temp = target + "/VEXO/TEMP.ARJ";
+    ASSERT_TRUE(press_key(x, window_id, "F1"));
+    ASSERT_TRUE(wait_for_size(temp, copied_by(disks, 1), 20)) << read_file(disks + "/window.err");
+    ASSERT_TRUE(press_key(x, window_id, "Return"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(window_title(x, window_id),
+              "install_vga - A: disk1 (1 of 2) - Wrong disk! Insert disk 2 in A: and press any key to go on (Esc stops) - "
+              "Ctrl+F4: next disk");
+
+    std::string pid;
+    ASSERT_EQ(run_command_output(x.with("xdotool getwindowpid " + window_id), &pid), 0) << pid;
     ASSERT_TRUE(close_window(x, window_id));
-    EXPECT_EQ(wait_for_file(dir + "/window.status", 10), "0") << read_file(dir + "/window.err");
+    ASSERT_FALSE(find_message_box(x, "install_vga", 10).empty()) << "no question when the window was closed";
+    ASSERT_EQ(run_command("kill -TERM " + trim(pid)), 0);
+    EXPECT_EQ(wait_for_file(disks + "/window.status", 10), "143") << read_file(disks + "/window.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(find_message_box(x, "install_vga", 0.5), "") << "the question's box outlived the program";
+    EXPECT_FALSE(file_exists(temp));
 }
 
 // Files dropped on the window at a disk prompt go into the drive asked for, the first
@@ -227,6 +301,7 @@ TEST(WindowDisks, DisksDroppedOnTheWindowGoIntoTheDriveAskedFor) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }
@@ -274,6 +349,7 @@ TEST(WindowDisks, ALoopDeviceIsLetGoAtEachDiskPrompt) {
     }
     ASSERT_TRUE(wait_for_files(demo_set() + "/files", run.target + "/VEXO", 30)) << read_file(disks + "/window.err");
     ASSERT_TRUE(press_key(x, run.window_id, "Return"));
+    EXPECT_GE(answer_message_boxes(x, "install_vga", "Escape", 10), 1) << "no question after the installation";
     EXPECT_EQ(status_of(run, 20), "0") << read_file(disks + "/window.err");
     expect_installed(demo_set() + "/files", run.target + "/VEXO");
 }

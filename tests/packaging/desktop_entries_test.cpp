@@ -1,7 +1,9 @@
 // The desktop files as `cmake --install` puts them: a menu entry for each installer
 // that runs it on the files it is given, with an action that runs it with English texts,
-// the icon it names (made in the build from the demo artwork) and AppStream metadata
-// naming both entries, each clean for its validator.
+// the icon it names (made in the build from the demo artwork), the types of the floppy
+// images the system has none for, and AppStream metadata naming both entries, each clean
+// for its validator; a file manager's "Open with" offers the installers for every kind
+// of file they read.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,43 @@ TEST_F(DesktopEntries, EachInstallerHasAValidEntryThatRunsItOnItsFiles) {
     }
     for (const char* tool : {"extract_arj", "mkdisks", "formtool", "setkit"})
         EXPECT_TRUE(file_exists(*prefix + "/bin/" + tool)) << tool;
+}
+
+// The system's own type database and the installed one together, as a desktop that
+// has the package sees them: each file gets its type, by its content where the name
+// says nothing, and the type's applications include both installers.
+TEST_F(DesktopEntries, OpenWithOffersTheInstallersForEveryKindTheyRead) {
+    ASSERT_EQ(install_status, 0) << install_output;
+    std::string output;
+    ASSERT_EQ(run_command_output("update-mime-database " + shell_quoted(share("mime")) + " && update-desktop-database " +
+                                     shell_quoted(share("applications")), &output), 0) << output;
+    std::string dir = make_temp_dir("open_with");
+    // An entry counts only when its program is on PATH.
+    std::string env = "PATH=" + shell_quoted(*prefix + "/bin") + ":\"$PATH\" XDG_DATA_HOME=" +
+                      shell_quoted(dir + "/home") + " XDG_DATA_DIRS=" + shell_quoted(share("")) + ":/usr/share ";
+    ASSERT_TRUE(write_file(dir + "/disk1.imd", "IMD 1.18: 01/01/1995 00:00:00\r\n\x1a"));
+    ASSERT_TRUE(write_file(dir + "/disk1.td0", std::string("TD\0\x15", 4) + std::string(8, '\0')));
+    ASSERT_TRUE(write_file(dir + "/teledisk", std::string("td\0\x15", 4) + std::string(8, '\0')));
+    ASSERT_TRUE(write_file(dir + "/disk1.img", std::string(1474560, '\0')));
+    ASSERT_EQ(run_command("cd " + shell_quoted(dir) + " && zip -q game.zip disk1.imd && 7zz a -bd game.7z disk1.imd "
+                          ">/dev/null && gzip -k disk1.img && mkdir folder"), 0);
+    const struct { const char* file; const char* type; } cases[] = {
+        {"disk1.imd", "application/x-imagedisk-image"},  {"disk1.td0", "application/x-teledisk-image"},
+        {"teledisk", "application/x-teledisk-image"},    {"disk1.img", "application/x-raw-disk-image"},
+        {"game.zip", "application/zip"},                 {"game.7z", "application/x-7z-compressed"},
+        {"disk1.img.gz", "application/gzip"},            {"folder", "inode/directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(run_command_output(env + "gio info -a standard::content-type " + shell_quoted(dir + "/" + c.file),
+                                     &output), 0) << output;
+        EXPECT_NE(output.find("standard::content-type: " + std::string(c.type) + "\n"), std::string::npos) << output;
+        ASSERT_EQ(run_command_output(env + "gio mime " + c.type, &output), 0) << output;
+        size_t registered = output.find("Registered applications:");
+        ASSERT_NE(registered, std::string::npos) << output;
+        for (const char* entry : {"install_vga.desktop", "install_ega.desktop"})
+            EXPECT_NE(output.find(entry, registered), std::string::npos) << output;
+    }
 }
 
 TEST_F(DesktopEntries, AppStreamMetadataIsValidAndNamesBothEntries) {

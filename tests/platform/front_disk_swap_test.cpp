@@ -63,8 +63,8 @@ TEST_F(DiskSwap, WithoutSeveralMediaNothingChangesAndTheTitleIsTheProgram) {
 }
 
 // While a disk is asked for, the title says how to give it from the window: Ctrl+F4 for
-// a drive of several disks, a drop for an empty drive (also an empty start drive before
-// anything was asked); the next panel message ends the request.
+// a drive of several disks, a drop for a drive of one disk or none (also an empty start
+// drive before anything was asked); the next panel message ends the request.
 TEST_F(DiskSwap, TheTitleSaysHowToGiveTheDiskAskedFor) {
     std::string set = make_temp_dir("swap-asked");
     for (const char* name : {"disk1", "disk2", "b1"}) ASSERT_EQ(run_command("mkdir -p " + set + "/" + name), 0);
@@ -76,7 +76,8 @@ TEST_F(DiskSwap, TheTitleSaysHowToGiveTheDiskAskedFor) {
         {"B", nullptr, nullptr, nullptr, disks + " - Drop the game's disk images on this window"},
         {"B", nullptr, nullptr, "b1", disks},
         {"C", "A:", "Insert disk 2 into A:", nullptr, disks + " - Insert disk 2 into A: - Ctrl+F4: next disk"},
-        {"C", "b:", "Insert disk 2 into B:", nullptr, disks + " - Insert disk 2 into B:"},
+        {"C", "b:", "Insert disk 2 into B:", nullptr,
+         disks + " - Insert disk 2 into B: - Drop the game's disk images on this window"},
         {"C", nullptr, "", nullptr, disks},
     };
     for (const auto& step : steps) {

@@ -105,13 +105,14 @@ TEST(HostOptions, TheMappingIsPrintedAndTheDefaultsNeedNoOptions) {
     EXPECT_NE(output.find("drives: A: = " + a + ", C: = " + c + "; start drive A:\n"), std::string::npos) << output;
     EXPECT_TRUE(file_exists(c));
 
-    // Options replace the defaults; --start-drive picks the folder of the form file.
+    // Options replace the defaults; --start-drive picks the folder of the form file. A
+    // current folder with no disk in it leaves A: an empty floppy drive.
     std::string d = make_temp_dir("front-map-d");
     status = run_command_output("cd " + d + " && " + program() + " --headless --keys " + a + "/keys.txt --drive c=" +
                                     d + " --drive=D=" + a + " --start-drive D: </dev/null",
                                 &output);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("drives: A: = " + d + ", C: = " + d + ", D: = " + a + "; start drive D:\n"),
+    EXPECT_NE(output.find("drives: C: = " + d + ", D: = " + a + "; start drive D:\n"),
               std::string::npos) << output;
 
     // Repeated for one letter: the drive's media, listed in the order given.

@@ -76,6 +76,8 @@ TEST(AsciiFont, PrintableAsciiAndControlPicturesHaveInk) {
 
 // Every double-byte character of the program's texts (as Big5 bytes), one text a line.
 const char* const program_texts[] = {
+    "\xbd\xd0\xb1\x4e\xb9\x43\xc0\xb8\xaa\xba\xba\xcf\xa4\xf9\xac\x4d\xb9\xb3\xc0\xc9\xa1\x42ZIP "
+    "\xc0\xc9\xa9\xce\xb8\xea\xae\xc6\xa7\xa8\xa9\xec\xa9\xf1\xa8\xec\xb3\x6f\xb8\xcc",  // 請將遊戲的磁片映像檔、ZIP 檔或資料夾拖放到這裡
     "\xb8\xd1\xc0\xa3\xc1\x59....",  // 解壓縮....
     "crc \xbf\xf9\xbb\x7e! \xa6\x77\xb8\xcb\xb5\x7b\xa6\xa1\xb5\xb2\xa7\xf4 !",  // crc 錯誤! 安裝程式結束 !
     "\xb3\xa1\xa5\xf7\xad\xb5\xae\xc4\xa5\x64\xa6\x62QEMM\xc0\xf4\xb9\xd2\xa4\x55\xb7\x7c\xb2\xa3"
@@ -128,7 +130,7 @@ TEST(GlyphTable, HoldsEveryDoubleByteCharacterOfTheTextsOnce) {
         EXPECT_TRUE(codes.insert(code).second) << "code " << std::hex << code << " twice";
         EXPECT_GE(glyph_table[i].lead, 0x80);
     }
-    EXPECT_EQ(glyph_count, 127);
+    EXPECT_EQ(glyph_count, 137);
     for (const char* text : program_texts) {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
         for (; *p; ++p) {

@@ -135,3 +135,16 @@ std::string find_message_box(const XDisplay& x, const std::string& title, double
     }
     return "";
 }
+
+int answer_message_boxes(const XDisplay& x, const std::string& title, const std::string& key, double seconds) {
+    int answered = 0;
+    // The next question follows its answer at once.
+    const double NEXT_BOX_SECONDS = 2;
+    for (std::string box; !(box = find_message_box(x, title, answered ? NEXT_BOX_SECONDS : seconds)).empty();
+         answered++) {
+        if (run_command(x.with("xdotool key --window " + box + " " + key)) != 0) break;
+        // The box goes before the next one is looked for.
+        for (int tries = 0; tries < 50 && find_message_box(x, title, 0.1) == box; tries++) pause_ms(100);
+    }
+    return answered;
+}

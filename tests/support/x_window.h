@@ -54,3 +54,7 @@ bool close_window(const XDisplay& x, const std::string& window_id);
 // none appeared. (SDL's own box names itself in UTF-8 only, which xdotool does not
 // search, so the tree of windows is read.)
 std::string find_message_box(const XDisplay& x, const std::string& title, double seconds);
+// Answers with key (Escape: no) each of the program's message boxes, titled title: the
+// first one that shows within `seconds`, then each that follows the one before (the
+// questions after a finished installation); how many were answered.
+int answer_message_boxes(const XDisplay& x, const std::string& title, const std::string& key, double seconds);

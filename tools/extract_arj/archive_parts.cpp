@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "disk_set/disk_set_format.h"
@@ -23,22 +22,6 @@ static int refuse_unreadable(const std::string& path, std::string* error) {
     if (problem.empty() || problem == "no such file or folder") return 0;
     *error = path + ": " + problem;
     return 2;
-}
-
-// The path beside first whose name has its number (the last run of digits in the
-// name) raised by step, in as many digits at least: Source.001 gives Source.002,
-// disk1.img disk2.img. "" when the name holds no digits.
-static std::string numbered_sibling(const std::string& first, int step) {
-    size_t name_start = first.rfind('/') == std::string::npos ? 0 : first.rfind('/') + 1;
-    size_t end = first.size();
-    while (end > name_start && !std::isdigit(uint8_t(first[end - 1]))) end--;
-    size_t begin = end;
-    while (begin > name_start && std::isdigit(uint8_t(first[begin - 1]))) begin--;
-    if (begin == end || end - begin > 6) return "";
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%0*d", int(end - begin),
-                  std::atoi(first.substr(begin, end - begin).c_str()) + step);
-    return first.substr(0, begin) + digits + first.substr(end);
 }
 
 // The number in a part's disk label, or 0.
@@ -210,18 +193,6 @@ static int add_archive_or_disks(ArchiveStream* s, const std::string& path, std::
     s->parts[0].length -= DISK_LABEL_SIZE;
     s->size = s->parts[0].length;
     return add_disks(s, path, warning, error);
-}
-
-// The images of a set named by its first: the ones beside it by number, while they
-// are there.
-static std::vector<std::string> images_beside(const std::string& first) {
-    std::vector<std::string> images = {first};
-    for (int step = 1; step < DISK_NUMBER_MAX; step++) {
-        std::string next = numbered_sibling(first, step);
-        if (next.empty() || input_file_problem(next) == "no such file or folder") break;
-        images.push_back(next);
-    }
-    return images;
 }
 
 int open_archive_stream(const std::vector<std::string>& inputs, ArchiveStream* s,
