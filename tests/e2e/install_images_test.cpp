@@ -158,7 +158,7 @@ TEST_P(ImageInstall, ADataErrorSectorIsACriticalErrorWhenRead) {
     std::vector<std::string> options = {"--drive", "A=" + dir + "/disk1.imd", "--drive", "C=" + target};
     InstallRun run = run_installer(bin_path("install_" + GetParam()), "F1 shot=crc a shot=failed Enter", options);
     ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_TRUE(panel_shows(run.shot("crc"), critical_error_texts[4]));
+    EXPECT_TRUE(panel_shows(run.shot("crc"), critical_error_texts[4].big5));
     EXPECT_TRUE(panel_shows(run.shot("failed"), text_install_failed));
 }
 
