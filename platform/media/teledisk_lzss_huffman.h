@@ -15,12 +15,23 @@ constexpr unsigned LZH_NODES = 2 * LZH_SYMBOLS - 1;
 constexpr unsigned LZH_ROOT = LZH_NODES - 1;
 constexpr uint8_t LZH_WINDOW_FILL = ' ';   // the window's bytes before any output
 
+constexpr unsigned LZH_TOP_BITS = 7;      // code bits the decoder takes in one step
+constexpr unsigned LZH_SENTINELS = 8;     // counts after the last node, above every count
+constexpr unsigned LZH_SPARE = LZH_NODES + LZH_SYMBOLS;  // a parent slot no node reads
+
 // The code tree, kept in the sibling order (frequencies never fall from node to node).
 struct LzhModel {
-    uint16_t freq[LZH_NODES + 1];          // each node's count; the last a sentinel
-    uint16_t parent[LZH_NODES + LZH_SYMBOLS];  // of each node, and (from LZH_NODES) of each symbol's leaf
+    uint16_t freq[LZH_NODES + LZH_SENTINELS];  // each node's count, then the sentinels
+    uint16_t parent[LZH_SPARE + 1];        // of each node, and (from LZH_NODES) of each symbol's
+                                           // leaf; LZH_SPARE takes the writes for a leaf's child
     uint16_t child[LZH_NODES];             // a node's first child (the second follows it),
                                            // or LZH_NODES + symbol for a leaf
+    // What the decoder takes the first LZH_TOP_BITS bits of a code by, built again when a
+    // node it passes through trades places:
+    uint16_t top[1 << LZH_TOP_BITS];       // the node those bits lead to from the root (low 10
+                                           // bits) and how many they take (stopping at a leaf)
+    uint8_t in_top[LZH_NODES];             // 1: a node that top passes through
+    uint8_t top_stale;                     // 1: top must be built again
 };
 
 void lzh_model_start(LzhModel* model);
