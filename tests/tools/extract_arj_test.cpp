@@ -863,6 +863,49 @@ TEST(ExtractArj, PipeGivesTheEntriesBytesAlone) {
                 p.err.find("damaged: crc mismatch") != std::string::npos) << p.err;
 }
 
+// -t and -p decode entries side by side as extraction does, and give what one thread
+// gives: the same bytes on standard output, the same lines on standard error, the
+// same status. The archive holds entries of every method, some larger than a worker
+// holds for -p before its turn, and one damaged in its packed data.
+TEST(ExtractArj, TestAndPipeOnThreadsGiveWhatOneThreadGives) {
+    std::string dir = make_temp_dir("xarj_tp_threads");
+    const std::string text = read_file("/usr/share/common-licenses/GPL-3");
+    const std::string program = read_file("/usr/bin/ls");
+    for (int m = 1; m <= 4; m++) {
+        std::string big, small = "m" + std::to_string(m) + ".txt", large = "m" + std::to_string(m) + ".bin";
+        for (int i = 0; i < 3; i++) big += program + text;
+        ASSERT_TRUE(write_file(dir + "/" + small, text.substr(size_t(m) * 1000)));
+        ASSERT_TRUE(write_file(dir + "/" + large, big + std::to_string(m)));
+        ASSERT_EQ(arj(dir, "a -m" + std::to_string(m) + " t.arj " + small + " " + large), 0);
+    }
+    // The fourth entry's packed data gets a changed byte in its middle.
+    std::string archive = read_file(dir + "/t.arj");
+    size_t entry = 4 + get16(archive, 2) + 4 + 2;
+    for (int i = 0;; i++) {
+        size_t data = entry + 4 + get16(archive, entry + 2) + 4 + 2;
+        uint32_t packed = get32(archive, entry + 4 + 12);
+        if (i == 3) {
+            archive[data + packed / 2] = char(archive[data + packed / 2] ^ 0x5A);
+            break;
+        }
+        entry = data + packed;
+    }
+    write_file(dir + "/damaged.arj", archive);
+    for (const char* mode : {"-t", "-p"}) {
+        SCOPED_TRACE(mode);
+        std::string arguments = std::string(mode) + " '" + dir + "/damaged.arj'";
+        Piped one = run_piped("-T 1 " + arguments), side_by_side = run_piped(arguments);
+        EXPECT_EQ(one.status, 3) << one.err;
+        EXPECT_NE(one.err.find("  damaged: "), std::string::npos) << one.err;
+        // Seven entries verified, or three large entries' bytes at least.
+        if (std::string(mode) == "-t") EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 7) << one.out;
+        else EXPECT_GT(one.out.size(), 9 * program.size());
+        EXPECT_EQ(side_by_side.status, one.status);
+        EXPECT_TRUE(side_by_side.out == one.out) << side_by_side.out.size() << " bytes, not " << one.out.size();
+        EXPECT_EQ(side_by_side.err, one.err);
+    }
+}
+
 // Options that contradict each other are refused with the reason, status 2, before
 // anything is read or made; -d wants a folder after it.
 TEST(ExtractArj, ConflictingOptionsAreRefused) {

@@ -128,20 +128,22 @@ static size_t jobs_out_at_most() {
     return jobs < MOST_JOBS_OUT ? jobs : MOST_JOBS_OUT;
 }
 
-// A job taken back: verified, its file renamed into place, and its line told, as
-// file_entry does for an entry decoded in place.
+// A job taken back: its last bytes written (-p), its file renamed into place
+// (extraction), and its line told, as file_entry does for an entry decoded in place.
 static void finish_job(DecodeJob* job) {
     const EntryHeader& e = job->header;
     const char* why = job->why;
-    std::string outcome = "extracted";
+    if (job->output == JOB_TO_STANDARD_OUTPUT) write_held_bytes(job);
+    std::string outcome = options.mode == READ_TEST ? "verified" : "extracted";
     int status = STATUS_DONE;
     if (job->why) {
         outcome = std::string("damaged: ") + why;
         status = STATUS_DAMAGED;
     } else if (job->write_failed) {
-        outcome = std::string("not written: ") + host_error_text(job->file.error);
+        outcome = std::string("not written: ") + host_error_text(job->write_error);
         status = STATUS_WRITE_FAILED;
-    } else if (finish_file(&job->file, entry_time(e.modified_time, e.host_system),
+    } else if (job->output == JOB_TO_FILE &&
+               finish_file(&job->file, entry_time(e.modified_time, e.host_system),
                            options.overwrite, &why) != 0) {
         outcome = std::string("not written: ") + why;
         status = output_problem_status(why);
@@ -177,13 +179,16 @@ static bool can_decode_aside() {
            int64_t(archive_stream_offset()) + e.packed_size <= int64_t(archive_file_size());
 }
 
-// Gives the entry just read, its file begun in pending, to the workers.
+// Gives the entry just read (its file begun in pending when extracting) to the workers.
 static void decode_pending_aside(const std::string& path) {
     DecodeJob* job = new DecodeJob;
     job->header = decoder.entry_header;
     job->name = entry_name_as_stored();
     job->path = path;
     job->data_start = archive_stream_offset();
+    job->output = options.mode == READ_EXTRACT ? JOB_TO_FILE
+                  : options.mode == READ_PIPE  ? JOB_TO_STANDARD_OUTPUT
+                                               : JOB_TO_NOWHERE;
     job->file = std::move(pending);
     pending = PendingFile();
     pending_path.clear();
@@ -298,6 +303,8 @@ static void file_entry(const std::vector<std::string>& components, const std::st
         entry_open = true;
         if (can_decode_aside()) return decode_pending_aside(path);
     }
+    // -p's bytes of an entry decoded here follow those of the entries decoded aside.
+    if (options.mode == READ_PIPE) finish_jobs_out();
     if (!decode_into_pending(&why) || write_failed) {
         drop_pending();
         if (decoder.entry_header.entry_flags & ENTRY_CONTINUES) passed_over_path = path;
@@ -403,7 +410,8 @@ static const char* read_stream_entries(ArchiveStream* stream, const std::string&
 // stream's end or failure is told.
 static const char* read_entries(ArchiveStream* stream, const std::string& name) {
     if (options.progress && options.mode != READ_LIST) start_progress(stream);
-    if (options.mode == READ_EXTRACT) start_decoders(*stream, options.threads);
+    if (options.mode == READ_EXTRACT || options.mode == READ_TEST || options.mode == READ_PIPE)
+        start_decoders(*stream, options.threads);
     const char* failure = read_stream_entries(stream, name);
     finish_jobs_out();
     if (decoders_running()) stop_decoders();

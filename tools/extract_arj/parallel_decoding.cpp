@@ -1,6 +1,8 @@
 #include "tools/extract_arj/parallel_decoding.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
@@ -16,8 +18,8 @@
 #include "archive/output.h"
 
 static std::vector<std::thread> workers;
-static std::mutex lock;                   // guards the queues, done and stopping
-static std::condition_variable work_given, work_done;
+static std::mutex lock;                   // guards the queues, done, may_write and stopping
+static std::condition_variable work_given, work_done, turn_given;
 static std::deque<DecodeJob*> waiting;    // given, not yet taken by a worker
 static std::deque<DecodeJob*> out;        // given, not yet taken back, in order
 static bool stopping;
@@ -51,17 +53,52 @@ static int32_t read_aside(uint8_t* destination, uint32_t n) {
 
 static thread_local DecodeJob* current_job;
 
+void write_held_bytes(DecodeJob* job) {
+    size_t count = job->held.size();
+    if (!job->write_failed && (std::fwrite(job->held.data(), 1, count, stdout) != count ||
+                               std::fflush(stdout) != 0)) {
+        job->write_failed = true;
+        job->write_error = errno;
+    }
+    job->held.clear();
+}
+
+// Bytes for standard output wait in held until they would pass GATHER_BYTES; then the
+// job waits for its turn and writes them.
+static void hold_for_output(DecodeJob* job, const uint8_t* data, uint16_t count) {
+    if (job->held.size() + count > GATHER_BYTES) {
+        {
+            std::unique_lock<std::mutex> turn(lock);
+            turn_given.wait(turn, [job] { return job->may_write; });
+        }
+        write_held_bytes(job);
+    }
+    job->held.insert(job->held.end(), data, data + count);
+}
+
+// A damaged entry may decode past its size (the last match is copied whole); bytes
+// past it are never given.
 static void write_decoded(const uint8_t* data, uint16_t count) {
     DecodeJob* job = current_job;
-    if (job->write_failed) return;
-    if (write_file(&job->file, data, count) != 0) job->write_failed = true;
+    int64_t room = job->header.entry_size - job->bytes;
+    if (room < count) count = room > 0 ? uint16_t(room) : 0;
     job->bytes += count;
+    if (job->write_failed) return;
+    if (job->output == JOB_TO_STANDARD_OUTPUT) return hold_for_output(job, data, count);
+    if (job->output == JOB_TO_FILE && write_file(&job->file, data, count) != 0) {
+        job->write_failed = true;
+        job->write_error = job->file.error;
+    }
 }
 
 // The job's packed data alone is the worker's archive stream; the decoder stands at
 // its first byte with the entry's header, as the main thread would.
 static void decode_job(DecodeJob* job) {
     current_job = job;
+    if (job->output == JOB_TO_STANDARD_OUTPUT) {
+        int64_t size = job->header.entry_size > 0 ? job->header.entry_size : 0;
+        job->held.reserve(size < int64_t(GATHER_BYTES) ? size_t(size) : GATHER_BYTES);
+    }
     decoder.entry_header = job->header;
     read_at = job->data_start;
     ArchiveSource source = {job->header.packed_size, read_aside, nullptr};
@@ -133,6 +170,10 @@ void decode_aside(DecodeJob* job) {
 DecodeJob* take_finished_job(bool wait) {
     std::unique_lock<std::mutex> held(lock);
     if (out.empty()) return nullptr;
+    if (!out.front()->may_write) {
+        out.front()->may_write = true;
+        turn_given.notify_all();
+    }
     if (wait) work_done.wait(held, [] { return out.front()->done; });
     if (!out.front()->done) return nullptr;
     DecodeJob* job = out.front();

@@ -15,9 +15,6 @@
 // Read, write and execute for owner, group and others: set-uid, set-gid and sticky
 // bits from an archive are never given to a file.
 constexpr unsigned PERMISSION_BITS = 0777;
-// The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
-// into writes of this size saves most host calls of a large file.
-constexpr size_t GATHER_BYTES = 256 * 1024;
 
 // The reasons that leave something in the way alone rather than fail to write.
 static const char EXISTS_TEXT[] = "exists, not overwritten";

@@ -19,6 +19,10 @@ std::string joined_path(const std::vector<std::string>& components);
 int open_folder(int root, const std::vector<std::string>& components, size_t count,
                 const char** why);
 
+// The stored copy and the decoders hand over 4 KB and 26 KB pieces; gathering them
+// into writes of this size saves most host calls of a large file.
+constexpr size_t GATHER_BYTES = 256 * 1024;
+
 struct PendingFile {
     int folder = -1;      // the target's folder
     int fd = -1;          // the temporary file
