@@ -103,13 +103,15 @@ int stop_children_of(const char* thread) {
     char list[4096];
     ssize_t got = read(fd, list, sizeof list - 1);
     close(fd);
+    // A full buffer may end inside a number: that last one is not a whole pid.
+    bool ends_whole = got < ssize_t(sizeof list - 1);
     int pid = 0;
     for (ssize_t i = 0; i <= got; i++) {
         if (i < got && list[i] >= '0' && list[i] <= '9') {
             pid = pid * 10 + (list[i] - '0');
             continue;
         }
-        if (pid > 0) {
+        if (pid > 0 && (i < got || ends_whole)) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }

@@ -1,4 +1,5 @@
 #include "platform/host/host_spawn.h"
+#include "platform/host/signal_end.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ int spawn_detached(const std::vector<std::string>& argv, std::string* error) {
     }
     pid_t child = fork();
     if (child == 0) {
+        signal_end_stop_in_child();
         setsid();
         pid_t program = fork();
         if (program == 0) {

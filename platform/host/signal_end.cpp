@@ -33,3 +33,13 @@ void signal_end_start() {
         sigaction(signal_number, &action, nullptr);
     }
 }
+
+void signal_end_stop_in_child() {
+    for (int signal_number : ENDING_SIGNALS) {
+        struct sigaction now {};
+        if (sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler != end_on_signal) continue;
+        struct sigaction by_default {};
+        by_default.sa_handler = SIG_DFL;
+        sigaction(signal_number, &by_default, nullptr);
+    }
+}

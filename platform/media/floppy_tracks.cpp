@@ -55,7 +55,7 @@ int track_begin(TrackSet* set, unsigned cylinder, unsigned head, std::string* re
         *reason = track_name(cylinder, head) + "the track is given twice";
         return 2;
     }
-    set->tracks.push_back({cylinder, head, 0, {}});
+    set->tracks.push_back({cylinder, head, 0, 0, {}});
     return 0;
 }
 
@@ -73,11 +73,15 @@ int track_add_sector(TrackSet* set, unsigned number, uint32_t size, int error, u
                   std::to_string(set->sector_size);
         return 2;
     }
-    if (track.bytes + size > FLOPPY_MAX_TRACK_BYTES) {
+    // A copy of a sector already recorded takes no room of the track's; each sector may be
+    // recorded twice, so that copies cannot make a track's data grow without end.
+    uint32_t room_taken = find_sector(track, number) != nullptr ? 0 : size;
+    if (track.bytes + room_taken > FLOPPY_MAX_TRACK_BYTES || track.recorded + size > 2 * FLOPPY_MAX_TRACK_BYTES) {
         *reason = where + "more sectors than a track holds";
         return 2;
     }
-    track.bytes += size;
+    track.bytes += room_taken;
+    track.recorded += size;
     track.sectors.push_back({uint8_t(number), error, set->data.size()});
     set->data.resize(set->data.size() + size);
     *data = set->data.data() + track.sectors.back().data;

@@ -40,7 +40,8 @@ struct TrackSector {
 
 struct FloppyTrack {
     unsigned cylinder, head;
-    uint32_t bytes;                     // what its sectors hold together
+    uint32_t bytes;                     // what its sectors hold together, a copy counted once
+    uint32_t recorded;                  // the same with every copy of a sector
     std::vector<TrackSector> sectors;   // in the file's order
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/common/dos_errors.h"
 #include "platform/media/disk_image.h"
+#include "platform/media/floppy_tracks.h"
 #include "platform/media/dos_image_medium.h"
 #include "platform/media/sector_image_formats.h"
 #include "platform/media/teledisk_image.h"
@@ -217,6 +218,30 @@ TEST(ArchivalImages, SectorsMarkedUnreadableAreBadSpansOfTheImage) {
         // A data-error sector keeps the bytes that were read.
         EXPECT_EQ(text_of(image.bytes).substr(offset_of(0, 1, 3), SIZE), sector_of(0, 1, 3));
     }
+}
+
+// A full track of a 2.88 MB disk with one sector recorded again (a copy the imaging
+// program read a second time, first with a data error) is a whole track: the copy takes
+// no room, and the readable copy is the sector.
+TEST(ArchivalImages, ACopyOfASectorTakesNoRoomOfItsTrack) {
+    TrackSet set;
+    std::string reason;
+    ASSERT_EQ(track_begin(&set, 0, 0, &reason), 0) << reason;
+    uint8_t* data = nullptr;
+    for (unsigned n = 1; n <= 36; n++) {
+        ASSERT_EQ(track_add_sector(&set, n, 512, n == 7 ? FAT_DATA_ERROR : 0, &data, &reason), 0) << reason;
+        std::memset(data, n == 7 ? 0 : int(n), 512);
+    }
+    ASSERT_EQ(track_add_sector(&set, 7, 512, 0, &data, &reason), 0) << reason;
+    std::memset(data, 7, 512);
+    EXPECT_NE(track_add_sector(&set, 37, 512, 0, &data, &reason), 0);
+    EXPECT_EQ(reason, "cylinder 0 head 0: sector 37: more sectors than a track holds");
+
+    SectorImage image;
+    ASSERT_EQ(tracks_to_image(set, &image, &reason), 0) << reason;
+    ASSERT_EQ(image.bytes.size(), 36u * 512);
+    EXPECT_TRUE(image.bad.empty());
+    for (unsigned n = 1; n <= 36; n++) EXPECT_EQ(image.bytes[(n - 1) * 512], n) << n;
 }
 
 TEST(ArchivalImages, DamageIsNamedByFormatTrackAndReason) {

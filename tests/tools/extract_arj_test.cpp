@@ -865,7 +865,8 @@ TEST(ExtractArj, PipeGivesTheEntriesBytesAlone) {
 
 // -t and -p decode entries side by side as extraction does, and give what one thread
 // gives: the same bytes on standard output, the same lines on standard error, the
-// same status. The archive holds entries of every method, some larger than a worker
+// same status. Four threads are asked for, so that workers run on a machine of any
+// number of cores. The archive holds entries of every method, some larger than a worker
 // holds for -p before its turn, and one damaged in its packed data.
 TEST(ExtractArj, TestAndPipeOnThreadsGiveWhatOneThreadGives) {
     std::string dir = make_temp_dir("xarj_tp_threads");
@@ -894,7 +895,7 @@ TEST(ExtractArj, TestAndPipeOnThreadsGiveWhatOneThreadGives) {
     for (const char* mode : {"-t", "-p"}) {
         SCOPED_TRACE(mode);
         std::string arguments = std::string(mode) + " '" + dir + "/damaged.arj'";
-        Piped one = run_piped("-T 1 " + arguments), side_by_side = run_piped(arguments);
+        Piped one = run_piped("-T 1 " + arguments), side_by_side = run_piped("-T 4 " + arguments);
         EXPECT_EQ(one.status, 3) << one.err;
         EXPECT_NE(one.err.find("  damaged: "), std::string::npos) << one.err;
         // Seven entries verified, or three large entries' bytes at least.

@@ -137,8 +137,10 @@ std::string check_set_output(const SetOutput& set) {
         return "--format is the floppy of --media folders; images take theirs from --media";
     if (!set.label.empty() && set.media == "folders")
         return "--label names the images' volumes; folders have none";
-    if (!set.label.empty() && !volume_label_problem(set.label).empty())
-        return "--label \"" + set.label + "\" " + volume_label_problem(set.label);
+    if (!set.label.empty()) {
+        std::string label_problem = volume_label_problem(set.label);
+        if (!label_problem.empty()) return "--label \"" + set.label + "\" " + label_problem;
+    }
     std::string problem = check_install_path(set.install_path);
     if (problem.empty()) problem = check_source_drive(set.source_drive);
     return problem;
